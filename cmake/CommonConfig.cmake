@@ -1,0 +1,16 @@
+# Shared compile settings for every target of the project.
+add_library(tessaline_config INTERFACE)
+target_compile_features(tessaline_config INTERFACE cxx_std_20)
+target_compile_definitions(tessaline_config INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_USE_QSTRINGBUILDER
+    QT_NO_URL_CAST_FROM_STRING
+    QT_STRICT_ITERATORS
+    QT_NO_KEYWORDS)
+target_compile_options(tessaline_config INTERFACE -Wall -Wextra -Werror)
+# GCC 12 reports false "may be used uninitialized" errors inside Qt's own
+# QStringBuilder templates at -O2; they are not in our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tessaline_config INTERFACE -Wno-maybe-uninitialized)
+endif()

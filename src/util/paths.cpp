@@ -1,0 +1,96 @@
+#include "util/paths.h"
+
+#include "util/errortrap.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace tess::util {
+
+QString GetFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.lastModified().isValid();
+}
+
+void RemoveFile(const QString& path) {
+    QCoreApplication::processEvents();
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return;
+    if (QFile::remove(path))
+        return;
+    // The forced form: make the file writable and try once more.
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    QFile::remove(path);
+}
+
+bool IsFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+QString NormalizePath(const QString& path) {
+    qsizetype start = 0;
+    QString result;
+    if (path.startsWith(u'/')) {
+        while (start < path.size() && path.at(start) == u'/')
+            ++start;
+        result = QStringLiteral("/");
+    }
+    result.reserve(path.size());
+    for (qsizetype i = start; i < path.size(); ++i) {
+        result += path.at(i);
+        if (path.at(i) == u'/' && i + 1 < path.size() && path.at(i + 1) == u'/')
+            ++i;
+    }
+    return result;
+}
+
+QString GetDesktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        throw RuntimeError(QStringLiteral("Invalid procedure call or argument"));
+    return desktop + u'/';
+}
+
+QString ProgramFolder() {
+    QString folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString BesideProgram(const QString& name) {
+    const QString folder = ProgramFolder();
+    if (folder == QStringLiteral("/"))
+        return folder + name;
+    return folder + u'/' + name;
+}
+
+QString ToolPath() {
+    const QString beside = BesideProgram(QStringLiteral("pdftk"));
+    const QFileInfo info(beside);
+    if (info.isFile() && info.isExecutable())
+        return beside;
+    return QStringLiteral("pdftk");
+}
+
+QString PrivateTempFolder() {
+    // QTemporaryDir makes the folder with mode 0700 and removes it when the
+    // static goes away at exit.
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tessaline-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
+}
+
+} // namespace tess::util

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// File and path operations shared by the whole program. None of them shows a
+// message; failures fold into plain results, except GetDesktopFolder, which
+// raises a RuntimeError for its caller's error trap.
+namespace tess::util {
+
+// The text after the last "/": "report.pdf" for "/docs/report.pdf", the whole
+// text when there is no "/", "" for a path ending in "/".
+QString GetFileName(const QString& path);
+
+// True when the path's modification time can be read (it exists).
+bool FileExists(const QString& path);
+
+// Deletes a file, also a read-only one; yields first; never fails or reports.
+// Never removes a folder.
+void RemoveFile(const QString& path);
+
+// True when the path names an existing folder (links followed).
+bool IsFolder(const QString& path);
+
+// Collapses "//" to "/" in one pass from the left ("///" gives "//"); a
+// leading run of "/" becomes exactly one "/".
+QString NormalizePath(const QString& path);
+
+// The user's desktop folder followed by "/". Throws RuntimeError when the
+// platform cannot name it.
+QString GetDesktopFolder();
+
+// The folder of the running executable, no final "/" except for "/".
+QString ProgramFolder();
+
+// A file or folder beside the program: ProgramFolder() + "/" + name.
+QString BesideProgram(const QString& name);
+
+// The pdftk to run: the one beside the program when it is executable, else
+// "pdftk" (found on PATH at start).
+QString ToolPath();
+
+// A private folder (mode 0700) made once per process under the temporary
+// folder and removed at exit. Empty when it cannot be made.
+QString PrivateTempFolder();
+
+} // namespace tess::util

@@ -1,0 +1,69 @@
+#include "util/settings.h"
+
+#include "util/numbers.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace tess::util {
+
+namespace {
+
+const QString Application = QStringLiteral("Marrowgate");
+const QString Section = QStringLiteral("Tessaline");
+
+// A fresh QSettings per call: it reads the file as it is now, so a value
+// written anywhere is what the next read sees.
+std::unique_ptr<QSettings> openStore() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, Application);
+}
+
+QString qualified(const QString& key) {
+    return Section + u'/' + key;
+}
+
+} // namespace
+
+QString GetSetting(const QString& key, const QString& defaultValue) {
+    const auto store = openStore();
+    const QVariant value = store->value(qualified(key));
+    return value.isValid() ? value.toString() : defaultValue;
+}
+
+void SaveSetting(const QString& key, const QString& value) {
+    const auto store = openStore();
+    store->setValue(qualified(key), value);
+    store->sync();
+}
+
+QString SettingsFilePath() {
+    return openStore()->fileName();
+}
+
+QString BoolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+std::optional<bool> ReadBool(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (trimmed.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto number = ParseNumber(trimmed))
+        return *number != 0;
+    return std::nullopt;
+}
+
+std::optional<int> ReadInt16(const QString& text) {
+    const auto number = ParseNumber(text);
+    if (!number)
+        return std::nullopt;
+    const auto whole = RoundHalfEven(*number);
+    if (!whole || *whole < -32768 || *whole > 32767)
+        return std::nullopt;
+    return whole;
+}
+
+} // namespace tess::util

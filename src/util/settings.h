@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The per-user settings store: an INI file named after "Marrowgate" in the
+// user's configuration folder (XDG_CONFIG_HOME), section "Tessaline". Every
+// read and write goes to the file at once.
+namespace tess::util {
+
+namespace keys {
+inline const QString Combo1 = QStringLiteral("Combo1");
+inline const QString Option1 = QStringLiteral("Option1");
+inline const QString Option2 = QStringLiteral("Option2");
+inline const QString Text1 = QStringLiteral("Text1");
+inline const QString Text2 = QStringLiteral("Text2");
+inline const QString LastFolder = QStringLiteral("LastFolder");
+inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
+inline const QString Extension = QStringLiteral("Extension");
+inline const QString Snapshot = QStringLiteral("Snapshot");
+} // namespace keys
+
+// The stored text of `key`, or `defaultValue` when the key is missing.
+QString GetSetting(const QString& key, const QString& defaultValue = QString());
+
+// Stores `value` under `key` and writes the file before returning.
+void SaveSetting(const QString& key, const QString& value);
+
+// The full path of the settings file (for messages and tests).
+QString SettingsFilePath();
+
+// "True" / "False".
+QString BoolText(bool value);
+
+// A stored Boolean: "True"/"False" in any letter case, or a number (0 is
+// false, any other number true). Nothing for any other text.
+std::optional<bool> ReadBool(const QString& text);
+
+// A stored whole number within the 16-bit range (a list index); fractions
+// round to even. Nothing for any other text.
+std::optional<int> ReadInt16(const QString& text);
+
+} // namespace tess::util

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+// The progress bar as the split run and the runner see it: a caption painted
+// on the bar and a position from 0 to 100.
+class ProgressBar {
+public:
+    virtual ~ProgressBar() = default;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    virtual int value() const = 0;
+    virtual void setValue(int value) = 0;
+};
+
+// What the core's procedures need of the window. The main window implements
+// it with dialogs and cursors, the command line with the console, and tests
+// with a recorder; so no core code ever touches a widget.
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Message box with an OK button only, no icon, the application title.
+    // Returns when the user has closed it. CR and CR LF are line breaks.
+    virtual void showMessage(const QString& text) = 0;
+
+    // Yes/No question, no icon, the application title. True for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+
+    // Input box. An empty title means the application title. Gives the typed
+    // text, or the empty text when the user cancels.
+    virtual QString inputBox(const QString& prompt, const QString& title,
+                             const QString& defaultText) = 0;
+
+    // The error report box: warning icon, title "Application Error", OK.
+    virtual void showErrorReport(const QString& text) = 0;
+
+    // Folder picker: the chosen folder without a final "/" (except "/"), or
+    // "" when cancelled.
+    virtual QString browseForFolder(const QString& prompt, const QString& startFolder) = 0;
+
+    // The busy sign (the wait pointer). Removal and clearing of the file list
+    // and the hover pointers read it.
+    virtual void setBusy(bool busy) = 0;
+    virtual bool isBusy() const = 0;
+
+    // Let the window repaint and take input.
+    virtual void yield() = 0;
+
+    // The window's progress bar; may be null when there is none.
+    virtual ProgressBar* progressBar() = 0;
+};
+
+} // namespace tess

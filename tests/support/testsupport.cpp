@@ -1,0 +1,127 @@
+#include "testsupport.h"
+
+#include "minipdf.h"
+#include "util/settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace testsupport {
+
+TempConfig::TempConfig() {
+    m_hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+}
+
+TempConfig::~TempConfig() {
+    if (m_hadPrevious)
+        qputenv("XDG_CONFIG_HOME", m_previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString TempConfig::settingsFile() const {
+    return tess::util::SettingsFilePath();
+}
+
+void RecordingBar::setText(const QString& text) {
+    m_text = text;
+    texts.append(text);
+    events.append(QStringLiteral("text:") + text);
+}
+
+void RecordingBar::setValue(int value) {
+    m_value = value;
+    values.append(value);
+    events.append(QStringLiteral("value:") + QString::number(value));
+}
+
+void FakeUi::showMessage(const QString& text) {
+    messages.append(text);
+}
+
+bool FakeUi::askYesNo(const QString& text) {
+    questions.append(text);
+    return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+}
+
+QString FakeUi::inputBox(const QString& prompt, const QString& title,
+                         const QString& defaultText) {
+    prompts.append({prompt, title, defaultText});
+    return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+}
+
+void FakeUi::showErrorReport(const QString& text) {
+    errorReports.append(text);
+}
+
+QString FakeUi::browseForFolder(const QString& prompt, const QString& startFolder) {
+    folderPrompts.append({prompt, startFolder});
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+}
+
+void FakeUi::setBusy(bool busy) {
+    m_busy = busy;
+    busyChanges.append(busy);
+}
+
+void FakeUi::yield() {
+    ++yields;
+    QCoreApplication::processEvents();
+    if (onYield)
+        onYield();
+}
+
+void makePdf(const QString& path, int pages, const QString& title) {
+    if (!minipdf::writePdf(path, pages, title))
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
+bool makeEncryptedPdf(const QString& path, int pages, const QString& userPassword) {
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    if (!minipdf::writePdf(plain, pages))
+        return false;
+    const int rc = QProcess::execute(QStringLiteral("pdftk"),
+                                     {plain, QStringLiteral("output"), path,
+                                      QStringLiteral("user_pw"), userPassword});
+    QFile::remove(plain);
+    return rc == 0 && QFile::exists(path);
+}
+
+QList<int> pagesOf(const QString& pdfPath) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftk"), {pdfPath, QStringLiteral("dump_data")});
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return {};
+    QList<int> pages;
+    static const QRegularExpression media(QStringLiteral("^PageMediaDimensions: (\\d+)"),
+                                          QRegularExpression::MultilineOption);
+    auto it = media.globalMatch(QString::fromUtf8(tool.readAllStandardOutput()));
+    while (it.hasNext())
+        pages.append(it.next().captured(1).toInt() - 200);
+    return pages;
+}
+
+void writeScript(const QString& path, const QByteArray& body) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+    file.write(body);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace testsupport

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "util/ui.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace testsupport {
+
+// Points XDG_CONFIG_HOME at a fresh temporary folder for its lifetime, so the
+// settings store starts empty and the real user's settings are never touched.
+class TempConfig {
+public:
+    TempConfig();
+    ~TempConfig();
+    QString folder() const { return m_dir.path(); }
+    // The settings file the store writes (may not exist yet).
+    QString settingsFile() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+// A progress bar that records every caption and position it is given.
+class RecordingBar : public tess::ProgressBar {
+public:
+    QString text() const override { return m_text; }
+    void setText(const QString& text) override;
+    int value() const override { return m_value; }
+    void setValue(int value) override;
+
+    QStringList texts;   // every caption set, in order
+    QList<int> values;   // every position set, in order
+    QStringList events;  // "text:<caption>" and "value:<n>" interleaved, in order
+
+private:
+    QString m_text = QStringLiteral("Progress Bar");
+    int m_value = 0;
+};
+
+// A scripted window: records what the core shows and answers its questions
+// from queues (an empty queue answers "" / No / cancel).
+class FakeUi : public tess::Ui {
+public:
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
+    void showErrorReport(const QString& text) override;
+    QString browseForFolder(const QString& prompt, const QString& startFolder) override;
+    void setBusy(bool busy) override;
+    bool isBusy() const override { return m_busy; }
+    void yield() override;
+    tess::ProgressBar* progressBar() override { return hasBar ? &bar : nullptr; }
+
+    // Answers, taken from the front.
+    QStringList inputAnswers;
+    QList<bool> yesNoAnswers;
+    QStringList folderAnswers;
+
+    // What was shown, in order.
+    QStringList messages;
+    QStringList errorReports;
+    struct Prompt {
+        QString prompt, title, defaultText;
+    };
+    QList<Prompt> prompts;
+    QStringList questions;
+    QList<QPair<QString, QString>> folderPrompts; // prompt, start folder
+    QList<bool> busyChanges;
+    int yields = 0;
+
+    // Called on every yield (for example to press a button during a run).
+    std::function<void()> onYield;
+
+    bool hasBar = true;
+    RecordingBar bar;
+
+private:
+    bool m_busy = false;
+};
+
+// Writes a PDF of `pages` pages (page k is 200 + k points wide).
+void makePdf(const QString& path, int pages, const QString& title = QString());
+
+// Makes an encrypted copy of a new `pages`-page PDF with pdftk's own
+// user_pw. Fails the calling test when pdftk cannot do it.
+bool makeEncryptedPdf(const QString& path, int pages, const QString& userPassword);
+
+// The original page numbers a PDF holds, in order, read from pdftk's per-page
+// media report of a file made by makePdf; empty when pdftk cannot read it.
+QList<int> pagesOf(const QString& pdfPath);
+
+// Writes an executable shell script at `path`.
+void writeScript(const QString& path, const QByteArray& body);
+
+// Reads a whole file as UTF-8 text ("" when missing).
+QString readText(const QString& path);
+
+} // namespace testsupport
