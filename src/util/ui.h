@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tess {
 
@@ -40,6 +41,14 @@ public:
     // Folder picker: the chosen folder without a final "/" (except "/"), or
     // "" when cancelled.
     virtual QString browseForFolder(const QString& prompt, const QString& startFolder) = 0;
+
+    // The "Add PDF File(s)" file dialog: several existing or typed files,
+    // with the given title and filter ("PDF Files (*.pdf)"). Gives the chosen
+    // full paths in the dialog's order; an empty list when cancelled.
+    virtual QStringList chooseFiles(const QString& title, const QString& filter) = 0;
+
+    // Opens a folder in the desktop's file manager; failures are not reported.
+    virtual void openFolder(const QString& folder) = 0;
 
     // The busy sign (the wait pointer). Removal and clearing of the file list
     // and the hover pointers read it.

@@ -64,6 +64,15 @@ QString FakeUi::browseForFolder(const QString& prompt, const QString& startFolde
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
 }
 
+QStringList FakeUi::chooseFiles(const QString& title, const QString& filter) {
+    fileDialogs.append({title, filter});
+    return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
+}
+
+void FakeUi::openFolder(const QString& folder) {
+    openedFolders.append(folder);
+}
+
 void FakeUi::setBusy(bool busy) {
     m_busy = busy;
     busyChanges.append(busy);

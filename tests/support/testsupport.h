@@ -55,6 +55,8 @@ public:
                      const QString& defaultText) override;
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
+    QStringList chooseFiles(const QString& title, const QString& filter) override;
+    void openFolder(const QString& folder) override;
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     void yield() override;
@@ -64,6 +66,7 @@ public:
     QStringList inputAnswers;
     QList<bool> yesNoAnswers;
     QStringList folderAnswers;
+    QList<QStringList> fileAnswers; // chooseFiles results; empty queue = cancel
 
     // What was shown, in order.
     QStringList messages;
@@ -74,6 +77,8 @@ public:
     QList<Prompt> prompts;
     QStringList questions;
     QList<QPair<QString, QString>> folderPrompts; // prompt, start folder
+    QList<QPair<QString, QString>> fileDialogs;   // title, filter
+    QStringList openedFolders;
     QList<bool> busyChanges;
     int yields = 0;
 
