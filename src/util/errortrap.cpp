@@ -9,7 +9,7 @@ RuntimeError::RuntimeError(QString description)
     : m_description(std::move(description)), m_what(m_description.toUtf8()) {}
 
 QString LocationText(Procedure procedure) {
-    const auto form = [](const char* name) {
+    const auto form = [](const char* name) -> QString {
         return QStringLiteral("in Quorvex2021/08/31.Form1.") + QLatin1String(name) +
                QStringLiteral(" ");
     };
@@ -49,6 +49,10 @@ void ReportError(Ui& ui, const QString& location, int line, const QString& descr
 }
 
 Trap::Trap(Ui& ui, Procedure procedure) : m_ui(ui), m_procedure(procedure) {}
+
+QString Trap::UnknownErrorDescription() {
+    return QStringLiteral("Unknown error");
+}
 
 void Trap::report(const QString& description) {
     ReportError(m_ui, LocationText(m_procedure), m_line, description);

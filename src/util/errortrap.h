@@ -63,6 +63,9 @@ public:
             report(error.description());
         } catch (const std::exception& error) {
             report(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            // Whatever a step throws is its failure: report it and go on.
+            report(UnknownErrorDescription());
         }
         return false;
     }
@@ -73,6 +76,8 @@ public:
     void report(const QString& description);
 
 private:
+    static QString UnknownErrorDescription();
+
     Ui& m_ui;
     Procedure m_procedure;
     int m_line = 0;
