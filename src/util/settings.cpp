@@ -3,6 +3,7 @@
 #include "util/numbers.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -13,10 +14,18 @@ namespace {
 const QString Application = QStringLiteral("Marrowgate");
 const QString Section = QStringLiteral("Tessaline");
 
+// The file is named afresh on every call: QSettings works out its own user
+// folder once per process, so a later change of XDG_CONFIG_HOME would go
+// unnoticed and values would land in the wrong file.
+QString storeFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           Application + QStringLiteral(".ini");
+}
+
 // A fresh QSettings per call: it reads the file as it is now, so a value
 // written anywhere is what the next read sees.
 std::unique_ptr<QSettings> openStore() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, Application);
+    return std::make_unique<QSettings>(storeFile(), QSettings::IniFormat);
 }
 
 QString qualified(const QString& key) {
@@ -28,7 +37,13 @@ QString qualified(const QString& key) {
 QString GetSetting(const QString& key, const QString& defaultValue) {
     const auto store = openStore();
     const QVariant value = store->value(qualified(key));
-    return value.isValid() ? value.toString() : defaultValue;
+    if (!value.isValid())
+        return defaultValue;
+    // A text with commas that was typed into the file without quotes comes
+    // back as a list; put it together again rather than lose it.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 void SaveSetting(const QString& key, const QString& value) {

@@ -1,0 +1,381 @@
+#include "filelist/folderscan.h"
+
+#include "filelist/texts.h"
+#include "util/errortrap.h"
+#include "util/paths.h"
+#include "util/settings.h"
+#include "util/texts.h"
+#include "util/ui.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace tess::filelist {
+
+namespace {
+
+// Names longer than this are not entered, and folders this long are not
+// searched: the limit the program has always kept.
+constexpr qsizetype LengthLimit = 260;
+
+struct FolderKey {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderKey&) const = default;
+};
+
+struct FolderKeyHash {
+    size_t operator()(const FolderKey& key) const {
+        return std::hash<quint64>()(static_cast<quint64>(key.inode) * 1000003u ^
+                                    static_cast<quint64>(key.device));
+    }
+};
+
+struct Entry {
+    QString name;
+    unsigned char type; // d_type of the listing
+};
+
+// Listing order: letter case ignored, then the exact text, so it is the same
+// on every file system and for every run.
+bool listedBefore(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+// Reads the names of one folder. `keep` chooses by listing type before a name
+// is decoded, so the walk pays nothing for the files it passes over.
+template <typename Keep>
+int readFolder(const QByteArray& path, Keep keep, std::vector<Entry>& entries, int* dirFd) {
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return errno;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(dir);
+        if (!item) {
+            error = errno;
+            break;
+        }
+        const char* name = item->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (keep(item->d_type))
+            entries.push_back({QFile::decodeName(name), item->d_type});
+    }
+    if (dirFd)
+        *dirFd = ::dup(::dirfd(dir));
+    ::closedir(dir);
+    return error;
+}
+
+// Case-insensitive wildcard match with "*" and "?" on case-folded texts.
+bool globMatch(QStringView name, QStringView pattern) {
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+class WildcardMatcher {
+public:
+    explicit WildcardMatcher(const QString& pattern) : m_pattern(pattern.toCaseFolded()) {
+        // "name.*" also matches "name": the dot and what follows are optional.
+        if (m_pattern.endsWith(QStringLiteral(".*"))) {
+            m_optionalDot = true;
+            m_withoutDot = m_pattern.chopped(2);
+        }
+    }
+    bool matches(const QString& name) const {
+        const QString folded = name.toCaseFolded();
+        return globMatch(folded, m_pattern) || (m_optionalDot && globMatch(folded, m_withoutDot));
+    }
+
+private:
+    QString m_pattern;
+    QString m_withoutDot;
+    bool m_optionalDot = false;
+};
+
+bool isUnreadableFolderError(int error) {
+    return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR;
+}
+
+// The window stays responsive through the walk: every folder and subfolder
+// gives it a turn.
+class Walk {
+public:
+    explicit Walk(tess::Ui& ui) : m_ui(ui) {}
+
+    // Lists the subfolders of every entry of `level` and returns them, in the
+    // entries' order. Entries that cannot be read are dropped from `level`.
+    // `claim` marks the given entries themselves as listed (the walk's start);
+    // deeper entries were marked when they were found.
+    QStringList listLevel(QStringList& level, bool claim) {
+        QStringList children;
+        const QStringList entries = level;
+        for (const QString& folder : entries) {
+            if (!util::IsFolder(folder) || folder.size() >= LengthLimit)
+                continue;
+            m_ui.yield();
+            if (claim && !claimFolder(folder)) {
+                // The same folder twice, as a link or a repeat: listed once.
+                level.removeOne(folder);
+                continue;
+            }
+            const int error = listSubfolders(folder, children);
+            if (error != 0 && isUnreadableFolderError(error))
+                level.removeOne(folder);
+        }
+        return children;
+    }
+
+private:
+    bool claimFolder(const QString& folder) {
+        struct stat st;
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+            return true;
+        return m_listed.insert({st.st_dev, st.st_ino}).second;
+    }
+
+    // Appends folder + name + "/" for each subfolder worth entering. Returns
+    // the error that ended the listing (0 when it read to the end); what was
+    // found before the error stays.
+    int listSubfolders(const QString& folder, QStringList& children) {
+        std::vector<Entry> entries;
+        int dirFd = -1;
+        const int error = readFolder(
+            QFile::encodeName(folder),
+            [](unsigned char type) {
+                return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
+            },
+            entries, &dirFd);
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return listedBefore(a.name, b.name); });
+        for (const Entry& entry : entries) {
+            m_ui.yield();
+            if (entry.name.size() >= LengthLimit || HasUnsafeChars(entry.name))
+                continue;
+            struct stat st;
+            if (dirFd < 0 ||
+                ::fstatat(dirFd, QFile::encodeName(entry.name).constData(), &st, 0) != 0 ||
+                !S_ISDIR(st.st_mode))
+                continue;
+            // A link back to a folder already in the walk would repeat it, or
+            // never end.
+            if (!m_listed.insert({st.st_dev, st.st_ino}).second)
+                continue;
+            children.append(folder + entry.name + u'/');
+        }
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return error;
+    }
+
+    tess::Ui& m_ui;
+    std::unordered_set<FolderKey, FolderKeyHash> m_listed;
+};
+
+} // namespace
+
+int FileAttributes(const QString& path) {
+    if (path.isEmpty())
+        return -1;
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0)
+        return -1;
+    int attributes = 0;
+    if (S_ISLNK(st.st_mode)) {
+        attributes |= Link;
+        struct stat target;
+        if (::stat(encoded.constData(), &target) == 0)
+            st = target;
+    }
+    if (S_ISDIR(st.st_mode))
+        attributes |= Folder;
+    else if (S_ISREG(st.st_mode))
+        attributes |= Archive;
+    if (!(st.st_mode & S_IWUSR))
+        attributes |= ReadOnly;
+    QStringView name(path);
+    while (name.size() > 1 && name.endsWith(u'/'))
+        name.chop(1);
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    if (name.startsWith(u'.'))
+        attributes |= Hidden;
+    return attributes;
+}
+
+bool IsExistingFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    // Opening without any access right succeeds exactly when stat does: the
+    // folders on the way must be searchable and the file must be there.
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool HasUnsafeChars(const QString& name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c < 32 || (c >= 127 && c <= 159) || c == u'?' || c == 0xFFFD)
+            return true;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= name.size() || !name.at(i + 1).isLowSurrogate())
+                return true;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MatchesWildcard(const QString& name, const QString& pattern) {
+    return WildcardMatcher(pattern).matches(name);
+}
+
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    const WildcardMatcher matcher(pattern);
+    std::vector<Entry> entries;
+    readFolder(
+        QFile::encodeName(prefix), [](unsigned char type) { return type != DT_DIR; }, entries,
+        nullptr);
+    QStringList names;
+    for (const Entry& entry : entries) {
+        if (matcher.matches(entry.name) && IsExistingFile(prefix + entry.name))
+            names.append(entry.name);
+    }
+    std::sort(names.begin(), names.end(), listedBefore);
+    return names;
+}
+
+void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse) {
+    Trap trap(ui, Procedure::GetSubDirectories2016);
+    Walk walk(ui);
+    QStringList level;
+    trap.step(118, [&] { level = walk.listLevel(folders, true); });
+    // Each deeper level is listed before it joins the list, so the list grows
+    // level by level: breadth first.
+    QStringList below;
+    while (!level.isEmpty()) {
+        if (!recurse) {
+            below += level;
+            break;
+        }
+        QStringList next;
+        try {
+            next = walk.listLevel(level, false);
+        } catch (const std::exception&) {
+            // A failure deep in the walk is handled like an unreadable folder:
+            // what was found stays, and nothing is reported.
+        }
+        below += level;
+        level = next;
+    }
+    for (const QString& folder : below) {
+        trap.step(154, [&] {
+            if (!util::IsFolder(folder))
+                return;
+            trap.enter(156);
+            ui.yield();
+            trap.enter(160);
+            folders.append(folder);
+        });
+    }
+}
+
+QStringList AcceptedFolderFiles(const QString& folder, const QString& pattern) {
+    QStringList paths;
+    for (const QString& name : ListFilesInFolder(folder, pattern)) {
+        if (name.startsWith(u'~'))
+            continue;
+        const QString path = folder + u'/' + name;
+        if (!IsExistingFile(path))
+            continue;
+        // Writable dot-files (office lock files and the like) are left out;
+        // only a dot-file can carry the hidden bit, so others need no look.
+        if (name.startsWith(u'.') && FileAttributes(path) == (Archive | Hidden))
+            continue;
+        paths.append(util::NormalizePath(path));
+    }
+    return paths;
+}
+
+QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QString& pattern) {
+    QStringList folders{folder + u'/'};
+    GetSubDirectories2016(ui, folders, true);
+    QStringList paths;
+    for (QString entry : folders) {
+        entry.chop(1);
+        paths += AcceptedFolderFiles(entry, pattern);
+        ui.yield();
+    }
+    return paths;
+}
+
+void PushButton4_Click(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
+    Trap trap(ui, Procedure::PushButton4Click);
+    QString extension;
+    trap.step(100, [&] {
+        extension = ui.inputBox(texts::ExtensionPrompt, QString(),
+                                util::GetSetting(util::keys::Extension, texts::DefaultExtension));
+        if (!extension.isEmpty())
+            util::SaveSetting(util::keys::Extension, extension);
+    });
+    trap.enter(102);
+    if (extension.isEmpty())
+        return;
+    QString chosen;
+    trap.step(104, [&] {
+        lastFolder = util::GetSetting(util::keys::LastFolder, QString());
+        chosen = ui.browseForFolder(tess::texts::SelectFolderPrompt, lastFolder);
+    });
+    trap.enter(106);
+    if (chosen.isEmpty())
+        return;
+    trap.step(333, [&] { lastFolder = chosen; });
+    trap.step(334, [&] { util::SaveSetting(util::keys::LastFolder, chosen); });
+    trap.step(112, [&] { ui.setBusy(true); });
+    QStringList folders;
+    trap.step(114, [&] { folders = QStringList{chosen + u'/'}; });
+    trap.step(116, [&] { GetSubDirectories2016(ui, folders, true); });
+    const QString pattern = QStringLiteral("*.") + extension;
+    trap.enter(118);
+    for (QString folder : std::as_const(folders)) {
+        trap.step(120, [&] { folder.chop(1); });
+        // One insertion per folder keeps a view on the list cheap to update
+        // while the entries arrive folder by folder.
+        trap.step(122, [&] { list.appendMany(AcceptedFolderFiles(folder, pattern)); });
+        trap.enter(134);
+        ui.yield();
+    }
+    trap.step(136, [&] { ui.setBusy(false); });
+}
+
+} // namespace tess::filelist

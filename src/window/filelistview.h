@@ -1,0 +1,80 @@
+#pragma once
+
+#include "filelist/filelistmodel.h"
+
+#include <QCursor>
+#include <QPersistentModelIndex>
+#include <QStringList>
+#include <QTreeView>
+
+#include <functional>
+
+class QMimeData;
+
+namespace tess::window {
+
+// The file list on screen: a report view with one column "PDF File(s)" that
+// can be widened past the list's edge (the list then scrolls sideways).
+// - Delete (any modifiers) and double-click remove the selected entry, unless
+//   the window is busy, the list is empty or nothing is selected.
+// - Pressing on an entry and moving up or down carries its text along by
+//   exchanging texts with the entry under the pointer; the list scrolls by one
+//   entry when the exchange happens on the first or last fully visible row.
+// - Drags that carry local files are accepted; a drop emits filesDropped with
+//   the local paths in the drag's order (adding them is the window's affair).
+// - Every pointer move over the list emits pointerMoved, so the window can
+//   reset its own pointer.
+class FileListView : public QTreeView {
+    Q_OBJECT
+
+public:
+    FileListView(tess::filelist::FileListModel* model, std::function<bool()> isBusy,
+                 QWidget* parent = nullptr);
+
+    tess::filelist::FileListModel* listModel() const { return m_model; }
+
+    // The selected entry's position (1-based), or 0 when none is selected.
+    int selectedPosition() const;
+
+    // The drag state: true from a press on the list until the release.
+    bool dragActive() const { return m_dragActive; }
+    // The position (1-based) of the entry that carries the dragged text, or 0.
+    int draggedPosition() const;
+
+    // The pointer shown while an entry is dragged: the picture "drag.ico"
+    // beside the program when it loads, else the closed hand.
+    static QCursor dragCursor();
+
+Q_SIGNALS:
+    void filesDropped(const QStringList& localPaths);
+    void pointerMoved();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void removeSelected();
+    void dragOver(const QPoint& position);
+    void scrollAfterExchange(int row);
+    int firstFullyVisibleRow() const;
+    int lastFullyVisibleRow() const;
+
+    tess::filelist::FileListModel* m_model;
+    std::function<bool()> m_isBusy;
+    bool m_dragActive = false;
+    QPersistentModelIndex m_draggedItem;
+};
+
+// The local file paths a drag carries, in its order; empty when it carries
+// none.
+QStringList LocalFilePaths(const QMimeData* data);
+
+} // namespace tess::window

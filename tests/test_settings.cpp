@@ -1,0 +1,186 @@
+#include "testsupport.h"
+#include "util/paths.h"
+#include "util/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+using namespace tess::util;
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingKeyGivesCallersDefault_data();
+    void missingKeyGivesCallersDefault();
+    void roundTrip_data();
+    void roundTrip();
+    void storeIsTheIniFileInTheConfigFolder();
+    void everyWriteReachesTheFileAtOnce();
+    void changedConfigFolderIsFollowed();
+    void unquotedListInFileReadsAsText();
+    void boolConversion_data();
+    void boolConversion();
+    void int16Conversion_data();
+    void int16Conversion();
+};
+
+void TestSettings::missingKeyGivesCallersDefault_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::newRow("Combo1") << keys::Combo1 << QStringLiteral("5");
+    QTest::newRow("Option1") << keys::Option1 << QStringLiteral("1");
+    QTest::newRow("Option2") << keys::Option2 << QStringLiteral("0");
+    QTest::newRow("Text1") << keys::Text1 << QStringLiteral("/home/someone/Desktop/");
+    QTest::newRow("Text2") << keys::Text2 << QStringLiteral("5-6,9-10");
+    QTest::newRow("LastFolder") << keys::LastFolder << QString();
+    QTest::newRow("LastFolderDot") << keys::LastFolderDot << QStringLiteral("x");
+    QTest::newRow("Extension") << keys::Extension << QStringLiteral("pdf");
+    QTest::newRow("Snapshot") << keys::Snapshot << QString();
+}
+
+void TestSettings::missingKeyGivesCallersDefault() {
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    testsupport::TempConfig config;
+    QCOMPARE(GetSetting(key, defaultValue), defaultValue);
+    // Reading never creates the key.
+    QCOMPARE(GetSetting(key, QStringLiteral("other")), QStringLiteral("other"));
+}
+
+void TestSettings::roundTrip_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QString allCodes;
+    for (int code = 1; code <= 255; ++code)
+        allCodes += QChar(code);
+    QTest::newRow("index") << keys::Combo1 << QStringLiteral("15");
+    QTest::newRow("boolean word") << keys::Option1 << QStringLiteral("True");
+    QTest::newRow("empty text is a value") << keys::Text1 << QString();
+    QTest::newRow("folder with blanks and comma")
+        << keys::Text1 << QStringLiteral("/home/me/My Files, old/out/");
+    QTest::newRow("ranges with comma") << keys::Text2 << QStringLiteral("2-6, 8-10");
+    QTest::newRow("ini specials") << keys::LastFolder << QStringLiteral("/a=b;c#d[e]\\f\"g'");
+    QTest::newRow("leading at sign") << keys::LastFolderDot << QStringLiteral("@Variant(x)");
+    QTest::newRow("blanks kept") << keys::Extension << QStringLiteral("  pdf ");
+    QTest::newRow("unicode") << keys::LastFolder << QStringLiteral("/tmp/Übersicht – ünïcødé");
+    QTest::newRow("scrambled codes 1 to 255") << keys::Snapshot << allCodes;
+}
+
+void TestSettings::roundTrip() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    testsupport::TempConfig config;
+    SaveSetting(key, value);
+    QCOMPARE(GetSetting(key, QStringLiteral("default")), value);
+    // Overwriting keeps only the last text.
+    SaveSetting(key, value + QStringLiteral("2"));
+    QCOMPARE(GetSetting(key, QStringLiteral("default")), value + QStringLiteral("2"));
+}
+
+void TestSettings::storeIsTheIniFileInTheConfigFolder() {
+    testsupport::TempConfig config;
+    SaveSetting(keys::Extension, QStringLiteral("txt"));
+    const QString file = config.folder() + QStringLiteral("/Marrowgate.ini");
+    QCOMPARE(QFileInfo(SettingsFilePath()).absoluteFilePath(), QFileInfo(file).absoluteFilePath());
+    QSettings direct(file, QSettings::IniFormat);
+    QCOMPARE(direct.childGroups(), QStringList{QStringLiteral("Tessaline")});
+    QCOMPARE(direct.value(QStringLiteral("Tessaline/Extension")).toString(), QStringLiteral("txt"));
+}
+
+void TestSettings::everyWriteReachesTheFileAtOnce() {
+    testsupport::TempConfig config;
+    SaveSetting(keys::LastFolder, QStringLiteral("/data/in"));
+    QVERIFY(testsupport::readText(SettingsFilePath()).contains(QStringLiteral("/data/in")));
+
+    // Another writer's change is what the next read sees: nothing is cached.
+    {
+        QSettings other(SettingsFilePath(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Tessaline/LastFolder"), QStringLiteral("/data/other"));
+    }
+    QCOMPARE(GetSetting(keys::LastFolder), QStringLiteral("/data/other"));
+}
+
+void TestSettings::changedConfigFolderIsFollowed() {
+    // Two stores one after the other in one process: each write lands in the
+    // folder named at that moment.
+    QString first;
+    {
+        testsupport::TempConfig config;
+        SaveSetting(keys::Extension, QStringLiteral("one"));
+        first = config.folder();
+        QVERIFY(QFile::exists(first + QStringLiteral("/Marrowgate.ini")));
+    }
+    testsupport::TempConfig config;
+    QCOMPARE(GetSetting(keys::Extension, QStringLiteral("pdf")), QStringLiteral("pdf"));
+    SaveSetting(keys::Extension, QStringLiteral("two"));
+    QVERIFY(QFile::exists(config.folder() + QStringLiteral("/Marrowgate.ini")));
+    QCOMPARE(GetSetting(keys::Extension), QStringLiteral("two"));
+}
+
+void TestSettings::unquotedListInFileReadsAsText() {
+    testsupport::TempConfig config;
+    QDir().mkpath(config.folder());
+    QFile file(config.folder() + QStringLiteral("/Marrowgate.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Tessaline]\nText2=2-6, 8-10\n");
+    file.close();
+    QCOMPARE(GetSetting(keys::Text2, QStringLiteral("5-6,9-10")), QStringLiteral("2-6, 8-10"));
+}
+
+void TestSettings::boolConversion_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 not a Boolean
+    QTest::newRow("True") << BoolText(true) << 1;
+    QTest::newRow("False") << BoolText(false) << 0;
+    QTest::newRow("lower case") << QStringLiteral("true") << 1;
+    QTest::newRow("default 1") << QStringLiteral("1") << 1;
+    QTest::newRow("default 0") << QStringLiteral("0") << 0;
+    QTest::newRow("negative") << QStringLiteral("-1") << 1;
+    QTest::newRow("fraction") << QStringLiteral("0.5") << 1;
+    QTest::newRow("blanks") << QStringLiteral(" False ") << 0;
+    QTest::newRow("word") << QStringLiteral("yes") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void TestSettings::boolConversion() {
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(BoolText(true), QStringLiteral("True"));
+    QCOMPARE(BoolText(false), QStringLiteral("False"));
+    const auto value = ReadBool(text);
+    QCOMPARE(value.has_value(), expected >= 0);
+    if (value)
+        QCOMPARE(int(*value), expected);
+}
+
+void TestSettings::int16Conversion_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("index") << QStringLiteral("5") << 5 << true;
+    QTest::newRow("minus one") << QStringLiteral("-1") << -1 << true;
+    QTest::newRow("largest") << QStringLiteral("32767") << 32767 << true;
+    QTest::newRow("too large") << QStringLiteral("32768") << 0 << false;
+    QTest::newRow("smallest") << QStringLiteral("-32768") << -32768 << true;
+    QTest::newRow("half to even down") << QStringLiteral("2.5") << 2 << true;
+    QTest::newRow("half to even up") << QStringLiteral("3.5") << 4 << true;
+    QTest::newRow("word") << QStringLiteral("five") << 0 << false;
+    QTest::newRow("empty") << QString() << 0 << false;
+}
+
+void TestSettings::int16Conversion() {
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QFETCH(bool, valid);
+    const auto value = ReadInt16(text);
+    QCOMPARE(value.has_value(), valid);
+    if (value)
+        QCOMPARE(*value, expected);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
