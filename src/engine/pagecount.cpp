@@ -33,17 +33,24 @@ bool RemoveOldDump(const QString& dumpPath) {
 
 } // namespace
 
+QString ToolFileArgument(const QString& path) {
+    if (path.isEmpty() || path.startsWith(u'/'))
+        return path;
+    return QStringLiteral("./") + path;
+}
+
 runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
                                  const QString& dumpPath) {
+    const QString pdf = ToolFileArgument(pdfPath);
+    const QString dump = ToolFileArgument(dumpPath);
     runner::Command command;
     command.program = util::ToolPath();
     if (password.isEmpty()) {
-        command.arguments = {pdfPath, QStringLiteral("data_dump"), QStringLiteral("output"),
-                             dumpPath};
+        command.arguments = {pdf, QStringLiteral("data_dump"), QStringLiteral("output"), dump};
     } else {
-        command.arguments = {QStringLiteral("A=") + pdfPath, QStringLiteral("input_pw"),
-                             QStringLiteral("PROMPT"),       QStringLiteral("data_dump"),
-                             QStringLiteral("output"),       dumpPath};
+        command.arguments = {QStringLiteral("A=") + pdf, QStringLiteral("input_pw"),
+                             QStringLiteral("PROMPT"),   QStringLiteral("data_dump"),
+                             QStringLiteral("output"),   dump};
         command.input = password.toUtf8() + '\n';
     }
     return command;

@@ -9,10 +9,16 @@
 // before each query and left in place after it.
 namespace tess::engine {
 
-// The dump command. Without a password: ["<pdf>", "data_dump", "output",
-// "<dump>"] and no input. With one: ["A=<pdf>", "input_pw", "PROMPT",
-// "data_dump", "output", "<dump>"], and the password and a line feed as the
-// tool's input, so it never appears on a command line. Program: the tool.
+// A file path as the tool must be given it: a relative path gets "./" in
+// front, so that no file name ("-", "A=b.pdf", "output") is read as one of
+// the tool's own words. Absolute paths and "" stay as they are.
+QString ToolFileArgument(const QString& path);
+
+// The dump command, the paths given by ToolFileArgument. Without a password:
+// ["<pdf>", "data_dump", "output", "<dump>"] and no input. With one:
+// ["A=<pdf>", "input_pw", "PROMPT", "data_dump", "output", "<dump>"], and
+// the password and a line feed as the tool's input, so it never appears on a
+// command line. Program: the tool.
 runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
                                  const QString& dumpPath);
 

@@ -1,0 +1,395 @@
+#include "engine/pagecount.h"
+#include "testsupport.h"
+#include "util/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tess::engine::GetPageCount;
+using tess::engine::PageCountCommand;
+using tess::engine::ParsePageCount;
+using tess::engine::ReadTextFile;
+
+namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// UTF-16 code units, low byte first, behind the byte-order mark 255 254.
+QByteArray utf16Le(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QString dumpPath() {
+    return tess::util::PrivateTempFolder() + QStringLiteral("/pagecount.txt");
+}
+
+// Puts a folder at the front of PATH for the lifetime of the object.
+class PathFront {
+public:
+    explicit PathFront(const QString& folder) : m_previous(qgetenv("PATH")) {
+        qputenv("PATH", QFile::encodeName(folder) + ':' + m_previous);
+    }
+    ~PathFront() { qputenv("PATH", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
+
+class TestPageCount : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void toolFileArgument_data();
+    void toolFileArgument();
+    void command_data();
+    void command();
+    void readTextFile_data();
+    void readTextFile();
+    void parsePageCount_data();
+    void parsePageCount();
+    void parseMissingFile();
+
+    void countsRealPdfs_data();
+    void countsRealPdfs();
+    void encryptedPdf_data();
+    void encryptedPdf();
+    void unreadableFilesCountZero_data();
+    void unreadableFilesCountZero();
+    void dumpIsPrivate();
+
+    void toolGetsArgumentsAndPasswordOnInput_data();
+    void toolGetsArgumentsAndPasswordOnInput();
+    void dumpWithoutLabelCountsZero();
+    void oldDumpThatStaysGivesZero();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // A stand-in pdftk on PATH that records its arguments (one per line) and
+    // its input, and writes `dump` as its report.
+    QString standIn(const QByteArray& dump);
+};
+
+void TestPageCount::initTestCase() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftk")).isEmpty(),
+             "pdftk is missing: install the pdftk-java package");
+    QVERIFY(m_dir.isValid());
+    QVERIFY(!tess::util::PrivateTempFolder().isEmpty());
+    // Nothing beside the test program stands in for the tool.
+    QCOMPARE(tess::util::ToolPath(), QStringLiteral("pdftk"));
+}
+
+void TestPageCount::toolFileArgument_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << QStringLiteral("/in/A=b.pdf") << QStringLiteral("/in/A=b.pdf");
+    QTest::newRow("relative") << QStringLiteral("in/b.pdf") << QStringLiteral("./in/b.pdf");
+    QTest::newRow("handle form") << QStringLiteral("A=b.pdf") << QStringLiteral("./A=b.pdf");
+    QTest::newRow("dash") << QStringLiteral("-") << QStringLiteral("./-");
+    QTest::newRow("keyword") << QStringLiteral("output") << QStringLiteral("./output");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestPageCount::toolFileArgument() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::engine::ToolFileArgument(path), expected);
+}
+
+void TestPageCount::command_data() {
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    const QString dump = QStringLiteral("/tmp/tessaline-x/pagecount.txt");
+    QTest::newRow("no password") << QStringLiteral("/in/my report.pdf") << QString()
+                                 << QStringList{QStringLiteral("/in/my report.pdf"),
+                                                QStringLiteral("data_dump"),
+                                                QStringLiteral("output"), dump}
+                                 << QByteArray();
+    QTest::newRow("password") << QStringLiteral("/in/report.pdf") << QStringLiteral("se cr\"et")
+                              << QStringList{QStringLiteral("A=/in/report.pdf"),
+                                             QStringLiteral("input_pw"),
+                                             QStringLiteral("PROMPT"),
+                                             QStringLiteral("data_dump"),
+                                             QStringLiteral("output"),
+                                             dump}
+                              << QByteArray("se cr\"et\n");
+    QTest::newRow("non-ASCII password")
+        << QStringLiteral("/in/report.pdf") << QStringLiteral("pässwörd")
+        << QStringList{QStringLiteral("A=/in/report.pdf"), QStringLiteral("input_pw"),
+                       QStringLiteral("PROMPT"),           QStringLiteral("data_dump"),
+                       QStringLiteral("output"),           dump}
+        << QByteArray("p\xc3\xa4ssw\xc3\xb6rd\n");
+}
+
+void TestPageCount::command() {
+    QFETCH(QString, pdf);
+    QFETCH(QString, password);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    const tess::runner::Command command =
+        PageCountCommand(pdf, password, QStringLiteral("/tmp/tessaline-x/pagecount.txt"));
+    QCOMPARE(command.program, tess::util::ToolPath());
+    QCOMPARE(command.arguments, arguments);
+    QCOMPARE(command.input, input);
+}
+
+void TestPageCount::readTextFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("empty file");
+    QTest::newRow("ASCII") << QByteArray("NumberOfPages: 3\n")
+                           << QStringLiteral("NumberOfPages: 3\n");
+    QTest::newRow("8-bit") << QByteArray("caf\xe9 \xff") << QStringLiteral("caf\u00e9 \u00ff");
+    QTest::newRow("UTF-16 with mark") << utf16Le(QStringLiteral("Grüße NumberOfPages: 4"))
+                                      << QStringLiteral("\ufeffGrüße NumberOfPages: 4");
+    // A first byte of 254 is read low byte first all the same.
+    QTest::newRow("mark 254 255") << QByteArray("\xFE\xFF\x00\x41", 4)
+                                  << QStringLiteral("\ufffe\u4100");
+    QTest::newRow("odd last byte")
+        << QByteArray("\xFF\xFE\x41\x00\x42", 5) << QStringLiteral("\ufeffAB");
+}
+
+void TestPageCount::readTextFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    const QString file = path(QStringLiteral("text.txt"));
+    QVERIFY(writeBytes(file, bytes));
+    QCOMPARE(ReadTextFile(file), expected);
+}
+
+void TestPageCount::parsePageCount_data() {
+    QTest::addColumn<QByteArray>("dump");
+    QTest::addColumn<int>("expected");
+    const QByteArray head("InfoBegin\nInfoKey: Title\nInfoValue: x\nPdfID0: 3f2a\n");
+    QTest::newRow("line break after") << head + "NumberOfPages: 12\nPageMediaBegin\n" << 12;
+    QTest::newRow("CR LF after") << head + "NumberOfPages: 12\r\nPageMediaBegin\r\n" << 12;
+    QTest::newRow("end of file") << head + "NumberOfPages: 12" << 12;
+    QTest::newRow("blank then next line") << QByteArray("NumberOfPages: 12 \nX: 1\n") << 12;
+    QTest::newRow("letters straight after") << QByteArray("NumberOfPages: 12abc") << 12;
+    QTest::newRow("next line is a number") << QByteArray("NumberOfPages: 12\n34") << 12;
+    QTest::newRow("two labels") << QByteArray("NumberOfPages: 7\nNumberOfPages: 9\n") << 7;
+    QTest::newRow("label inside a longer key") << QByteArray("XNumberOfPages: 5\n") << 5;
+    QTest::newRow("fraction") << QByteArray("NumberOfPages: 3.25\n") << 3;
+    QTest::newRow("half to even down") << QByteArray("NumberOfPages: 2.5\n") << 2;
+    QTest::newRow("half to even up") << QByteArray("NumberOfPages: 3.5\n") << 4;
+    QTest::newRow("second point ends it") << QByteArray("NumberOfPages: 1.2.3\n") << 1;
+    QTest::newRow("no label") << head + "PageMediaBegin\n" << 0;
+    QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("label only") << QByteArray("NumberOfPages: ") << 0;
+    QTest::newRow("label and letters") << QByteArray("NumberOfPages: many\n") << 0;
+    QTest::newRow("two blanks") << QByteArray("NumberOfPages:  12\n") << 0;
+    QTest::newRow("sign first") << QByteArray("NumberOfPages: -12\n") << 0;
+    QTest::newRow("other case") << QByteArray("numberofpages: 12\n") << 0;
+    QTest::newRow("too large") << QByteArray("NumberOfPages: 99999999999\n") << 0;
+    QTest::newRow("UTF-16 report")
+        << utf16Le(QStringLiteral("PdfID0: 1\nNumberOfPages: 21\n")) << 21;
+}
+
+void TestPageCount::parsePageCount() {
+    QFETCH(QByteArray, dump);
+    QFETCH(int, expected);
+    const QString file = path(QStringLiteral("dump.txt"));
+    QVERIFY(writeBytes(file, dump));
+    QCOMPARE(ParsePageCount(file), expected);
+}
+
+void TestPageCount::parseMissingFile() {
+    QCOMPARE(ReadTextFile(path(QStringLiteral("nowhere.txt"))), QString());
+    QCOMPARE(ReadTextFile(QString()), QString());
+    QCOMPARE(ParsePageCount(path(QStringLiteral("nowhere.txt"))), 0);
+}
+
+void TestPageCount::countsRealPdfs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("plain") << QStringLiteral("report.pdf") << 7;
+    QTest::newRow("one page") << QStringLiteral("single.pdf") << 1;
+    QTest::newRow("blanks") << QStringLiteral("my annual report.pdf") << 3;
+    QTest::newRow("quotes") << QStringLiteral("say \"hi\" 'there'.pdf") << 4;
+    QTest::newRow("command substitution")
+        << QStringLiteral("$(touch pwned) `touch pwned`.pdf") << 5;
+    QTest::newRow("leading dash") << QStringLiteral("-output.pdf") << 2;
+    QTest::newRow("non-ASCII") << QStringLiteral("Grüße – Ångström ñ.pdf") << 6;
+    QTest::newRow("handle form") << QStringLiteral("A=B.pdf") << 2;
+    QTest::newRow("just a dash") << QStringLiteral("-") << 3;
+    QTest::newRow("keyword") << QStringLiteral("data_dump") << 4;
+}
+
+void TestPageCount::countsRealPdfs() {
+    QFETCH(QString, name);
+    QFETCH(int, pages);
+    const QString pdf = path(name);
+    testsupport::makePdf(pdf, pages);
+    QCOMPARE(GetPageCount(pdf, QString()), pages);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    // The same file named relative to the current folder.
+    const int relative = GetPageCount(name, QString());
+    QDir::setCurrent(cwd);
+    QCOMPARE(relative, pages);
+    QVERIFY(!QFile::exists(path(QStringLiteral("pwned"))));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+}
+
+void TestPageCount::encryptedPdf_data() {
+    QTest::addColumn<QString>("userPassword");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<int>("expected");
+    const QString secret = QStringLiteral("s3cret");
+    QTest::newRow("right password") << secret << secret << 9;
+    QTest::newRow("wrong password") << secret << QStringLiteral("guess") << 0;
+    QTest::newRow("no password") << secret << QString() << 0;
+    QTest::newRow("password prefix") << secret << QStringLiteral("s3cre") << 0;
+    const QString odd = QStringLiteral("a \"b\" $(c) -d");
+    QTest::newRow("password with shell words") << odd << odd << 9;
+    // A password given for a file that has none does no harm.
+    QTest::newRow("password not needed") << QString() << QStringLiteral("unused") << 9;
+}
+
+void TestPageCount::encryptedPdf() {
+    QFETCH(QString, userPassword);
+    QFETCH(QString, given);
+    QFETCH(int, expected);
+    const QString pdf = path(QStringLiteral("locked file.pdf"));
+    QFile::remove(pdf);
+    if (userPassword.isEmpty())
+        testsupport::makePdf(pdf, 9);
+    else
+        QVERIFY(testsupport::makeEncryptedPdf(pdf, 9, userPassword));
+    QCOMPARE(GetPageCount(pdf, given), expected);
+}
+
+void TestPageCount::unreadableFilesCountZero_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::newRow("not a PDF") << QStringLiteral("notes.pdf")
+                               << QByteArray("These are plain notes, not a PDF.\n");
+    QTest::newRow("empty file") << QStringLiteral("empty.pdf") << QByteArray("");
+    QTest::newRow("missing file") << QStringLiteral("gone.pdf") << QByteArray();
+    QTest::newRow("a folder") << QStringLiteral("folder.pdf") << QByteArray();
+}
+
+void TestPageCount::unreadableFilesCountZero() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString file = path(name);
+    if (name == QStringLiteral("folder.pdf"))
+        QVERIFY(QDir().mkpath(file));
+    else if (!content.isNull())
+        QVERIFY(writeBytes(file, content));
+    // A good query first, so an old report lies where the next one goes:
+    // it must not be taken for the unreadable file's count.
+    const QString good = path(QStringLiteral("good.pdf"));
+    testsupport::makePdf(good, 8);
+    QCOMPARE(GetPageCount(good, QString()), 8);
+    QCOMPARE(GetPageCount(file, QString()), 0);
+    QCOMPARE(GetPageCount(file, QStringLiteral("pw")), 0);
+}
+
+void TestPageCount::dumpIsPrivate() {
+    const QString pdf = path(QStringLiteral("kept.pdf"));
+    testsupport::makePdf(pdf, 3);
+    QCOMPARE(GetPageCount(pdf, QString()), 3);
+    // The report stays after the query, in a folder only this user can enter.
+    QVERIFY(QFileInfo(dumpPath()).isFile());
+    QVERIFY(readBytes(dumpPath()).contains("NumberOfPages: 3"));
+    const QFile::Permissions folder = QFileInfo(tess::util::PrivateTempFolder()).permissions();
+    QVERIFY(!(folder & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeOther)));
+}
+
+QString TestPageCount::standIn(const QByteArray& dump) {
+    const QString folder = path(QStringLiteral("standin"));
+    QDir().mkpath(folder);
+    if (!writeBytes(folder + QStringLiteral("/report.txt"), dump))
+        QTest::qFail("cannot write the report", __FILE__, __LINE__);
+    testsupport::writeScript(
+        folder + QStringLiteral("/pdftk"),
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.rec\"\n"
+        "cat > \"$(dirname \"$0\")/stdin.rec\"\n"
+        "for last in \"$@\"; do :; done\n"
+        "cp \"$(dirname \"$0\")/report.txt\" \"$last\"\n");
+    QFile::remove(folder + QStringLiteral("/args.rec"));
+    QFile::remove(folder + QStringLiteral("/stdin.rec"));
+    return folder;
+}
+
+void TestPageCount::toolGetsArgumentsAndPasswordOnInput_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    const QString pdf = path(QStringLiteral("in file.pdf"));
+    QTest::newRow("no password") << QString()
+                                 << QStringList{pdf, QStringLiteral("data_dump"),
+                                                QStringLiteral("output"), dumpPath()}
+                                 << QByteArray();
+    QTest::newRow("password") << QStringLiteral("top \"secret\"")
+                              << QStringList{QStringLiteral("A=") + pdf,
+                                             QStringLiteral("input_pw"),
+                                             QStringLiteral("PROMPT"),
+                                             QStringLiteral("data_dump"),
+                                             QStringLiteral("output"),
+                                             dumpPath()}
+                              << QByteArray("top \"secret\"\n");
+}
+
+void TestPageCount::toolGetsArgumentsAndPasswordOnInput() {
+    QFETCH(QString, password);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    const QString folder = standIn("PdfID0: 1\nNumberOfPages: 42\nPageMediaBegin\n");
+    const PathFront front(folder);
+    QCOMPARE(GetPageCount(path(QStringLiteral("in file.pdf")), password), 42);
+    QCOMPARE(QString::fromUtf8(readBytes(folder + QStringLiteral("/args.rec"))),
+             arguments.join(u'\n') + u'\n');
+    QCOMPARE(readBytes(folder + QStringLiteral("/stdin.rec")), input);
+}
+
+void TestPageCount::dumpWithoutLabelCountsZero() {
+    const QString folder = standIn("PdfID0: 1\nPageMediaBegin\nPageMediaNumber: 3\n");
+    const PathFront front(folder);
+    QCOMPARE(GetPageCount(path(QStringLiteral("x.pdf")), QString()), 0);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/args.rec")));
+}
+
+void TestPageCount::oldDumpThatStaysGivesZero() {
+    // A folder where the report goes cannot be removed: after a few seconds
+    // the query gives up, without running the tool.
+    const QString folder = standIn("NumberOfPages: 42\n");
+    const PathFront front(folder);
+    QFile::remove(dumpPath());
+    QVERIFY(QDir().mkdir(dumpPath()));
+    const int count = GetPageCount(path(QStringLiteral("x.pdf")), QString());
+    QDir().rmdir(dumpPath());
+    QCOMPARE(count, 0);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/args.rec")));
+    // The next query works again.
+    QCOMPARE(GetPageCount(path(QStringLiteral("x.pdf")), QString()), 42);
+}
+
+QTEST_GUILESS_MAIN(TestPageCount)
+#include "test_pagecount.moc"

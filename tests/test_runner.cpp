@@ -1,0 +1,357 @@
+#include "runner/runner.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+
+using tess::runner::Command;
+using tess::runner::StartErrorBase;
+
+namespace {
+
+// The positions a run of `cycles` ticks sets, in order.
+QList<int> positionsUpTo(qint64 cycles, int startValue, int fileCount) {
+    QList<int> positions;
+    for (qint64 cycle = 1; cycle <= cycles; ++cycle) {
+        if (const auto value = tess::runner::WaitingPosition(cycle, startValue, fileCount))
+            positions.append(*value);
+    }
+    return positions;
+}
+
+QList<int> range(int from, int to, int step) {
+    QList<int> values;
+    for (int v = from; v <= to; v += step)
+        values.append(v);
+    return values;
+}
+
+// Splits a file of NUL-terminated fields.
+QStringList nulFields(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no record>")};
+    QStringList fields;
+    for (const QByteArray& field : file.readAll().split('\0'))
+        fields.append(QString::fromUtf8(field));
+    fields.removeLast(); // after the last terminator
+    return fields;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestRunner : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowStyle_data();
+    void windowStyle();
+    void waitingCaption_data();
+    void waitingCaption();
+    void waitingPositions_data();
+    void waitingPositions();
+
+    void passesArgumentsAndInputExactly_data();
+    void passesArgumentsAndInputExactly();
+    void givesTheChildsExitCode_data();
+    void givesTheChildsExitCode();
+    void waitsUntilTheChildHasEnded();
+    void keepsTheEventLoopRunning();
+    void discardsTheChildsOutput();
+    void startFailureGivesTheErrorNumber_data();
+    void startFailureGivesTheErrorNumber();
+    void startFailureLeavesTheBarAlone();
+    void shortRunOnlyRestoresTheCaption();
+    void longRunCountsOnTheBar_data();
+    void longRunCountsOnTheBar();
+    void noBarIsPlainWaiting();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString script(const QString& name, const QByteArray& body) {
+        const QString file = path(name);
+        testsupport::writeScript(file, "#!/bin/sh\n" + body);
+        return file;
+    }
+};
+
+void TestRunner::windowStyle_data() {
+    QTest::addColumn<std::optional<int>>("style");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("absent") << std::optional<int>() << 6;
+    QTest::newRow("-1") << std::optional<int>(-1) << 6;
+    QTest::newRow("7") << std::optional<int>(7) << 6;
+    QTest::newRow("0 hidden") << std::optional<int>(0) << 0;
+    QTest::newRow("3") << std::optional<int>(3) << 3;
+    QTest::newRow("6") << std::optional<int>(6) << 6;
+}
+
+void TestRunner::windowStyle() {
+    QFETCH(std::optional<int>, style);
+    QFETCH(int, expected);
+    QCOMPARE(tess::runner::NormalizeWindowStyle(style), expected);
+}
+
+void TestRunner::waitingCaption_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<qint64>("cycle");
+    QTest::addColumn<QString>("expected"); // null: the caption is left alone
+    const QString c = QStringLiteral("Processing: report.pdf");
+    QTest::newRow("first tick") << c << qint64(1) << QString();
+    QTest::newRow("cycle 49") << c << qint64(49) << QString();
+    QTest::newRow("cycle 50") << c << qint64(50)
+                              << QStringLiteral("Processing: report.pdf, Please wait.. 0");
+    QTest::newRow("cycle 60") << c << qint64(60)
+                              << QStringLiteral("Processing: report.pdf, Please wait.. 10");
+    QTest::newRow("cycle 1600") << c << qint64(1600)
+                                << QStringLiteral("Processing: report.pdf, Please wait.. 1550");
+    QTest::newRow("empty caption 50")
+        << QString() << qint64(50) << QStringLiteral("Please wait.. 0");
+    QTest::newRow("empty caption 60")
+        << QString() << qint64(60) << QStringLiteral("Please wait.. 10");
+}
+
+void TestRunner::waitingCaption() {
+    QFETCH(QString, caption);
+    QFETCH(qint64, cycle);
+    QFETCH(QString, expected);
+    const std::optional<QString> text = tess::runner::WaitingCaption(caption, cycle);
+    QCOMPARE(text.has_value(), !expected.isNull());
+    if (text)
+        QCOMPARE(*text, expected);
+}
+
+void TestRunner::waitingPositions_data() {
+    QTest::addColumn<int>("fileCount");
+    QTest::addColumn<int>("startValue");
+    QTest::addColumn<qint64>("cycles");
+    QTest::addColumn<QList<int>>("expected");
+    // One move at cycles 50, 200, 350, ...: 1600 cycles give 11 moves.
+    QTest::newRow("1 file from 0") << 1 << 0 << qint64(1600) << range(0, 90, 10) + QList<int>{90};
+    QTest::newRow("4 files from 25")
+        << 4 << 25 << qint64(2000) << range(25, 47, 2) + QList<int>{48, 48};
+    QTest::newRow("3 files from 0")
+        << 3 << 0 << qint64(1700) << range(0, 27, 3) + QList<int>{30, 30};
+    QTest::newRow("20 files: no step") << 20 << 40 << qint64(500) << QList<int>{40, 40, 40, 40};
+    // 100 / 8 = 12.5: step 1.25 -> 1, cap 11.5 -> 12 (halves to even).
+    QTest::newRow("8 files: cap ties to even")
+        << 8 << 0 << qint64(50 + 150 * 13) << range(0, 12, 1) + QList<int>{12};
+    // 100 / 8 = 12.5 from 1: cap 12.5 -> 12 (halves to even, downwards).
+    QTest::newRow("8 files from 1: cap ties down")
+        << 8 << 1 << qint64(50 + 150 * 12) << range(1, 12, 1) + QList<int>{12};
+    // 100 / 40 = 2.5: step 0.25 -> 0, so the bar stays where it is.
+    QTest::newRow("40 files: no step") << 40 << 5 << qint64(200) << QList<int>{5, 5};
+    // 100 / 16 = 6.25: step 0.625 -> 1, cap 5.25 -> 5.
+    QTest::newRow("16 files") << 16 << 50 << qint64(50 + 150 * 7)
+                              << range(50, 55, 1) + QList<int>{55, 55};
+    QTest::newRow("60 cycles: one move") << 1 << 0 << qint64(60) << QList<int>{0};
+    QTest::newRow("49 cycles: none") << 1 << 0 << qint64(49) << QList<int>{};
+}
+
+void TestRunner::waitingPositions() {
+    QFETCH(int, fileCount);
+    QFETCH(int, startValue);
+    QFETCH(qint64, cycles);
+    QFETCH(QList<int>, expected);
+    QCOMPARE(positionsUpTo(cycles, startValue, fileCount), expected);
+    // Only the move cycles touch the position.
+    QVERIFY(!tess::runner::WaitingPosition(51, startValue, fileCount));
+    QVERIFY(!tess::runner::WaitingPosition(199, startValue, fileCount));
+}
+
+void TestRunner::passesArgumentsAndInputExactly_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("no input") << QStringList{QStringLiteral("/in/report.pdf"),
+                                             QStringLiteral("data_dump")}
+                              << QByteArray();
+    QTest::newRow("password line")
+        << QStringList{QStringLiteral("A=/in/report.pdf"), QStringLiteral("input_pw"),
+                       QStringLiteral("PROMPT")}
+        << QByteArray("p\"a ss$(touch pwned)\n");
+    QTest::newRow("shell words stay words")
+        << QStringList{QStringLiteral("/in/my report.pdf"), QStringLiteral("\"quoted\""),
+                       QStringLiteral("$(touch pwned)"),    QStringLiteral("`touch pwned`"),
+                       QStringLiteral("-leading"),          QStringLiteral("a;b|c&d>e"),
+                       QStringLiteral("Grüße – ñ.pdf"),     QString(),
+                       QStringLiteral("two\nlines")}
+        << QByteArray();
+}
+
+void TestRunner::passesArgumentsAndInputExactly() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    const QString args = path(QStringLiteral("args.rec"));
+    const QString in = path(QStringLiteral("stdin.rec"));
+    QFile::remove(args);
+    QFile::remove(in);
+    const QString recorder =
+        script(QStringLiteral("recorder"), "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" +
+                                               args.toUtf8() + "'\ncat > '" + in.toUtf8() + "'\n");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const int result = tess::runner::RunAndWait({recorder, arguments, input}, 0);
+    QDir::setCurrent(cwd);
+    QCOMPARE(result, 0);
+    QCOMPARE(nulFields(args), arguments);
+    QCOMPARE(readBytes(in), input);
+    QVERIFY(!QFile::exists(path(QStringLiteral("pwned"))));
+}
+
+void TestRunner::givesTheChildsExitCode_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("success") << QByteArray("exit 0\n") << 0;
+    QTest::newRow("failure") << QByteArray("exit 7\n") << 7;
+    // The platform keeps eight bits: 259 arrives as 3 and ends the wait.
+    QTest::newRow("259") << QByteArray("exit 259\n") << 3;
+    QTest::newRow("killed by a signal") << QByteArray("kill -9 $$\n") << 128 + 9;
+}
+
+void TestRunner::givesTheChildsExitCode() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, expected);
+    const QString child = script(QStringLiteral("exits"), body);
+    QCOMPARE(tess::runner::RunAndWait({child, {}, {}}), expected);
+    testsupport::RecordingBar bar;
+    QCOMPARE(tess::runner::RunAndWaitProgress({child, {}, {}}, 0, &bar, QString(), 0, 1), expected);
+}
+
+void TestRunner::waitsUntilTheChildHasEnded() {
+    const QString mark = path(QStringLiteral("late.mark"));
+    QFile::remove(mark);
+    const QString child =
+        script(QStringLiteral("late"), "sleep 0.4\necho done > '" + mark.toUtf8() + "'\nexit 5\n");
+    QCOMPARE(tess::runner::RunAndWait({child, {}, {}}, 0), 5);
+    QVERIFY(QFile::exists(mark));
+}
+
+void TestRunner::keepsTheEventLoopRunning() {
+    const QString child = script(QStringLiteral("sleeper"), "sleep 0.6\n");
+    int fired = 0;
+    QTimer::singleShot(50, [&fired] { ++fired; });
+    QTimer::singleShot(100, [&fired] { ++fired; });
+    tess::runner::RunAndWait({child, {}, {}}, 0);
+    QCOMPARE(fired, 2);
+}
+
+void TestRunner::discardsTheChildsOutput() {
+    // Much more than a pipe holds, on both channels: a pipe nobody reads
+    // would stall the child. And neither channel is a pipe to us, so the
+    // child keeps going even if the program ends first.
+    const QString where = path(QStringLiteral("channels.rec"));
+    const QString child = script(QStringLiteral("noisy"),
+                                 "head -c 3000000 /dev/zero\nhead -c 3000000 /dev/zero >&2\n"
+                                 "out=$(readlink /proc/$$/fd/1)\nerr=$(readlink /proc/$$/fd/2)\n"
+                                 "printf '%s\\n%s\\n' \"$out\" \"$err\" > '" +
+                                     where.toUtf8() + "'\n");
+    QCOMPARE(tess::runner::RunAndWait({child, {}, {}}, 0), 0);
+    QCOMPARE(readBytes(where), QByteArray("/dev/null\n/dev/null\n"));
+}
+
+void TestRunner::startFailureGivesTheErrorNumber_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing file") << path(QStringLiteral("no-such-dir/pdftk")) << ENOENT;
+    QTest::newRow("not on PATH") << QStringLiteral("tessaline-no-such-tool") << ENOENT;
+    QTest::newRow("empty program") << QString() << ENOENT;
+    QTest::newRow("not executable") << path(QStringLiteral("plain.txt")) << EACCES;
+    QTest::newRow("a folder") << m_dir.path() << EACCES;
+    QTest::newRow("not a program") << path(QStringLiteral("garbage")) << ENOEXEC;
+}
+
+void TestRunner::startFailureGivesTheErrorNumber() {
+    QFETCH(QString, program);
+    QFETCH(int, error);
+    QFile plain(path(QStringLiteral("plain.txt")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("text\n");
+    plain.close();
+    testsupport::writeScript(path(QStringLiteral("garbage")), QByteArray("\x7f"
+                                                                         "ELF\x01\x01",
+                                                                         6));
+    QCOMPARE(tess::runner::RunAndWait({program, {QStringLiteral("x")}, {}}, 0),
+             StartErrorBase + error);
+    QCOMPARE(tess::runner::RunAndWait({program, {}, QByteArray("secret\n")}),
+             StartErrorBase + error);
+}
+
+void TestRunner::startFailureLeavesTheBarAlone() {
+    testsupport::RecordingBar bar;
+    bar.setText(QStringLiteral("Processing: a.pdf"));
+    bar.setValue(40);
+    bar.events.clear();
+    const int result = tess::runner::RunAndWaitProgress(
+        {path(QStringLiteral("missing-tool")), {}, {}}, 0, &bar, QStringLiteral("Caption"), 40, 2);
+    QCOMPARE(result, StartErrorBase + ENOENT);
+    QCOMPARE(bar.events, QStringList());
+    QCOMPARE(bar.text(), QStringLiteral("Processing: a.pdf"));
+    QCOMPARE(bar.value(), 40);
+}
+
+void TestRunner::shortRunOnlyRestoresTheCaption() {
+    testsupport::RecordingBar bar;
+    QCOMPARE(tess::runner::RunAndWaitProgress({QStringLiteral("/bin/true"), {}, {}}, 0, &bar,
+                                              QStringLiteral("Please wait.. 1 of 3"), 30, 3),
+             0);
+    QCOMPARE(bar.events, QStringList{QStringLiteral("text:Please wait.. 1 of 3")});
+    bar.events.clear();
+    QCOMPARE(tess::runner::RunAndWaitProgress({QStringLiteral("/bin/false"), {}, {}}, 0, &bar,
+                                              QString(), 30, 3),
+             1);
+    QCOMPARE(bar.events, QStringList{QStringLiteral("text:Progress Bar")});
+}
+
+void TestRunner::longRunCountsOnTheBar_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("restored");
+    QTest::newRow("caption") << QStringLiteral("Please wait.. 2 of 5")
+                             << QStringLiteral("Please wait.. 2 of 5, Please wait.. ")
+                             << QStringLiteral("Please wait.. 2 of 5");
+    QTest::newRow("empty caption")
+        << QString() << QStringLiteral("Please wait.. ") << QStringLiteral("Progress Bar");
+}
+
+void TestRunner::longRunCountsOnTheBar() {
+    QFETCH(QString, caption);
+    QFETCH(QString, prefix);
+    QFETCH(QString, restored);
+    // About 60 ticks: the caption counts from cycle 50 on, and the position
+    // is set once, at cycle 50, to the start value.
+    const QString child = script(QStringLiteral("long"), "sleep 6.2\nexit 4\n");
+    testsupport::RecordingBar bar;
+    QCOMPARE(tess::runner::RunAndWaitProgress({child, {}, {}}, 0, &bar, caption, 25, 4), 4);
+
+    QVERIFY2(bar.events.size() >= 3, qPrintable(bar.events.join(u'|')));
+    QCOMPARE(bar.events.first(), QStringLiteral("text:") + prefix + u'0');
+    QCOMPARE(bar.events.at(1), QStringLiteral("value:25"));
+    QCOMPARE(bar.events.last(), QStringLiteral("text:") + restored);
+    // Every tick after that adds one to the count; the position stays.
+    const QStringList waiting = bar.events.mid(2, bar.events.size() - 3);
+    QVERIFY2(waiting.size() <= 15, qPrintable(bar.events.join(u'|')));
+    for (qsizetype i = 0; i < waiting.size(); ++i)
+        QCOMPARE(waiting.at(i), QStringLiteral("text:") + prefix + QString::number(i + 1));
+    QCOMPARE(bar.values, QList<int>{25});
+}
+
+void TestRunner::noBarIsPlainWaiting() {
+    const QString child = script(QStringLiteral("plain"), "sleep 0.3\nexit 2\n");
+    QCOMPARE(tess::runner::RunAndWaitProgress({child, {}, {}}, 0, nullptr,
+                                              QStringLiteral("Caption"), 0, 1),
+             2);
+}
+
+QTEST_GUILESS_MAIN(TestRunner)
+#include "test_runner.moc"
