@@ -4,9 +4,11 @@
 #include "util/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 
 namespace testsupport {
@@ -15,6 +17,9 @@ TempConfig::TempConfig() {
     m_hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_previous = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    // QSettings reads XDG_CONFIG_HOME only once per process; point it at this
+    // folder too, so a second TempConfig in one test program is fresh as well.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
 }
 
 TempConfig::~TempConfig() {
@@ -22,6 +27,9 @@ TempConfig::~TempConfig() {
         qputenv("XDG_CONFIG_HOME", m_previous);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    const QString previous = m_hadPrevious ? QFile::decodeName(m_previous)
+                                           : QDir::homePath() + QStringLiteral("/.config");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, previous);
 }
 
 QString TempConfig::settingsFile() const {
