@@ -1,0 +1,347 @@
+#include "filelist/filelistmodel.h"
+#include "filelist/folderscan.h"
+#include "filelist/samples.h"
+#include "testsupport.h"
+#include "util/errortrap.h"
+#include "util/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tess::filelist::FileListModel;
+using testsupport::FakeUi;
+
+namespace {
+
+QString Codes(std::initializer_list<int> codes) {
+    QString text;
+    for (const int code : codes)
+        text.append(QChar(code));
+    return text;
+}
+
+// Every code from 1 to 255, repeated so that each code meets each character
+// of the eight-letter key once (255 and 8 share no factor).
+QString EveryCodeAtEveryKeyPlace() {
+    QString text;
+    for (int i = 0; i < 255 * 8; ++i)
+        text.append(QChar(i % 255 + 1));
+    return text;
+}
+
+void Touch(const QString& path) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write("x");
+}
+
+QStringList Entries(const FileListModel& list) {
+    QStringList texts;
+    for (int position = 1; position <= list.count(); ++position)
+        texts.append(list.text(position));
+    return texts;
+}
+
+QString StoredPlainList() {
+    FakeUi ui;
+    return tess::filelist::UnscrambleSampleList(ui,
+                                                tess::util::GetSetting(tess::util::keys::Snapshot));
+}
+
+} // namespace
+
+class TestSamples : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scrambleKnownCodes_data();
+    void scrambleKnownCodes();
+    void scrambleRoundTripsEveryCode();
+    void scrambleTakesCharactersOutsideTheCodePageAsQuestionMark();
+    void scrambleLengthLimit_data();
+    void scrambleLengthLimit();
+    void scrambledTextSurvivesTheSettingsFile();
+
+    void recordListsTheSampleFolder();
+    void recordWithoutSampleFolderStoresEmptyText();
+    void recordKeepsNonAsciiNamesByteForByte();
+    void recordRefusesTooLongAList();
+
+    void loadAddsEachSampleOnceAndAsksEveryTime();
+    void loadSkipsDeletedSampleAndComparesLetterCase();
+    void loadWithoutSnapshotOnlyAsks();
+    void loadOpensSampleFolderOnYes();
+    void buttonReportsFailureAtLine100();
+    void builtProgramHasItsSamples();
+
+private:
+    // A program folder with Samples/ holding the given files.
+    QString makeProgramFolder(QTemporaryDir& dir, const QStringList& names);
+    // The same, with the samples recorded as at the first start.
+    QString makeRecordedProgramFolder(QTemporaryDir& dir, const QStringList& names);
+};
+
+QString TestSamples::makeProgramFolder(QTemporaryDir& dir, const QStringList& names) {
+    const QString samples = dir.path() + QStringLiteral("/Samples");
+    QDir().mkpath(samples);
+    for (const QString& name : names)
+        Touch(samples + u'/' + name);
+    return dir.path();
+}
+
+QString TestSamples::makeRecordedProgramFolder(QTemporaryDir& dir, const QStringList& names) {
+    const QString program = makeProgramFolder(dir, names);
+    FakeUi ui;
+    tess::filelist::RecordSampleFiles(ui, program);
+    return program;
+}
+
+void TestSamples::scrambleKnownCodes_data() {
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("scrambled");
+    // "lanterns" is 108 97 110 116 101 114 110 115.
+    QTest::newRow("sum below 256") << Codes({97, 1}) << Codes({205, 98});
+    QTest::newRow("sum above 255 wraps by 255") << Codes({200}) << Codes({53});
+    QTest::newRow("code 255 gives the key's code") << Codes({255, 255}) << Codes({108, 97});
+    QTest::newRow("key repeats after eight")
+        << QString(9, QChar(1)) << Codes({109, 98, 111, 117, 102, 115, 111, 116, 109});
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestSamples::scrambleKnownCodes() {
+    QFETCH(QString, plain);
+    QFETCH(QString, scrambled);
+    FakeUi ui;
+    const QString key = tess::filelist::SampleKey;
+    QCOMPARE(tess::filelist::ScrambleText(ui, plain, key), scrambled);
+    QCOMPARE(tess::filelist::UnscrambleText(ui, scrambled, key), plain);
+    QCOMPARE(ui.yields, 2 * plain.size());
+}
+
+void TestSamples::scrambleRoundTripsEveryCode() {
+    FakeUi ui;
+    const QString plain = EveryCodeAtEveryKeyPlace();
+    const QString scrambled = tess::filelist::ScrambleText(ui, plain, tess::filelist::SampleKey);
+    QCOMPARE(scrambled.size(), plain.size());
+    for (const QChar c : scrambled)
+        QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
+    QCOMPARE(tess::filelist::UnscrambleText(ui, scrambled, tess::filelist::SampleKey), plain);
+}
+
+void TestSamples::scrambleTakesCharactersOutsideTheCodePageAsQuestionMark() {
+    FakeUi ui;
+    QCOMPARE(
+        tess::filelist::ScrambleText(ui, QStringLiteral("a\u20acb"), tess::filelist::SampleKey),
+        tess::filelist::ScrambleText(ui, QStringLiteral("a?b"), tess::filelist::SampleKey));
+}
+
+void TestSamples::scrambleLengthLimit_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("overflows");
+    QTest::newRow("32767") << 32767 << false;
+    QTest::newRow("32768") << 32768 << true;
+}
+
+void TestSamples::scrambleLengthLimit() {
+    QFETCH(int, length);
+    QFETCH(bool, overflows);
+    FakeUi ui;
+    const QString text(length, u'x');
+    for (const auto walk : {&tess::filelist::ScrambleText, &tess::filelist::UnscrambleText}) {
+        try {
+            QCOMPARE(walk(ui, text, tess::filelist::SampleKey).size(), length);
+            QVERIFY(!overflows);
+        } catch (const tess::RuntimeError& error) {
+            QVERIFY(overflows);
+            QCOMPARE(error.description(), QStringLiteral("Overflow"));
+        }
+    }
+}
+
+void TestSamples::scrambledTextSurvivesTheSettingsFile() {
+    testsupport::TempConfig config;
+    FakeUi ui;
+    const QString scrambled =
+        tess::filelist::ScrambleText(ui, EveryCodeAtEveryKeyPlace(), tess::filelist::SampleKey);
+    tess::util::SaveSetting(tess::util::keys::Snapshot, scrambled);
+    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot), scrambled);
+    // A copy under a new name cannot come from the store's in-process cache:
+    // it is parsed from the bytes on disk.
+    const QString copy = config.folder() + QStringLiteral("/copy.ini");
+    QVERIFY(QFile::copy(config.settingsFile(), copy));
+    QSettings store(copy, QSettings::IniFormat);
+    QCOMPARE(store.value(QStringLiteral("Tessaline/Snapshot")).toString(), scrambled);
+}
+
+void TestSamples::recordListsTheSampleFolder() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    const QString program = makeProgramFolder(
+        dir, {QStringLiteral("a.pdf"), QStringLiteral("b.PDF"), QStringLiteral("notes")});
+    QDir().mkpath(program + QStringLiteral("/Samples/inner"));
+    Touch(program + QStringLiteral("/Samples/inner/deep.pdf"));
+
+    FakeUi ui;
+    tess::filelist::RecordSampleFiles(ui, program);
+
+    QStringList expected;
+    const QString samples = program + QStringLiteral("/Samples/");
+    for (const QString& name : tess::filelist::ListFilesInFolder(
+             program + QStringLiteral("/Samples"), QStringLiteral("*.*")))
+        expected.append(samples + name);
+    QCOMPARE(expected.size(), 3);
+    const QString plain = expected.join(u'|');
+    QCOMPARE(StoredPlainList(), plain);
+    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot),
+             tess::filelist::ScrambleText(ui, plain, tess::filelist::SampleKey));
+}
+
+void TestSamples::recordWithoutSampleFolderStoresEmptyText() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    FakeUi ui;
+    tess::filelist::RecordSampleFiles(ui, dir.path());
+    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot, QStringLiteral("absent")),
+             QString());
+}
+
+void TestSamples::recordKeepsNonAsciiNamesByteForByte() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("\u00dcberblick \u2013 \u65e5\u672c.pdf");
+    const QString program = makeProgramFolder(dir, {name});
+    FakeUi ui;
+    tess::filelist::RecordSampleFiles(ui, program);
+    QCOMPARE(StoredPlainList(), program + QStringLiteral("/Samples/") + name);
+    FileListModel list;
+    tess::filelist::LoadSampleFiles(ui, list, program);
+    QCOMPARE(Entries(list), QStringList{program + QStringLiteral("/Samples/") + name});
+}
+
+void TestSamples::recordRefusesTooLongAList() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    // 140 names of 240 characters make a list well past 32767 characters.
+    QStringList names;
+    for (int i = 0; i < 140; ++i)
+        names.append(QString::number(1000 + i) + QString(232, u'n') + QStringLiteral(".pdf"));
+    const QString program = makeProgramFolder(dir, names);
+    FakeUi ui;
+    QVERIFY_THROWS_EXCEPTION(tess::RuntimeError, tess::filelist::RecordSampleFiles(ui, program));
+    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot, QStringLiteral("absent")),
+             QStringLiteral("absent"));
+}
+
+void TestSamples::loadAddsEachSampleOnceAndAsksEveryTime() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    const QString program = makeRecordedProgramFolder(
+        dir, {QStringLiteral("one.pdf"), QStringLiteral("two.pdf"), QStringLiteral("three.pdf")});
+    FakeUi ui;
+    const QStringList samples = StoredPlainList().split(u'|');
+
+    FileListModel list;
+    list.append(QStringLiteral("/elsewhere/mine.pdf"));
+    tess::filelist::PushButton5_Click(ui, list, program);
+    QCOMPARE(Entries(list), QStringList{QStringLiteral("/elsewhere/mine.pdf")} + samples);
+
+    tess::filelist::PushButton5_Click(ui, list, program);
+    QCOMPARE(list.count(), 4);
+
+    // After the user removes one sample, only that one comes back, at the end.
+    list.removeAt(3);
+    tess::filelist::PushButton5_Click(ui, list, program);
+    QCOMPARE(Entries(list), (QStringList{QStringLiteral("/elsewhere/mine.pdf"), samples[0],
+                                         samples[2], samples[1]}));
+
+    QCOMPARE(ui.questions, QStringList(3, tess::filelist::OpenSamplesQuestion));
+    QVERIFY(ui.openedFolders.isEmpty());
+    QVERIFY(ui.errorReports.isEmpty());
+}
+
+void TestSamples::loadSkipsDeletedSampleAndComparesLetterCase() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    const QString program = makeRecordedProgramFolder(
+        dir, {QStringLiteral("keep.pdf"), QStringLiteral("gone.pdf"), QStringLiteral("case.pdf")});
+    FakeUi ui;
+    QVERIFY(QFile::remove(program + QStringLiteral("/Samples/gone.pdf")));
+
+    const QString keep = program + QStringLiteral("/Samples/keep.pdf");
+    const QString caseSample = program + QStringLiteral("/Samples/case.pdf");
+    const QString otherCase = program + QStringLiteral("/Samples/CASE.pdf");
+    FileListModel list;
+    list.append(otherCase);
+    tess::filelist::LoadSampleFiles(ui, list, program);
+
+    QStringList expected{otherCase};
+    for (const QString& path : StoredPlainList().split(u'|')) {
+        if (path == keep || path == caseSample)
+            expected.append(path);
+    }
+    QCOMPARE(Entries(list), expected);
+    QCOMPARE(list.count(), 3);
+    QVERIFY(ui.messages.isEmpty());
+}
+
+void TestSamples::loadWithoutSnapshotOnlyAsks() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    const QString program = makeProgramFolder(dir, {QStringLiteral("never-recorded.pdf")});
+    FakeUi ui;
+    FileListModel list;
+    tess::filelist::PushButton5_Click(ui, list, program);
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(ui.questions, QStringList{tess::filelist::OpenSamplesQuestion});
+}
+
+void TestSamples::loadOpensSampleFolderOnYes() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    const QString program = makeProgramFolder(dir, {QStringLiteral("a.pdf")});
+    FakeUi ui;
+    ui.yesNoAnswers = {true};
+    FileListModel list;
+    tess::filelist::PushButton5_Click(ui, list, program);
+    QCOMPARE(ui.openedFolders, QStringList{program + QStringLiteral("/Samples")});
+}
+
+void TestSamples::buttonReportsFailureAtLine100() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    // A stored list too long to unscramble.
+    tess::util::SaveSetting(tess::util::keys::Snapshot, QString(32768, u'x'));
+    FakeUi ui;
+    FileListModel list;
+    tess::filelist::PushButton5_Click(ui, list, makeProgramFolder(dir, {}));
+    QCOMPARE(ui.errorReports, QStringList{tess::ErrorReportText(
+                                  QStringLiteral("in Quorvex2021/08/31.Form1.PushButton5_Click "),
+                                  100, QStringLiteral("Overflow"))});
+    QCOMPARE(list.count(), 0);
+    QVERIFY(ui.questions.isEmpty());
+}
+
+void TestSamples::builtProgramHasItsSamples() {
+    testsupport::TempConfig config;
+    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
+    QVERIFY2(!exe.isEmpty(), "TESSALINE_EXE is not set");
+    const QString program = QFileInfo(exe).absolutePath();
+    FakeUi ui;
+    tess::filelist::RecordSampleFiles(ui, program);
+    FileListModel list;
+    tess::filelist::LoadSampleFiles(ui, list, program);
+
+    QMap<QString, int> pages;
+    for (const QString& path : Entries(list))
+        pages.insert(QFileInfo(path).fileName(), testsupport::pagesOf(path).size());
+    const QMap<QString, int> expected{{QStringLiteral("brochure.pdf"), 6},
+                                      {QStringLiteral("handbook.pdf"), 25},
+                                      {QStringLiteral("letter.pdf"), 2}};
+    QCOMPARE(pages, expected);
+}
+
+QTEST_GUILESS_MAIN(TestSamples)
+#include "test_samples.moc"
