@@ -17,6 +17,10 @@ using testsupport::FakeUi;
 
 namespace {
 
+const QString OpenFolderQuestion = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so "
+    "that you can view them before working with them)?");
+
 QString Codes(std::initializer_list<int> codes) {
     QString text;
     for (const int code : codes)
@@ -257,7 +261,7 @@ void TestSamples::loadAddsEachSampleOnceAndAsksEveryTime() {
     QCOMPARE(Entries(list), (QStringList{QStringLiteral("/elsewhere/mine.pdf"), samples[0],
                                          samples[2], samples[1]}));
 
-    QCOMPARE(ui.questions, QStringList(3, tess::filelist::OpenSamplesQuestion));
+    QCOMPARE(ui.questions, QStringList(3, OpenFolderQuestion));
     QVERIFY(ui.openedFolders.isEmpty());
     QVERIFY(ui.errorReports.isEmpty());
 }
@@ -295,7 +299,7 @@ void TestSamples::loadWithoutSnapshotOnlyAsks() {
     FileListModel list;
     tess::filelist::PushButton5_Click(ui, list, program);
     QCOMPARE(list.count(), 0);
-    QCOMPARE(ui.questions, QStringList{tess::filelist::OpenSamplesQuestion});
+    QCOMPARE(ui.questions, QStringList{OpenFolderQuestion});
 }
 
 void TestSamples::loadOpensSampleFolderOnYes() {
