@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cerrno>
+#include <unistd.h>
 
 using tess::runner::Command;
 using tess::runner::StartErrorBase;
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void longRunCountsOnTheBar_data();
     void longRunCountsOnTheBar();
     void noBarIsPlainWaiting();
+    void childOutlivesTheProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -353,5 +356,36 @@ void TestRunner::noBarIsPlainWaiting() {
              2);
 }
 
-QTEST_GUILESS_MAIN(TestRunner)
+// The program ends itself in the middle of a run, the way the window does
+// when it is closed: the child must not be killed and must finish its work.
+void TestRunner::childOutlivesTheProgram() {
+    const QString mark = path(QStringLiteral("finished.mark"));
+    const QString child =
+        script(QStringLiteral("piece"), "read pw\nsleep 1\necho still writing\necho oops >&2\n"
+                                        "echo \"$pw\" > '" +
+                                            mark.toUtf8() + "'\n");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TESS_EXIT_DURING_RUN"), child);
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!QFile::exists(mark)); // the program did not wait for the child
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(readBytes(mark), QByteArray("secret\n"), 2000);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString exitDuringRun = qEnvironmentVariable("TESS_EXIT_DURING_RUN");
+    if (!exitDuringRun.isEmpty()) {
+        QTimer::singleShot(300, [] { _exit(0); });
+        tess::runner::RunAndWait({exitDuringRun, {}, QByteArray("secret\n")}, 0);
+        return 3; // the run outlasted the program: wrong
+    }
+    TestRunner test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_runner.moc"
