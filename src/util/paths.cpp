@@ -31,9 +31,22 @@ void RemoveFile(const QString& path) {
         return;
     if (QFile::remove(path))
         return;
-    // The forced form: make the file writable and try once more.
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-    QFile::remove(path);
+    // The forced form: make a read-only file writable and try once more. A
+    // file that still cannot go keeps the permissions it had, and a link is
+    // never followed to change what it points to.
+    if (info.isSymLink())
+        return;
+    // Only the mode bits: Qt's "User" flags describe our own access and would
+    // be written back as the owner's.
+    constexpr QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions before = QFile::permissions(path) & modeBits;
+    if (before.testFlag(QFile::WriteOwner) ||
+        !QFile::setPermissions(path, before | QFile::WriteOwner))
+        return;
+    if (!QFile::remove(path))
+        QFile::setPermissions(path, before);
 }
 
 bool IsFolder(const QString& path) {
