@@ -124,30 +124,76 @@ bool isUnreadableFolderError(int error) {
     return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR;
 }
 
-// The window stays responsive through the walk: every folder and subfolder
-// gives it a turn.
+// Closes a descriptor however the block is left.
+class FdGuard {
+public:
+    explicit FdGuard(int fd) : m_fd(fd) {}
+    ~FdGuard() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A failure inside a listing that is not an error of the file system.
+constexpr int OtherFailure = -1;
+
+// One walk over a tree. The window stays responsive: every folder and every
+// subfolder gives it a turn.
 class Walk {
 public:
     explicit Walk(tess::Ui& ui) : m_ui(ui) {}
 
     // Lists the subfolders of every entry of `level` and returns them, in the
-    // entries' order. Entries that cannot be read are dropped from `level`.
-    // `claim` marks the given entries themselves as listed (the walk's start);
-    // deeper entries were marked when they were found.
+    // entries' order; entries that cannot be read are dropped from `level`.
+    // Each level is one call of the walk with its own trap: until its first
+    // listing begins, failures are reported; after that, a failing entry is
+    // passed over like one that cannot be read. `claim` marks the given
+    // entries as listed (the walk's start); deeper ones were marked when
+    // found.
     QStringList listLevel(QStringList& level, bool claim) {
+        Trap trap(m_ui, Procedure::GetSubDirectories2016);
+        bool reporting = true;
+        // A step of steps 108 to 116: reported while no listing has begun.
+        auto step = [&](int line, auto&& work) {
+            if (reporting)
+                return trap.step(line, work);
+            try {
+                work();
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
         QStringList children;
         const QStringList entries = level;
         for (const QString& folder : entries) {
-            if (!util::IsFolder(folder) || folder.size() >= LengthLimit)
+            bool enter = true;
+            if (!step(108, [&] { enter = util::IsFolder(folder); }) && !reporting)
                 continue;
-            m_ui.yield();
-            if (claim && !claimFolder(folder)) {
+            if (!enter)
+                continue;
+            if (!step(110, [&] { enter = folder.size() < LengthLimit; }) && !reporting)
+                continue;
+            if (!enter)
+                continue;
+            if (!step(112, [&] { enter = !claim || claimFolder(folder); }) && !reporting)
+                continue;
+            if (!enter) {
                 // The same folder twice, as a link or a repeat: listed once.
                 level.removeOne(folder);
                 continue;
             }
+            if (!step(114, [&] { m_ui.yield(); }) && !reporting)
+                continue;
+            reporting = false;
             const int error = listSubfolders(folder, children);
-            if (error != 0 && isUnreadableFolderError(error))
+            if (error != OtherFailure && isUnreadableFolderError(error))
                 level.removeOne(folder);
         }
         return children;
@@ -162,8 +208,8 @@ private:
     }
 
     // Appends folder + name + "/" for each subfolder worth entering. Returns
-    // the error that ended the listing (0 when it read to the end); what was
-    // found before the error stays.
+    // what ended the listing: 0 when it read to the end, an error number of
+    // the file system, or OtherFailure. What was found before stays.
     int listSubfolders(const QString& folder, QStringList& children) {
         std::vector<Entry> entries;
         int dirFd = -1;
@@ -173,25 +219,28 @@ private:
                 return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
             },
             entries, &dirFd);
+        const FdGuard dir(dirFd);
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return listedBefore(a.name, b.name); });
-        for (const Entry& entry : entries) {
-            m_ui.yield();
-            if (entry.name.size() >= LengthLimit || HasUnsafeChars(entry.name))
-                continue;
-            struct stat st;
-            if (dirFd < 0 ||
-                ::fstatat(dirFd, QFile::encodeName(entry.name).constData(), &st, 0) != 0 ||
-                !S_ISDIR(st.st_mode))
-                continue;
-            // A link back to a folder already in the walk would repeat it, or
-            // never end.
-            if (!m_listed.insert({st.st_dev, st.st_ino}).second)
-                continue;
-            children.append(folder + entry.name + u'/');
+        try {
+            for (const Entry& entry : entries) {
+                m_ui.yield();
+                if (entry.name.size() >= LengthLimit || HasUnsafeChars(entry.name))
+                    continue;
+                struct stat st;
+                if (dir.get() < 0 ||
+                    ::fstatat(dir.get(), QFile::encodeName(entry.name).constData(), &st, 0) != 0 ||
+                    !S_ISDIR(st.st_mode))
+                    continue;
+                // A link back to a folder already in the walk would repeat it,
+                // or never end.
+                if (!m_listed.insert({st.st_dev, st.st_ino}).second)
+                    continue;
+                children.append(folder + entry.name + u'/');
+            }
+        } catch (const std::exception&) {
+            return OtherFailure;
         }
-        if (dirFd >= 0)
-            ::close(dirFd);
         return error;
     }
 
@@ -276,37 +325,28 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
 }
 
 void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse) {
-    Trap trap(ui, Procedure::GetSubDirectories2016);
     Walk walk(ui);
-    QStringList level;
-    trap.step(118, [&] { level = walk.listLevel(folders, true); });
-    // Each deeper level is listed before it joins the list, so the list grows
-    // level by level: breadth first.
+    // Each level is listed before it joins the list, so the list grows level
+    // by level: breadth first.
+    QStringList level = walk.listLevel(folders, true);
     QStringList below;
     while (!level.isEmpty()) {
         if (!recurse) {
             below += level;
             break;
         }
-        QStringList next;
-        try {
-            next = walk.listLevel(level, false);
-        } catch (const std::exception&) {
-            // A failure deep in the walk is handled like an unreadable folder:
-            // what was found stays, and nothing is reported.
-        }
+        QStringList next = walk.listLevel(level, false);
         below += level;
-        level = next;
+        level = std::move(next);
     }
-    for (const QString& folder : below) {
-        trap.step(154, [&] {
-            if (!util::IsFolder(folder))
-                return;
-            trap.enter(156);
-            ui.yield();
-            trap.enter(160);
-            folders.append(folder);
-        });
+    Trap trap(ui, Procedure::GetSubDirectories2016);
+    for (const QString& folder : std::as_const(below)) {
+        bool isFolder = true;
+        trap.step(154, [&] { isFolder = util::IsFolder(folder); });
+        if (!isFolder)
+            continue;
+        trap.step(156, [&] { ui.yield(); });
+        trap.step(160, [&] { folders.append(folder); });
     }
 }
 
@@ -372,8 +412,7 @@ void PushButton4_Click(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
         // One insertion per folder keeps a view on the list cheap to update
         // while the entries arrive folder by folder.
         trap.step(122, [&] { list.appendMany(AcceptedFolderFiles(folder, pattern)); });
-        trap.enter(134);
-        ui.yield();
+        trap.step(134, [&] { ui.yield(); });
     }
     trap.step(136, [&] { ui.setBusy(false); });
 }
