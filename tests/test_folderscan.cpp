@@ -57,6 +57,25 @@ bool runningAsRoot() {
     return ::geteuid() == 0;
 }
 
+// "Add All PDF File(s) In Folder" on a fresh store, a fresh list and a
+// folder of its own.
+struct AddAll {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    FileListModel list;
+    QString lastFolder;
+    testsupport::FakeUi ui;
+
+    explicit AddAll(const QStringList& names) { makeTree(dir.path(), names); }
+    QString root() const { return dir.path(); }
+    // Answers the prompt with `extension` and the picker with `folder`.
+    void press(const QString& extension, const QString& folder) {
+        ui.inputAnswers.append(extension);
+        ui.folderAnswers.append(folder);
+        PushButton4_Click(ui, list, lastFolder);
+    }
+};
+
 const QString Walk = QStringLiteral("in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 ");
 
 } // namespace
@@ -402,19 +421,13 @@ void TestFolderScan::unreadableFolderCostsOnlyItsFiles() {
 }
 
 void TestFolderScan::addAllInFolder() {
-    testsupport::TempConfig config;
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    makeTree(root,
-             {QStringLiteral("A/a.pdf"), QStringLiteral("A/B/b.pdf"), QStringLiteral("A/C/c.pdf"),
-              QStringLiteral("A/B/D/d.pdf"), QStringLiteral("A/B/D/notes.txt")});
-    FileListModel list;
-    list.append(QStringLiteral("/already/there.pdf"));
-    QString lastFolder = QStringLiteral("before");
-    testsupport::FakeUi ui;
-    ui.inputAnswers = {QStringLiteral("pdf")};
-    ui.folderAnswers = {root + QStringLiteral("/A")};
-    PushButton4_Click(ui, list, lastFolder);
+    AddAll run({QStringLiteral("A/a.pdf"), QStringLiteral("A/B/b.pdf"), QStringLiteral("A/C/c.pdf"),
+                QStringLiteral("A/B/D/d.pdf"), QStringLiteral("A/B/D/notes.txt")});
+    const QString root = run.root();
+    auto& ui = run.ui;
+    run.list.append(QStringLiteral("/already/there.pdf"));
+    run.lastFolder = QStringLiteral("before");
+    run.press(QStringLiteral("pdf"), root + QStringLiteral("/A"));
 
     QCOMPARE(ui.prompts.size(), 1);
     QCOMPARE(ui.prompts[0].prompt,
@@ -425,70 +438,56 @@ void TestFolderScan::addAllInFolder() {
     QCOMPARE(ui.folderPrompts.size(), 1);
     QCOMPARE(ui.folderPrompts[0].first, QStringLiteral("Please select folder:"));
     QCOMPARE(ui.folderPrompts[0].second, QString());
-    QCOMPARE(lastFolder, root + QStringLiteral("/A"));
+    QCOMPARE(run.lastFolder, root + QStringLiteral("/A"));
     QCOMPARE(tess::util::GetSetting(tess::util::keys::LastFolder), root + QStringLiteral("/A"));
     QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension), QStringLiteral("pdf"));
     QCOMPARE(ui.busyChanges, (QList<bool>{true, false}));
-    QCOMPARE(relative(root, list.texts()),
+    QCOMPARE(relative(root, run.list.texts()),
              (QStringList{QStringLiteral("/already/there.pdf"), QStringLiteral("A/a.pdf"),
                           QStringLiteral("A/B/b.pdf"), QStringLiteral("A/C/c.pdf"),
                           QStringLiteral("A/B/D/d.pdf")}));
     QVERIFY(ui.errorReports.isEmpty());
 
     // The next time the stored extension and folder are offered.
-    ui.inputAnswers = {QStringLiteral("txt")};
-    ui.folderAnswers = {root + QStringLiteral("/A/B")};
-    PushButton4_Click(ui, list, lastFolder);
+    run.press(QStringLiteral("txt"), root + QStringLiteral("/A/B"));
     QCOMPARE(ui.prompts[1].defaultText, QStringLiteral("pdf"));
     QCOMPARE(ui.folderPrompts[1].second, root + QStringLiteral("/A"));
-    QCOMPARE(list.text(list.count()), root + QStringLiteral("/A/B/D/notes.txt"));
+    QCOMPARE(run.list.text(run.list.count()), root + QStringLiteral("/A/B/D/notes.txt"));
     QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension), QStringLiteral("txt"));
-    ui.inputAnswers.clear();
-    PushButton4_Click(ui, list, lastFolder);
+    run.press(QString(), QString());
     QCOMPARE(ui.prompts[2].defaultText, QStringLiteral("txt"));
 }
 
 void TestFolderScan::addAllCancelled() {
-    testsupport::TempConfig config;
+    AddAll run({QStringLiteral("a.pdf")});
     tess::util::SaveSetting(tess::util::keys::LastFolder, QStringLiteral("/stored"));
-    QTemporaryDir dir;
-    makeTree(dir.path(), {QStringLiteral("a.pdf")});
-    FileListModel list;
-    QString lastFolder;
-    testsupport::FakeUi ui;
+    auto& ui = run.ui;
 
     // Cancel at the prompt: nothing stored, no picker.
-    PushButton4_Click(ui, list, lastFolder);
+    run.press(QString(), QString());
     QCOMPARE(ui.folderPrompts.size(), 0);
     QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension, QStringLiteral("none")),
              QStringLiteral("none"));
 
     // Cancel in the picker: the extension stays stored, the folder does not
     // change, nothing is added and the busy sign never shows.
-    ui.inputAnswers = {QStringLiteral("*")};
-    PushButton4_Click(ui, list, lastFolder);
+    ui.folderAnswers.clear();
+    run.press(QStringLiteral("*"), QString());
     QCOMPARE(ui.folderPrompts.size(), 1);
     QCOMPARE(ui.folderPrompts[0].second, QStringLiteral("/stored"));
-    QCOMPARE(lastFolder, QStringLiteral("/stored"));
+    QCOMPARE(run.lastFolder, QStringLiteral("/stored"));
     QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension), QStringLiteral("*"));
     QCOMPARE(tess::util::GetSetting(tess::util::keys::LastFolder), QStringLiteral("/stored"));
-    QCOMPARE(list.count(), 0);
+    QCOMPARE(run.list.count(), 0);
     QVERIFY(ui.busyChanges.isEmpty());
     QVERIFY(ui.errorReports.isEmpty());
 }
 
 void TestFolderScan::addAllTwiceAddsTwice() {
-    testsupport::TempConfig config;
-    QTemporaryDir dir;
-    makeTree(dir.path(), {QStringLiteral("a.pdf"), QStringLiteral("README")});
-    FileListModel list;
-    QString lastFolder;
-    testsupport::FakeUi ui;
-    ui.inputAnswers = {QStringLiteral("*"), QStringLiteral("*")};
-    ui.folderAnswers = {dir.path(), dir.path()};
-    PushButton4_Click(ui, list, lastFolder);
-    PushButton4_Click(ui, list, lastFolder);
-    QCOMPARE(relative(dir.path(), list.texts()),
+    AddAll run({QStringLiteral("a.pdf"), QStringLiteral("README")});
+    run.press(QStringLiteral("*"), run.root());
+    run.press(QStringLiteral("*"), run.root());
+    QCOMPARE(relative(run.root(), run.list.texts()),
              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("README"),
                           QStringLiteral("a.pdf"), QStringLiteral("README")}));
 }
@@ -496,38 +495,24 @@ void TestFolderScan::addAllTwiceAddsTwice() {
 void TestFolderScan::addAllNormalisesEntries() {
     // A chosen folder that ends in "/" (the root "/" does) gives doubled
     // separators inside the walk; the entries carry single ones.
-    testsupport::TempConfig config;
-    QTemporaryDir dir;
-    makeTree(dir.path(), {QStringLiteral("a.pdf"), QStringLiteral("s/b.pdf")});
-    FileListModel list;
-    QString lastFolder;
-    testsupport::FakeUi ui;
-    ui.inputAnswers = {QStringLiteral("pdf")};
-    ui.folderAnswers = {dir.path() + u'/'};
-    PushButton4_Click(ui, list, lastFolder);
-    QCOMPARE(list.texts(), (QStringList{dir.path() + QStringLiteral("/a.pdf"),
-                                        dir.path() + QStringLiteral("/s/b.pdf")}));
+    AddAll run({QStringLiteral("a.pdf"), QStringLiteral("s/b.pdf")});
+    run.press(QStringLiteral("pdf"), run.root() + u'/');
+    QCOMPARE(run.list.texts(), (QStringList{run.root() + QStringLiteral("/a.pdf"),
+                                            run.root() + QStringLiteral("/s/b.pdf")}));
 }
 
 void TestFolderScan::failureBeforeListingIsReportedByTheWalk() {
-    testsupport::TempConfig config;
-    QTemporaryDir dir;
-    makeTree(dir.path(), {QStringLiteral("a.pdf"), QStringLiteral("s/b.pdf")});
-    FileListModel list;
-    QString lastFolder;
-    testsupport::FakeUi ui;
-    ui.inputAnswers = {QStringLiteral("pdf")};
-    ui.folderAnswers = {dir.path()};
+    AddAll run({QStringLiteral("a.pdf"), QStringLiteral("s/b.pdf")});
     // The first turn given to the window comes before the first listing.
-    ui.onYield = [&ui] {
-        if (ui.yields == 1)
+    run.ui.onYield = [&run] {
+        if (run.ui.yields == 1)
             throw tess::RuntimeError(QStringLiteral("Out of memory"));
     };
-    PushButton4_Click(ui, list, lastFolder);
-    QCOMPARE(ui.errorReports,
+    run.press(QStringLiteral("pdf"), run.root());
+    QCOMPARE(run.ui.errorReports,
              QStringList{tess::ErrorReportText(Walk, 114, QStringLiteral("Out of memory"))});
-    QCOMPARE(list.count(), 2);
-    QCOMPARE(ui.busyChanges, (QList<bool>{true, false}));
+    QCOMPARE(run.list.count(), 2);
+    QCOMPARE(run.ui.busyChanges, (QList<bool>{true, false}));
 }
 
 void TestFolderScan::failureInsideListingEndsItQuietly() {
@@ -546,32 +531,21 @@ void TestFolderScan::failureInsideListingEndsItQuietly() {
 }
 
 void TestFolderScan::failureWhileAddingIsReportedByTheHandler() {
-    testsupport::TempConfig config;
-    QTemporaryDir dir;
-    makeTree(dir.path(), {QStringLiteral("a.pdf"), QStringLiteral("s/b.pdf")});
-    FileListModel list;
-    QString lastFolder;
-    testsupport::FakeUi ui;
-    ui.inputAnswers = {QStringLiteral("pdf")};
-    ui.folderAnswers = {dir.path()};
-    int walkYields = -1;
-    ui.onYield = [&] {
-        if (walkYields >= 0 && ui.yields == walkYields + 1)
+    AddAll run({QStringLiteral("a.pdf"), QStringLiteral("s/b.pdf")});
+    // Count the walk's turns first, then fail the first turn after it.
+    testsupport::FakeUi probe;
+    QStringList folders{run.root() + u'/'};
+    GetSubDirectories2016(probe, folders, true);
+    run.ui.onYield = [&] {
+        if (run.ui.yields == probe.yields + 1)
             throw tess::RuntimeError(QStringLiteral("Interrupted"));
     };
-    // Count the walk's turns first, then fail the first turn after it.
-    {
-        testsupport::FakeUi probe;
-        QStringList folders{dir.path() + u'/'};
-        GetSubDirectories2016(probe, folders, true);
-        walkYields = probe.yields;
-    }
-    PushButton4_Click(ui, list, lastFolder);
-    QCOMPARE(ui.errorReports, QStringList{tess::ErrorReportText(
-                                  tess::LocationText(tess::Procedure::PushButton4Click), 134,
-                                  QStringLiteral("Interrupted"))});
-    QCOMPARE(list.count(), 2);
-    QCOMPARE(ui.busyChanges, (QList<bool>{true, false}));
+    run.press(QStringLiteral("pdf"), run.root());
+    QCOMPARE(run.ui.errorReports, QStringList{tess::ErrorReportText(
+                                      tess::LocationText(tess::Procedure::PushButton4Click), 134,
+                                      QStringLiteral("Interrupted"))});
+    QCOMPARE(run.list.count(), 2);
+    QCOMPARE(run.ui.busyChanges, (QList<bool>{true, false}));
 }
 
 QTEST_GUILESS_MAIN(TestFolderScan)
