@@ -219,6 +219,7 @@ void TestPageCount::parsePageCount() {
 void TestPageCount::parseMissingFile() {
     QCOMPARE(ReadTextFile(path(QStringLiteral("nowhere.txt"))), QString());
     QCOMPARE(ReadTextFile(QString()), QString());
+    QCOMPARE(ReadTextFile(m_dir.path()), QString());
     QCOMPARE(ParsePageCount(path(QStringLiteral("nowhere.txt"))), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "runner/runner.h"
 
 #include "util/numbers.h"
+#include "util/texts.h"
 #include "util/ui.h"
 
 #include <QCoreApplication>
@@ -165,7 +166,7 @@ int RunAndWaitProgress(const Command& command, std::optional<int> windowStyle,
     bool started = false;
     const int result = Run(command, windowStyle, onTick, &started);
     if (started)
-        bar->setText(caption.isEmpty() ? QString::fromUtf16(IdleCaption) : caption);
+        bar->setText(caption.isEmpty() ? texts::ProgressBarAtRest : caption);
     return result;
 }
 

@@ -18,9 +18,6 @@ namespace tess::runner {
 // Added to the start error's number (errno) when a child cannot be started.
 inline constexpr int StartErrorBase = -2147221504;
 
-// The caption the bar gets back after a run whose caption was empty.
-inline constexpr char16_t IdleCaption[] = u"Progress Bar";
-
 // One run of a program. `input` is written to the child's standard input and
 // the input is then closed (callers include any final "\n"); an empty input
 // closes it at once. The child's standard output and error are discarded.
