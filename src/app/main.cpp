@@ -1,6 +1,43 @@
 #include "app/commandline.h"
+#include "window/form1.h"
+#include "window/texts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void printError(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// True when Qt may find a display: a platform named outright, or an X11 or
+// Wayland session to connect to.
+bool DisplayNamed() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// While the window system is opened, a platform that cannot start ends the
+// program with a plain message instead of Qt's abort.
+void OpeningDisplayHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (type == QtFatalMsg) {
+        printError(tess::window::texts::DisplayFailed);
+        ::_exit(1);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -10,6 +47,17 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return tess::app::RunCommandLine(app.arguments());
     }
-    QCoreApplication app(argc, argv);
-    return 0;
+
+    if (!DisplayNamed()) {
+        printError(tess::window::texts::NoDisplay);
+        return 1;
+    }
+    previousHandler = qInstallMessageHandler(OpeningDisplayHandler);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+
+    tess::window::Form1 form;
+    form.Form_Load();
+    form.show();
+    return app.exec();
 }

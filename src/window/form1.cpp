@@ -1,0 +1,560 @@
+#include "window/form1.h"
+
+#include "engine/texts.h"
+#include "filelist/addfiles.h"
+#include "filelist/folderscan.h"
+#include "filelist/samples.h"
+#include "util/apptitle.h"
+#include "util/errortrap.h"
+#include "util/numbers.h"
+#include "util/paths.h"
+#include "util/settings.h"
+#include "util/texts.h"
+#include "window/filelistview.h"
+#include "window/folderpicker.h"
+#include "window/progressbar.h"
+#include "window/skin.h"
+#include "window/texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tess::window {
+
+namespace {
+
+using tess::util::GetSetting;
+using tess::util::SaveSetting;
+namespace keys = tess::util::keys;
+
+// Positions are designed in twips; 15 twips make one pixel at 96 dots per inch.
+int px(int twips) {
+    return qRound(twips / 15.0);
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QFont arialBold(double pointSize) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+// Message texts carry CR LF or bare CR as line breaks.
+QString lineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// The hot spot of the first picture of a .cur file (bytes 10 to 13 of the
+// file, little-endian); the centre when the file does not give one.
+QPoint cursorHotSpot(const QByteArray& bytes, const QSize& size) {
+    if (bytes.size() >= 14 && bytes[2] == 2 && bytes[3] == 0) {
+        const auto word = [&](int at) {
+            return int(quint8(bytes[at])) | (int(quint8(bytes[at + 1])) << 8);
+        };
+        return QPoint(word(10), word(12));
+    }
+    return QPoint(size.width() / 2, size.height() / 2);
+}
+
+// A stored Boolean for an option button, or the start-up's failure.
+bool storedBool(const QString& text) {
+    const auto value = util::ReadBool(text);
+    if (!value)
+        throw RuntimeError(texts::TypeMismatch);
+    return *value;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent, ExitFunction exitFunction)
+    : QWidget(parent), m_list(new tess::filelist::FileListModel(this)), m_splitRun(*this, *this),
+      m_exit(exitFunction ? std::move(exitFunction) : ExitFunction(&Form1::EndProgram)) {
+    createControls();
+    setTabOrder();
+    connectHandlers();
+    m_controls.ListView1->setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+    Controls& c = m_controls;
+    setFixedSize(px(8040), px(8730));
+    setFont(arialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+
+    const QFont buttonFont = arialBold(11.25);
+    const auto button = [&](QWidget* parent, const QString& caption) {
+        auto* pushButton = new QPushButton(caption, parent);
+        pushButton->setFont(buttonFont);
+        pushButton->setMouseTracking(true);
+        pushButton->installEventFilter(this);
+        return pushButton;
+    };
+    const auto frame = [&](const QString& caption) {
+        auto* groupBox = new QGroupBox(caption, this);
+        groupBox->setMouseTracking(true);
+        groupBox->installEventFilter(this);
+        return groupBox;
+    };
+
+    c.PushButton3 = button(this, texts::HelpCaption);
+    place(c.PushButton3, 120, 120, 7800, 405);
+
+    c.ListView1 = new FileListView(
+        m_list, [this] { return isBusy(); }, this);
+    // The column appears when start-up creates it.
+    c.ListView1->header()->setVisible(false);
+    place(c.ListView1, 120, 630, 7800, 2300);
+
+    c.PushButton1 = button(this, texts::AddFilesCaption);
+    place(c.PushButton1, 120, 3010, 3840, 405);
+    c.PushButton4 = button(this, texts::AddFolderCaption);
+    place(c.PushButton4, 4080, 3010, 3840, 405);
+    c.PushButton6 = button(this, texts::ClearListCaption);
+    place(c.PushButton6, 120, 3520, 3840, 405);
+    c.PushButton5 = button(this, texts::SamplesCaption);
+    place(c.PushButton5, 4080, 3520, 3840, 405);
+
+    c.Frame1 = frame(texts::PasswordFrameCaption);
+    place(c.Frame1, 120, 3975, 7800, 735);
+    c.Check1 = new QCheckBox(texts::PasswordCheckCaption, c.Frame1);
+    place(c.Check1, 240, 300, 6375, 255);
+
+    c.Frame4 = frame(texts::SplitFrameCaption);
+    place(c.Frame4, 120, 4770, 7800, 1905);
+    c.Option1 = new QRadioButton(texts::FixedNumberCaption, c.Frame4);
+    place(c.Option1, 240, 300, 4215, 240);
+    c.Combo1 = new QComboBox(c.Frame4);
+    c.Combo1->setEditable(false);
+    c.Combo1->setMaxVisibleItems(texts::Combo1Entries.size());
+    place(c.Combo1, 480, 600, 6840, 345);
+    c.Option2 = new QRadioButton(texts::RangeCaption, c.Frame4);
+    place(c.Option2, 240, 1100, 4215, 240);
+    c.Text2 = new QLineEdit(texts::Text2Initial, c.Frame4);
+    place(c.Text2, 480, 1400, 4320, 345);
+    c.PushButton8 = button(c.Frame4, texts::RangeHelpCaption);
+    place(c.PushButton8, 4920, 1395, 2370, 345);
+
+    c.Frame3 = frame(texts::OutputFrameCaption);
+    place(c.Frame3, 120, 6740, 7800, 825);
+    c.Text1 = new QLineEdit(texts::Text1Initial, c.Frame3);
+    place(c.Text1, 240, 300, 6495, 345);
+    c.PushButton7 = button(c.Frame3, texts::BrowseCaption);
+    place(c.PushButton7, 6840, 300, 720, 345);
+
+    c.PushButton2 = button(this, texts::StartCaption);
+    place(c.PushButton2, 120, 7680, 7800, 405);
+    c.ProgressBar1 = new CaptionProgressBar(this);
+    place(c.ProgressBar1, 120, 8200, 7800, 405);
+
+    // Before start-up restores the split mode, "Split By Range" is chosen.
+    c.Option2->setChecked(true);
+}
+
+void Form1::setTabOrder() {
+    const Controls& c = m_controls;
+    const QList<QWidget*> order = {
+        c.ListView1,   c.Check1,      c.PushButton1, c.PushButton4, c.PushButton2,
+        c.PushButton3, c.PushButton5, c.PushButton6, c.Text1,       c.PushButton7,
+        c.Option1,     c.Option2,     c.Text2,       c.Combo1,      c.PushButton8,
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::connectHandlers() {
+    const Controls& c = m_controls;
+    connect(c.PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(c.PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(c.PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(c.PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(c.PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(c.PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(c.PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(c.PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
+    connect(c.Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
+    connect(c.Option1, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            Option1_Click();
+    });
+    connect(c.Option2, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            Option2_Click();
+    });
+    connect(c.Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(c.Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(c.ListView1, &FileListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
+    // Moving over the list undoes the hand of the buttons, as the background does.
+    connect(c.ListView1, &FileListView::pointerMoved, this, &Form1::Form_MouseMove);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Form1::Form_Load() {
+    Controls& c = m_controls;
+    Trap trap(*this, Procedure::FormLoad);
+    trap.step(100, [&] { ApplySkin(this); });
+    bool handPicture = false;
+    trap.step(104, [&] {
+        handPicture = util::FileExists(util::BesideProgram(QStringLiteral("HAND-M.CUR")));
+    });
+    if (handPicture)
+        trap.step(106, [&] { loadHandPointer(); });
+    const auto recordSamples = [&] {
+        if (GetSetting(keys::Snapshot, QString()).isEmpty())
+            tess::filelist::RecordSampleFiles(*this);
+    };
+    trap.step(108, recordSamples);
+    trap.step(124, recordSamples);
+    trap.step(126, [&] {
+        setWindowTitle(texts::WindowCaption);
+        setWindowIcon(QApplication::windowIcon());
+        util::SetAppTitle();
+    });
+    trap.step(128, [&] { c.ListView1->header()->setVisible(true); });
+    trap.step(130, [&] { c.ListView1->setColumnWidth(0, px(7000)); });
+    for (qsizetype i = 0; i < texts::Combo1Entries.size(); ++i) {
+        trap.step(132 + 2 * int(i), [&] {
+            // Adding entries selects none; only line 164 chooses one.
+            const QSignalBlocker quiet(c.Combo1);
+            c.Combo1->addItem(texts::Combo1Entries[i]);
+            c.Combo1->setCurrentIndex(-1);
+        });
+    }
+    trap.step(164, [&] {
+        const QString stored = GetSetting(keys::Combo1, texts::Combo1Default);
+        const auto index = util::ReadInt16(stored);
+        if (!index)
+            throw RuntimeError(util::ReadsAsNumber(stored) ? texts::Overflow : texts::TypeMismatch);
+        if (*index < -1 || *index >= c.Combo1->count())
+            throw RuntimeError(texts::InvalidPropertyValue);
+        c.Combo1->setCurrentIndex(*index);
+    });
+    trap.step(166, [&] {
+        const QString desktop = util::GetDesktopFolder();
+        c.Text1->setText(GetSetting(keys::Text1, desktop));
+    });
+    trap.step(168, [&] { c.Text2->setText(GetSetting(keys::Text2, texts::Text2Default)); });
+    trap.step(170, [&] {
+        setOption(c.Option1, storedBool(GetSetting(keys::Option1, texts::Option1Default)));
+    });
+    trap.step(172, [&] {
+        setOption(c.Option2, storedBool(GetSetting(keys::Option2, texts::Option2Default)));
+    });
+}
+
+void Form1::loadHandPointer() {
+    const QString path = util::BesideProgram(QStringLiteral("HAND-M.CUR"));
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QPixmap picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+        throw RuntimeError(texts::InvalidPicture);
+    m_hand = QCursor(picture, cursorHotSpot(bytes, picture.size()).x(),
+                     cursorHotSpot(bytes, picture.size()).y());
+    if (m_pointer == HandPointer)
+        setCursor(m_hand);
+}
+
+// Selecting a button runs its handler (which writes both keys); clearing one
+// selects nothing and writes nothing, and may leave neither selected.
+void Form1::setOption(QRadioButton* option, bool value) {
+    if (value) {
+        option->setChecked(true);
+        return;
+    }
+    if (!option->isChecked())
+        return;
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+}
+
+// ---------------------------------------------------------------- settings
+
+void Form1::Combo1_Click() {
+    SaveSetting(keys::Combo1, QString::number(m_controls.Combo1->currentIndex()));
+}
+
+void Form1::writeOptions() {
+    SaveSetting(keys::Option1, util::BoolText(m_controls.Option1->isChecked()));
+    SaveSetting(keys::Option2, util::BoolText(m_controls.Option2->isChecked()));
+}
+
+void Form1::Option1_Click() {
+    writeOptions();
+}
+
+void Form1::Option2_Click() {
+    writeOptions();
+}
+
+void Form1::Text1_Change() {
+    SaveSetting(keys::Text1, m_controls.Text1->text());
+}
+
+// The range text is kept between runs as the output folder is.
+void Form1::Text2_Change() {
+    SaveSetting(keys::Text2, m_controls.Text2->text());
+}
+
+// ---------------------------------------------------------------- buttons
+
+void Form1::PushButton1_Click() {
+    tess::filelist::PushButton1_Click(*this, *m_list);
+}
+
+void Form1::PushButton2_Click() {
+    m_splitRun.PushButton2_Click();
+}
+
+bool Form1::SplitBusy() const {
+    return m_splitRun.SplitBusy();
+}
+
+void Form1::PushButton3_Click() {
+    Trap trap(*this, Procedure::PushButton3Click);
+    trap.step(100, [&] { showMessage(texts::HelpMessagePrefix + tess::texts::ContactPage); });
+}
+
+void Form1::ListView1_OLEDragDrop(const QStringList& droppedPaths) {
+    tess::filelist::ListView1_OLEDragDrop(*this, *m_list, droppedPaths);
+}
+
+void Form1::PushButton4_Click() {
+    tess::filelist::PushButton4_Click(*this, *m_list, m_lastFolder);
+}
+
+void Form1::PushButton5_Click() {
+    tess::filelist::PushButton5_Click(*this, *m_list);
+}
+
+void Form1::PushButton6_Click() {
+    tess::filelist::PushButton6_Click(*this, *m_list);
+}
+
+void Form1::PushButton7_Click() {
+    Trap trap(*this, Procedure::PushButton7Click);
+    QString chosen;
+    trap.step(100, [&] {
+        m_lastFolder = GetSetting(keys::LastFolder, QString());
+        chosen = browseForFolder(tess::texts::SelectFolderPrompt, m_lastFolder);
+    });
+    trap.enter(102);
+    if (chosen.isEmpty())
+        return;
+    bool endsInSeparator = false;
+    trap.step(104, [&] {
+        SaveSetting(keys::LastFolderDot, chosen);
+        endsInSeparator = chosen.endsWith(u'/');
+    });
+    if (!endsInSeparator)
+        trap.step(106, [&] { m_controls.Text1->setText(chosen + u'/'); });
+    else
+        trap.step(108, [&] { m_controls.Text1->setText(chosen); });
+}
+
+void Form1::PushButton8_Click() {
+    Trap trap(*this, Procedure::PushButton8Click);
+    trap.step(100, [&] { showMessage(texts::RangeHelpMessage); });
+}
+
+// ---------------------------------------------------------------- pointers
+
+void Form1::setPointer(int pointer) {
+    m_pointer = pointer;
+    switch (pointer) {
+    case BusyPointer:
+        setCursor(Qt::WaitCursor);
+        break;
+    case HandPointer:
+        setCursor(m_hand);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+}
+
+void Form1::PushButton_MouseMove() {
+    if (m_pointer != BusyPointer)
+        setPointer(HandPointer);
+}
+
+void Form1::Form_MouseMove() {
+    if (m_pointer != BusyPointer)
+        setPointer(DefaultPointer);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over a control that passes them on are not the background's.
+    if (!childAt(event->position().toPoint()))
+        Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (qobject_cast<QPushButton*>(watched)) {
+            PushButton_MouseMove();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(watched)) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (!frame->childAt(move->position().toPoint()))
+                Form_MouseMove();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the end
+
+void Form1::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void Form1::Form_Unload() {
+    m_exit(0);
+}
+
+void Form1::EndProgram(int status) {
+    const QString working = util::PrivateTempFolder();
+    if (!working.isEmpty())
+        QDir(working).removeRecursively();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No destructor may run: a QProcess going out of scope would kill the
+    // pdftk child in the middle of a piece.
+    ::_exit(status);
+}
+
+// ---------------------------------------------------------------- tess::Ui
+
+void Form1::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), lineBreaks(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool Form1::askYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), lineBreaks(text),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString Form1::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title.isEmpty() ? util::AppTitle() : title);
+    dialog.setLabelText(lineBreaks(prompt));
+    dialog.setTextValue(defaultText);
+    // A password typed here is not shown on the screen.
+    if (title == tess::engine::texts::PasswordTitle)
+        dialog.setTextEchoMode(QLineEdit::Password);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+void Form1::showErrorReport(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle, lineBreaks(text),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString Form1::browseForFolder(const QString& prompt, const QString& startFolder) {
+    return BrowseForFolder(this, prompt, startFolder);
+}
+
+QStringList Form1::chooseFiles(const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileNames(this, title, QString(), filter);
+}
+
+void Form1::openFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void Form1::setBusy(bool busy) {
+    setPointer(busy ? BusyPointer : DefaultPointer);
+}
+
+bool Form1::isBusy() const {
+    return m_pointer == BusyPointer;
+}
+
+void Form1::yield() {
+    QCoreApplication::processEvents();
+}
+
+tess::ProgressBar* Form1::progressBar() {
+    return m_controls.ProgressBar1;
+}
+
+// ---------------------------------------------------------------- controls
+
+int Form1::listCount() const {
+    return m_list->count();
+}
+
+QString Form1::listItem(int position) const {
+    return m_list->text(position);
+}
+
+QString Form1::text1() const {
+    return m_controls.Text1->text();
+}
+
+QString Form1::text2() const {
+    return m_controls.Text2->text();
+}
+
+QString Form1::combo1() const {
+    return m_controls.Combo1->currentIndex() < 0 ? QString() : m_controls.Combo1->currentText();
+}
+
+bool Form1::option1() const {
+    return m_controls.Option1->isChecked();
+}
+
+bool Form1::option2() const {
+    return m_controls.Option2->isChecked();
+}
+
+int Form1::check1() const {
+    return m_controls.Check1->isChecked() ? 1 : 0;
+}
+
+} // namespace tess::window

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "engine/splitcontrols.h"
+#include "engine/splitrun.h"
+#include "filelist/filelistmodel.h"
+#include "util/ui.h"
+
+#include <QCursor>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tess::window {
+
+class CaptionProgressBar;
+class FileListView;
+
+// The main window: every control of the program, the start-up sequence
+// (Form_Load), the settings written at every change, the output-folder and
+// help buttons, the hover pointers and the end of the program. The controls
+// are the state: the split run reads them live through SplitControls, and
+// the core's procedures reach the user through the Ui port this window
+// implements (message boxes, dialogs, the busy pointer, the progress bar).
+class Form1 : public QWidget, public tess::Ui, public tess::engine::SplitControls {
+    Q_OBJECT
+
+public:
+    // Ends the program with a status. The default (EndProgram) leaves at once
+    // without unwinding, so a pdftk child under way is not killed and
+    // finishes the piece it is writing.
+    using ExitFunction = std::function<void(int)>;
+
+    // Window pointer shapes.
+    enum Pointer { DefaultPointer = 0, BusyPointer = 11, HandPointer = 99 };
+
+    // The controls, by their names.
+    struct Controls {
+        QPushButton* PushButton1 = nullptr; // "Add PDF File(s)"
+        QPushButton* PushButton2 = nullptr; // "Start Splitting"
+        QPushButton* PushButton3 = nullptr; // "Help"
+        QPushButton* PushButton4 = nullptr; // "Add All PDF File(s) In Folder"
+        QPushButton* PushButton5 = nullptr; // "Load Sample/Example Files"
+        QPushButton* PushButton6 = nullptr; // "Clear List"
+        QPushButton* PushButton7 = nullptr; // "..."
+        QPushButton* PushButton8 = nullptr; // "What is this feature?"
+        FileListView* ListView1 = nullptr;
+        QGroupBox* Frame1 = nullptr;
+        QGroupBox* Frame3 = nullptr;
+        QGroupBox* Frame4 = nullptr;
+        QCheckBox* Check1 = nullptr;
+        QRadioButton* Option1 = nullptr;
+        QRadioButton* Option2 = nullptr;
+        QComboBox* Combo1 = nullptr;
+        QLineEdit* Text1 = nullptr;
+        QLineEdit* Text2 = nullptr;
+        CaptionProgressBar* ProgressBar1 = nullptr;
+    };
+
+    explicit Form1(QWidget* parent = nullptr, ExitFunction exitFunction = {});
+    ~Form1() override;
+
+    // The start-up sequence; run once before the window is first shown.
+    // Failures are reported and the sequence goes on.
+    void Form_Load();
+
+    const Controls& controls() const { return m_controls; }
+    tess::filelist::FileListModel& fileList() { return *m_list; }
+    // The window-wide last folder shared by both folder pickers.
+    const QString& lastFolder() const { return m_lastFolder; }
+    // The window's pointer (DefaultPointer, BusyPointer or HandPointer).
+    int mousePointer() const { return m_pointer; }
+    bool SplitBusy() const;
+
+    // Handlers.
+    void Combo1_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Text1_Change();
+    void Text2_Change();
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void PushButton_MouseMove();
+    void Form_MouseMove();
+    void ListView1_OLEDragDrop(const QStringList& droppedPaths);
+    void Form_Unload();
+
+    // tess::Ui
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
+    void showErrorReport(const QString& text) override;
+    QString browseForFolder(const QString& prompt, const QString& startFolder) override;
+    QStringList chooseFiles(const QString& title, const QString& filter) override;
+    void openFolder(const QString& folder) override;
+    void setBusy(bool busy) override;
+    bool isBusy() const override;
+    void yield() override;
+    tess::ProgressBar* progressBar() override;
+
+    // tess::engine::SplitControls
+    int listCount() const override;
+    QString listItem(int position) const override;
+    QString text1() const override;
+    QString text2() const override;
+    QString combo1() const override;
+    bool option1() const override;
+    bool option2() const override;
+    int check1() const override;
+
+    // The program's end: removes the private working folder and leaves the
+    // process at once with `status`, running no destructor.
+    static void EndProgram(int status);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void setTabOrder();
+    void connectHandlers();
+    void setPointer(int pointer);
+    void loadHandPointer();
+    void setOption(QRadioButton* option, bool value);
+    void writeOptions();
+
+    Controls m_controls;
+    tess::filelist::FileListModel* m_list = nullptr;
+    tess::engine::SplitRun m_splitRun;
+    ExitFunction m_exit;
+    QString m_lastFolder;
+    int m_pointer = DefaultPointer;
+    QCursor m_hand{Qt::PointingHandCursor};
+};
+
+} // namespace tess::window

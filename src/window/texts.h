@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The main window's own texts: captions, the entries of the every-N list and
+// the two help messages. Tests quote the same constants.
+namespace tess::window::texts {
+
+inline const QString WindowCaption = QStringLiteral("Tessaline");
+
+inline const QString HelpCaption = QStringLiteral("Help");
+inline const QString AddFilesCaption = QStringLiteral("Add PDF File(s)");
+inline const QString AddFolderCaption = QStringLiteral("Add All PDF File(s) In Folder");
+inline const QString ClearListCaption = QStringLiteral("Clear List");
+inline const QString SamplesCaption = QStringLiteral("Load Sample/Example Files");
+inline const QString PasswordFrameCaption = QStringLiteral("Password Option");
+inline const QString PasswordCheckCaption =
+    QStringLiteral("Prompt for password because PDF files are password protected");
+inline const QString SplitFrameCaption = QStringLiteral("Split Options");
+inline const QString FixedNumberCaption = QStringLiteral("Split By Fixed Number");
+inline const QString RangeCaption = QStringLiteral("Split By Range");
+inline const QString RangeHelpCaption = QStringLiteral("What is this feature?");
+inline const QString OutputFrameCaption = QStringLiteral("Save Results To This Folder");
+inline const QString BrowseCaption = QStringLiteral("...");
+inline const QString StartCaption = QStringLiteral("Start Splitting");
+
+// The boxes' texts before start-up restores them; they stay only when the
+// restore fails.
+inline const QString Text1Initial = QStringLiteral("Text1");
+inline const QString Text2Initial = QStringLiteral("Text2");
+
+// The entries of the every-N list, by the index the settings store keeps.
+inline const QStringList Combo1Entries = {
+    QStringLiteral(" Split every 1 page"),    QStringLiteral(" Split every 2 pages"),
+    QStringLiteral(" Split every 3 pages"),   QStringLiteral(" Split every 4 pages"),
+    QStringLiteral(" Split every 5 pages"),   QStringLiteral(" Split every 10 pages"),
+    QStringLiteral(" Split every 15 pages"),  QStringLiteral(" Split every 20 pages"),
+    QStringLiteral(" Split every 25 pages"),  QStringLiteral(" Split every 30 pages"),
+    QStringLiteral(" Split every 35 pages"),  QStringLiteral(" Split every 40 pages"),
+    QStringLiteral(" Split every 45 pages"),  QStringLiteral(" Split every 50 pages"),
+    QStringLiteral(" Split every 100 pages"), QStringLiteral(" Custom"),
+};
+
+// Defaults of the restored settings.
+inline const QString Combo1Default = QStringLiteral("5");
+inline const QString Text2Default = QStringLiteral("5-6,9-10");
+inline const QString Option1Default = QStringLiteral("1");
+inline const QString Option2Default = QStringLiteral("0");
+
+// "Help": the contact message.
+inline const QString HelpMessagePrefix =
+    QStringLiteral("Questions? Please contact Team Marrowgate at ");
+
+// "What is this feature?": five lines, two bare carriage returns between each.
+inline const QString RangeHelpMessage =
+    QStringLiteral("This feature will allow you to do custom splits.\r\r"
+                   "For example, if you type this into the text box:\r\r"
+                   "2-6, 8-10\r\r"
+                   "This software will create 2 pdf files.\r\r"
+                   "The first output PDF file will contain pages 2, 3, 4, 5, 6 and the second "
+                   "will contain pages 8, 9, 10.");
+
+// The descriptions quoted by the start-up's error report.
+inline const QString TypeMismatch = QStringLiteral("Type mismatch");
+inline const QString Overflow = QStringLiteral("Overflow");
+inline const QString InvalidPropertyValue = QStringLiteral("Invalid property value");
+inline const QString InvalidPicture = QStringLiteral("Invalid picture");
+
+// Printed by the program when it cannot open its window.
+inline const QString NoDisplay = QStringLiteral(
+    "Tessaline cannot open its window: there is no display to show it on (neither DISPLAY nor "
+    "WAYLAND_DISPLAY is set).\n"
+    "Start it from a desktop session, or without one: xvfb-run tessaline\n"
+    "To split from the terminal instead: tessaline split --help\n");
+inline const QString DisplayFailed =
+    QStringLiteral("Tessaline cannot open its window: the display could not be opened.\n"
+                   "Check that a desktop session is running and that DISPLAY or WAYLAND_DISPLAY "
+                   "names it, or run: xvfb-run tessaline\n");
+
+} // namespace tess::window::texts
