@@ -1,0 +1,712 @@
+#include "engine/splitcontrols.h"
+#include "engine/splitrun.h"
+#include "engine/texts.h"
+#include "testsupport.h"
+#include "util/errortrap.h"
+#include "util/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace texts = tess::engine::texts;
+using tess::engine::SplitRun;
+using tess::engine::SplitSummary;
+
+namespace {
+
+// The window's controls as plain fields.
+struct FakeControls : tess::engine::SplitControls {
+    int listCount() const override { return static_cast<int>(list.size()); }
+    QString listItem(int position) const override {
+        return position >= 1 && position <= list.size() ? list.at(position - 1) : QString();
+    }
+    QString text1() const override { return outputFolder; }
+    QString text2() const override { return ranges; }
+    QString combo1() const override { return entry; }
+    bool option1() const override { return fixedNumber; }
+    bool option2() const override { return byRange; }
+    int check1() const override { return askPassword ? 1 : 0; }
+
+    QStringList list;
+    QString outputFolder;
+    QString ranges = QStringLiteral("5-6,9-10");
+    QString entry = QStringLiteral(" Split every 10 pages");
+    bool fixedNumber = true;
+    bool byRange = false;
+    bool askPassword = false;
+};
+
+// One window: its recorder, its controls and its run, with the files and
+// the output folder filled in.
+struct Window {
+    Window(const QStringList& files, const QString& outputFolder) : run(ui, controls) {
+        controls.list = files;
+        controls.outputFolder = outputFolder;
+    }
+    void splitByRange(const QString& text) {
+        controls.fixedNumber = false;
+        controls.byRange = true;
+        controls.ranges = text;
+    }
+    void press() { run.PushButton2_Click(); }
+
+    testsupport::FakeUi ui;
+    FakeControls controls;
+    SplitRun run;
+};
+
+QString piece(const QString& folder, const QString& name) {
+    return folder + u'/' + name;
+}
+
+QList<int> pages(int first, int last) {
+    QList<int> result;
+    for (int page = first; page <= last; ++page)
+        result.append(page);
+    return result;
+}
+
+// Captions the runner paints while a slow tool runs; they depend on timing.
+QStringList withoutWaitingCaptions(const QStringList& captions) {
+    QStringList result;
+    for (const QString& caption : captions) {
+        if (!caption.contains(QStringLiteral(", Please wait.. ")))
+            result.append(caption);
+    }
+    return result;
+}
+
+QString errorReport(int line, const QString& description) {
+    return tess::ErrorReportText(tess::LocationText(tess::Procedure::PushButton2Click), line,
+                                 description);
+}
+
+// A stand-in pdftk: records every call (arguments, then standard input),
+// answers "data_dump" with the page count in the file "pages", and writes each
+// "cat" output unless the file "fail-cat" exists (then it exits 1 without
+// output). The file "delay" holds seconds to sleep in each "cat".
+const QByteArray StandInTool = R"SH(#!/bin/sh
+here="$(dirname "$0")"
+{
+    echo CALL
+    for a in "$@"; do printf 'ARG %s\n' "$a"; done
+    printf 'STDIN %s\n' "$(cat)"
+} >> "$here/calls.log"
+prev=""; out=""; op=""
+for a in "$@"; do
+    [ "$prev" = output ] && out="$a"
+    case "$a" in data_dump|cat) op="$a" ;; esac
+    prev="$a"
+done
+if [ "$op" = data_dump ]; then
+    printf 'InfoBegin\nNumberOfPages: %s\nPageMediaBegin\n' "$(cat "$here/pages")" > "$out"
+    exit 0
+fi
+[ -f "$here/delay" ] && sleep "$(cat "$here/delay")"
+[ -f "$here/fail-cat" ] && exit 1
+printf '%%PDF-1.4 stand-in\n' > "$out"
+)SH";
+
+struct Call {
+    QStringList arguments;
+    QString input;
+};
+
+} // namespace
+
+class TestSplitRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    // Pure parts.
+    void pieceCommand_data();
+    void pieceCommand();
+    void doneMessage_data();
+    void doneMessage();
+
+    // With the real pdftk.
+    void twentyPagesEveryTen();
+    void rangesOnTwelvePages();
+    void secondOfThreeUnreadable();
+    void encryptedWithPassword();
+    void rangeBeyondFileReported();
+    void outputFolderEndingInSlash();
+    void sameNameFromTwoFolders();
+    void badRangeEntryGivesNoPiece();
+
+    // With a stand-in pdftk.
+    void exactArgumentsAndInput_data();
+    void exactArgumentsAndInput();
+    void barValuesAndCaptionsInOrder();
+    void secondPressDuringRunDoesNothing();
+    void customCancelledAtFirstFile();
+    void customAskedOncePerRun();
+    void stoppedBeforeTheLoop_data();
+    void stoppedBeforeTheLoop();
+    void listShrinksDuringRun();
+    void neitherOptionSplitsByFixedNumber();
+    void unusableEveryNGivesNoPieces();
+    void failedToolRunsAreListed();
+
+private:
+    void useStandIn(int pages);
+    QList<Call> calls() const;
+    QString inputFile(const QString& name, int pages);
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_tool;
+    QString m_out;
+    QString m_in;
+};
+
+void TestSplitRun::initTestCase() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftk")).isEmpty(),
+             "pdftk is not installed: these tests need the real tool");
+    QVERIFY(m_dir.isValid() && m_tool.isValid());
+}
+
+void TestSplitRun::cleanup() {
+    tess::util::SetToolPathOverride(QString());
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+    const QStringList toolFiles = QDir(m_tool.path()).entryList(QDir::Files);
+    for (const QString& name : toolFiles)
+        QFile::remove(m_tool.filePath(name));
+    m_out.clear();
+    m_in.clear();
+}
+
+QString TestSplitRun::inputFile(const QString& name, int pageCount) {
+    if (m_in.isEmpty()) {
+        m_in = m_dir.filePath(QStringLiteral("in"));
+        m_out = m_dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(m_in);
+        QDir().mkpath(m_out);
+    }
+    const QString path = m_in + u'/' + name;
+    QDir().mkpath(QFileInfo(path).path());
+    testsupport::makePdf(path, pageCount);
+    return path;
+}
+
+void TestSplitRun::useStandIn(int pageCount) {
+    testsupport::writeScript(m_tool.filePath(QStringLiteral("pdftk")), StandInTool);
+    QFile pagesFile(m_tool.filePath(QStringLiteral("pages")));
+    QVERIFY(pagesFile.open(QIODevice::WriteOnly));
+    pagesFile.write(QByteArray::number(pageCount));
+    pagesFile.close();
+    tess::util::SetToolPathOverride(m_tool.filePath(QStringLiteral("pdftk")));
+}
+
+QList<Call> TestSplitRun::calls() const {
+    QList<Call> result;
+    const QStringList lines =
+        testsupport::readText(m_tool.filePath(QStringLiteral("calls.log"))).split(u'\n');
+    for (const QString& line : lines) {
+        if (line == QStringLiteral("CALL"))
+            result.append(Call());
+        else if (line.startsWith(QStringLiteral("ARG ")))
+            result.last().arguments.append(line.mid(4));
+        else if (line.startsWith(QStringLiteral("STDIN ")))
+            result.last().input = line.mid(6);
+    }
+    return result;
+}
+
+// ---- Pure parts ------------------------------------------------------------
+
+void TestSplitRun::pieceCommand_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("stdinText");
+
+    QTest::newRow("no password") << QStringLiteral("/in/report.pdf") << 1.0 << 10.0
+                                 << QStringLiteral("/out/report-0001.pdf") << QString()
+                                 << QStringList{QStringLiteral("/in/report.pdf"),
+                                                QStringLiteral("cat"), QStringLiteral("1-10"),
+                                                QStringLiteral("output"),
+                                                QStringLiteral("/out/report-0001.pdf")}
+                                 << QByteArray();
+    QTest::newRow("password with blanks and quotes")
+        << QStringLiteral("/in/report.pdf") << 11.0 << 20.0
+        << QStringLiteral("/out/report-0002.pdf") << QStringLiteral(" se\"cret $(x) ")
+        << QStringList{QStringLiteral("A=/in/report.pdf"),
+                       QStringLiteral("input_pw"),
+                       QStringLiteral("PROMPT"),
+                       QStringLiteral("cat"),
+                       QStringLiteral("11-20"),
+                       QStringLiteral("output"),
+                       QStringLiteral("/out/report-0002.pdf")}
+        << QByteArray(" se\"cret $(x) \n");
+    QTest::newRow("reversed range unchanged")
+        << QStringLiteral("/in/a.pdf") << 10.0 << 5.0 << QStringLiteral("/out/a-0001.pdf")
+        << QString()
+        << QStringList{QStringLiteral("/in/a.pdf"), QStringLiteral("cat"), QStringLiteral("10-5"),
+                       QStringLiteral("output"), QStringLiteral("/out/a-0001.pdf")}
+        << QByteArray();
+    QTest::newRow("shell words stay file names")
+        << QStringLiteral("/in/a; rm -rf ~.pdf") << 1.0 << 1.0
+        << QStringLiteral("/out dir/`x`-0001.pdf") << QString()
+        << QStringList{QStringLiteral("/in/a; rm -rf ~.pdf"), QStringLiteral("cat"),
+                       QStringLiteral("1-1"), QStringLiteral("output"),
+                       QStringLiteral("/out dir/`x`-0001.pdf")}
+        << QByteArray();
+    QTest::newRow("relative paths are not tool words")
+        << QStringLiteral("output") << 2.0 << 3.0 << QStringLiteral("out/-0001.pdf")
+        << QStringLiteral("pw")
+        << QStringList{QStringLiteral("A=./output"),
+                       QStringLiteral("input_pw"),
+                       QStringLiteral("PROMPT"),
+                       QStringLiteral("cat"),
+                       QStringLiteral("2-3"),
+                       QStringLiteral("output"),
+                       QStringLiteral("./out/-0001.pdf")}
+        << QByteArray("pw\n");
+    QTest::newRow("doubled slash kept")
+        << QStringLiteral("/in/r.pdf") << 1.0 << 2.0 << QStringLiteral("/out//r-0001.pdf")
+        << QString()
+        << QStringList{QStringLiteral("/in/r.pdf"), QStringLiteral("cat"), QStringLiteral("1-2"),
+                       QStringLiteral("output"), QStringLiteral("/out//r-0001.pdf")}
+        << QByteArray();
+}
+
+void TestSplitRun::pieceCommand() {
+    QFETCH(QString, input);
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(QString, output);
+    QFETCH(QString, password);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, stdinText);
+    const tess::runner::Command command =
+        tess::engine::PieceCommand(input, first, last, output, password);
+    QCOMPARE(command.program, tess::util::ToolPath());
+    QCOMPARE(command.arguments, arguments);
+    QCOMPARE(command.input, stdinText);
+}
+
+void TestSplitRun::doneMessage_data() {
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all written") << QStringList() << QStringLiteral("Done.");
+    QTest::newRow("one missing") << QStringList{QStringLiteral("/out/a-0002.pdf")}
+                                 << QStringLiteral("Done.\r\rSome pieces could not be written:"
+                                                   "\r/out/a-0002.pdf");
+    QStringList ten;
+    QString tenLines;
+    for (int i = 1; i <= 10; ++i) {
+        ten << QStringLiteral("/o/p-%1.pdf").arg(i);
+        tenLines += QStringLiteral("\r/o/p-%1.pdf").arg(i);
+    }
+    QTest::newRow("ten missing") << ten
+                                 << QStringLiteral("Done.\r\rSome pieces could not be written:") +
+                                        tenLines;
+    QTest::newRow("thirteen missing")
+        << ten + QStringList{QStringLiteral("/o/x"), QStringLiteral("/o/y"), QStringLiteral("/o/z")}
+        << QStringLiteral("Done.\r\rSome pieces could not be written:") + tenLines +
+               QStringLiteral("\r... and 3 more");
+}
+
+void TestSplitRun::doneMessage() {
+    QFETCH(QStringList, missing);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::engine::DoneMessage(missing), expected);
+}
+
+// ---- With the real pdftk ---------------------------------------------------
+
+void TestSplitRun::twentyPagesEveryTen() {
+    const QString input = inputFile(QStringLiteral("report.pdf"), 20);
+    Window w({input}, m_out);
+    w.press();
+
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 10));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0002.pdf"))), pages(11, 20));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 2);
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QVERIFY(w.ui.errorReports.isEmpty());
+    QCOMPARE(withoutWaitingCaptions(w.ui.bar.texts),
+             (QStringList{
+                 QStringLiteral("Processing: report.pdf"), QStringLiteral("Please wait.. 1 of 2"),
+                 QStringLiteral("Please wait.. 1 of 2"), QStringLiteral("Please wait.. 2 of 2"),
+                 QStringLiteral("Please wait.. 2 of 2"), QStringLiteral("Progress Bar")}));
+    QCOMPARE(w.ui.bar.value(), 0);
+    QCOMPARE(w.ui.busyChanges, (QList<bool>{true, false}));
+    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(w.run.summary().succeeded());
+    QCOMPARE(w.run.summary().writtenPieces.size(), 2);
+}
+
+void TestSplitRun::rangesOnTwelvePages() {
+    const QString input = inputFile(QStringLiteral("twelve.pdf"), 12);
+    Window w({input}, m_out);
+    w.splitByRange(QStringLiteral("2-6, 8-10"));
+    w.press();
+
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("twelve-0001.pdf"))), pages(2, 6));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("twelve-0002.pdf"))), pages(8, 10));
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QVERIFY(w.run.summary().succeeded());
+}
+
+void TestSplitRun::secondOfThreeUnreadable() {
+    const QString first = inputFile(QStringLiteral("one.pdf"), 3);
+    const QString third = inputFile(QStringLiteral("three.pdf"), 2);
+    const QString second = m_in + QStringLiteral("/two.pdf");
+    QFile broken(second);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("this is not a PDF\n");
+    broken.close();
+
+    Window w({first, second, third}, m_out);
+    w.press();
+
+    QCOMPARE(w.ui.messages, (QStringList{texts::UnableToRead(second), QStringLiteral("Done.")}));
+    QCOMPARE(w.ui.messages.at(0), QStringLiteral("Unable to read: ") + second +
+                                      QStringLiteral("\r\rMaybe this PDF is password protected.\r\r"
+                                                     "Go into Adobe Reader > menu Document "
+                                                     "Properties > Security"));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("one-0001.pdf"))), pages(1, 3));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("three-0001.pdf"))), pages(1, 2));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files),
+             (QStringList{QStringLiteral("one-0001.pdf"), QStringLiteral("three-0001.pdf")}));
+    QCOMPARE(w.run.summary().unreadableFiles, QStringList{second});
+    QCOMPARE(w.ui.bar.values, (QList<int>{33, 66, 100, 0}));
+}
+
+void TestSplitRun::encryptedWithPassword() {
+    inputFile(QStringLiteral("plain.pdf"), 1); // makes the folders
+    const QString input = m_in + QStringLiteral("/locked.pdf");
+    const QString password = QStringLiteral("open sesame");
+    QVERIFY(testsupport::makeEncryptedPdf(input, 7, password));
+
+    Window w({input}, m_out);
+    w.ui.inputAnswers = {password};
+    w.controls.entry = QStringLiteral(" Split every 5 pages");
+    w.controls.askPassword = true;
+    w.press();
+
+    QCOMPARE(w.ui.prompts.size(), 1);
+    QCOMPARE(w.ui.prompts.at(0).title, QStringLiteral("Input Password"));
+    QCOMPARE(w.ui.prompts.at(0).prompt,
+             QStringLiteral("Enter password for file (") + input +
+                 QStringLiteral("): \r\nNote: Leave this box blank if file is not password "
+                                "protected"));
+    QCOMPARE(w.ui.prompts.at(0).defaultText, QString());
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("locked-0001.pdf"))), pages(1, 5));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("locked-0002.pdf"))), pages(6, 7));
+}
+
+void TestSplitRun::rangeBeyondFileReported() {
+    const QString input = inputFile(QStringLiteral("short.pdf"), 3);
+    // A piece left by an earlier run is removed before the tool writes.
+    const QString stale = piece(m_out, QStringLiteral("short-0002.pdf"));
+    testsupport::makePdf(stale, 9);
+
+    Window w({input}, m_out);
+    w.splitByRange(QStringLiteral("1-2,5-6"));
+    w.press();
+
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("short-0001.pdf"))), pages(1, 2));
+    QVERIFY(!QFileInfo::exists(stale));
+    QCOMPARE(w.ui.messages,
+             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + stale});
+    QCOMPARE(w.run.summary().missingPieces, QStringList{stale});
+    QVERIFY(!w.run.summary().succeeded());
+}
+
+void TestSplitRun::outputFolderEndingInSlash() {
+    const QString input = inputFile(QStringLiteral("slash.pdf"), 4);
+    Window w({input}, m_out + u'/');
+    w.controls.entry = QStringLiteral(" Split every 2 pages");
+    w.press();
+
+    QCOMPARE(w.run.summary().writtenPieces,
+             (QStringList{m_out + QStringLiteral("//slash-0001.pdf"),
+                          m_out + QStringLiteral("//slash-0002.pdf")}));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("slash-0002.pdf"))), pages(3, 4));
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+}
+
+void TestSplitRun::sameNameFromTwoFolders() {
+    const QString first = inputFile(QStringLiteral("a/report.pdf"), 4);
+    const QString second = inputFile(QStringLiteral("b/report.pdf"), 6);
+    Window w({first, second}, m_out);
+    w.press();
+
+    // The later file's piece replaces the earlier one's.
+    QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("report-0001.pdf")});
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 6));
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+}
+
+void TestSplitRun::badRangeEntryGivesNoPiece() {
+    const QString input = inputFile(QStringLiteral("doc.pdf"), 5);
+    Window w({input}, m_out);
+    w.splitByRange(QStringLiteral("1-2, x-3,4"));
+    w.press();
+
+    QCOMPARE(w.ui.errorReports,
+             QStringList{errorReport(176, texts::BadRangeEntry(QStringLiteral(" x-3")))});
+    QCOMPARE(QDir(m_out).entryList(QDir::Files),
+             (QStringList{QStringLiteral("doc-0001.pdf"), QStringLiteral("doc-0003.pdf")}));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("doc-0003.pdf"))), pages(4, 4));
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.run.summary().errorReports, 1);
+    QVERIFY(!w.run.summary().succeeded());
+}
+
+// ---- With a stand-in pdftk -------------------------------------------------
+
+void TestSplitRun::exactArgumentsAndInput_data() {
+    QTest::addColumn<bool>("askPassword");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("expectedInput");
+    QTest::newRow("no prompt") << false << QStringList() << QString();
+    QTest::newRow("prompt answered with nothing") << true << QStringList{QString()} << QString();
+    QTest::newRow("password with blanks") << true << QStringList{QStringLiteral("my \"pass\" word")}
+                                          << QStringLiteral("my \"pass\" word");
+}
+
+void TestSplitRun::exactArgumentsAndInput() {
+    QFETCH(bool, askPassword);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, expectedInput);
+    useStandIn(12);
+    const QString input = inputFile(QStringLiteral("my report.pdf"), 1);
+
+    Window w({input}, m_out);
+    w.ui.inputAnswers = answers;
+    w.controls.askPassword = askPassword;
+    w.press();
+
+    const QList<Call> recorded = calls();
+    QCOMPARE(recorded.size(), 3); // the page count, then two pieces
+    QCOMPARE(recorded.at(0).arguments.mid(recorded.at(0).arguments.size() - 3, 2),
+             (QStringList{QStringLiteral("data_dump"), QStringLiteral("output")}));
+    const QStringList ranges = {QStringLiteral("1-10"), QStringLiteral("11-12")};
+    for (int k = 0; k < 2; ++k) {
+        const QString output = m_out + QStringLiteral("/my report-000") + QString::number(k + 1) +
+                               QStringLiteral(".pdf");
+        QStringList expected = {QStringLiteral("cat"), ranges.at(k), QStringLiteral("output"),
+                                output};
+        if (expectedInput.isEmpty())
+            expected.prepend(input);
+        else
+            expected = QStringList{QStringLiteral("A=") + input, QStringLiteral("input_pw"),
+                                   QStringLiteral("PROMPT")} +
+                       expected;
+        QCOMPARE(recorded.at(k + 1).arguments, expected);
+        QCOMPARE(recorded.at(k + 1).input, expectedInput);
+    }
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+}
+
+void TestSplitRun::barValuesAndCaptionsInOrder() {
+    useStandIn(20);
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    Window w({a, b}, m_out);
+    w.press();
+
+    const QStringList pieces = {
+        QStringLiteral("text:Please wait.. 1 of 2"), QStringLiteral("text:Please wait.. 1 of 2"),
+        QStringLiteral("text:Please wait.. 2 of 2"), QStringLiteral("text:Please wait.. 2 of 2")};
+    const QStringList expected =
+        QStringList{QStringLiteral("value:50"), QStringLiteral("text:Processing: a.pdf")} + pieces +
+        QStringList{QStringLiteral("value:100"), QStringLiteral("text:Processing: b.pdf")} +
+        pieces + QStringList{QStringLiteral("value:0"), QStringLiteral("text:Progress Bar")};
+    QCOMPARE(w.ui.bar.events, expected);
+    QCOMPARE(w.ui.busyChanges, (QList<bool>{true, true, false}));
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+}
+
+void TestSplitRun::secondPressDuringRunDoesNothing() {
+    useStandIn(2);
+    QFile delay(m_tool.filePath(QStringLiteral("delay")));
+    QVERIFY(delay.open(QIODevice::WriteOnly));
+    delay.write("0.6");
+    delay.close();
+    const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
+
+    Window w({input}, m_out);
+    w.controls.entry = QStringLiteral(" Split every 1 page");
+
+    // Presses while the tool writes the first piece, and at the file's yield.
+    bool busyAtTimerPress = false;
+    QTimer::singleShot(300, [&] {
+        busyAtTimerPress = w.run.SplitBusy();
+        w.press();
+    });
+    bool busyAtYieldPress = false;
+    bool pressed = false;
+    w.ui.onYield = [&] {
+        if (pressed)
+            return;
+        pressed = true;
+        busyAtYieldPress = w.run.SplitBusy();
+        w.press();
+    };
+    w.press();
+
+    QVERIFY(busyAtTimerPress);
+    QVERIFY(busyAtYieldPress);
+    QCOMPARE(calls().size(), 3); // one page count, two pieces: nothing more
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.run.summary().writtenPieces.size(), 2);
+    QVERIFY(!w.run.SplitBusy());
+}
+
+void TestSplitRun::customCancelledAtFirstFile() {
+    useStandIn(20);
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    Window w({a, b}, m_out);
+    w.controls.entry = QStringLiteral(" Custom");
+    w.press();
+
+    QCOMPARE(w.ui.prompts.size(), 1);
+    QVERIFY(calls().isEmpty()); // no page count, no piece
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.bar.events,
+             (QStringList{QStringLiteral("value:50"), QStringLiteral("text:Processing: a.pdf"),
+                          QStringLiteral("value:0"), QStringLiteral("text:Progress Bar")}));
+    QCOMPARE(w.ui.busyChanges, (QList<bool>{true, false}));
+    QCOMPARE(w.run.summary().end, SplitSummary::End::Cancelled);
+    QVERIFY(!w.run.SplitBusy());
+}
+
+void TestSplitRun::customAskedOncePerRun() {
+    useStandIn(7);
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    Window w({a, b}, m_out);
+    w.ui.inputAnswers = {QStringLiteral("abc"), QStringLiteral("3"), QStringLiteral("7")};
+    w.controls.entry = QStringLiteral(" Custom");
+    w.press();
+
+    QCOMPARE(w.ui.prompts.size(), 2); // "abc" is asked again, "3" serves both files
+    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
+    QCOMPARE(calls().at(3).arguments.at(2), QStringLiteral("7-7"));
+
+    w.press(); // a new run asks again
+    QCOMPARE(w.ui.prompts.size(), 3);
+    QCOMPARE(w.ui.prompts.at(2).defaultText, QStringLiteral("10"));
+    QCOMPARE(w.run.summary().writtenPieces.size(), 2);
+}
+
+void TestSplitRun::stoppedBeforeTheLoop_data() {
+    QTest::addColumn<bool>("files");
+    QTest::addColumn<QString>("folder"); // "<out>" stands for an existing folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << false << QStringLiteral("<out>") << texts::NoFilesAdded;
+    QTest::newRow("missing folder")
+        << true << QStringLiteral("<out>/nowhere") << texts::FolderDoesNotExist;
+    QTest::newRow("folder names a file")
+        << true << QStringLiteral("<out>/file.txt") << texts::FolderDoesNotExist;
+    QTest::newRow("no folder text") << true << QString() << texts::FolderDoesNotExist;
+}
+
+void TestSplitRun::stoppedBeforeTheLoop() {
+    QFETCH(bool, files);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    useStandIn(3);
+    const QString input = inputFile(QStringLiteral("x.pdf"), 1);
+    QFile file(m_out + QStringLiteral("/file.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    Window w(files ? QStringList{input} : QStringList(),
+             QString(folder).replace(QStringLiteral("<out>"), m_out));
+    w.press();
+
+    QCOMPARE(w.ui.messages, QStringList{message});
+    QVERIFY(w.ui.bar.events.isEmpty());
+    QVERIFY(w.ui.busyChanges.isEmpty());
+    QVERIFY(calls().isEmpty());
+    QVERIFY(!w.run.SplitBusy());
+    QCOMPARE(w.run.summary().end, files ? SplitSummary::End::NoFolder : SplitSummary::End::NoFiles);
+}
+
+void TestSplitRun::listShrinksDuringRun() {
+    useStandIn(1);
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    const QString c = inputFile(QStringLiteral("c.pdf"), 1);
+    Window w({a, b, c}, m_out);
+    // The user clears the list's tail while the first file is under way.
+    w.ui.onYield = [&] { w.controls.list = {w.controls.list.first()}; };
+    w.press();
+
+    QVERIFY(w.ui.errorReports.isEmpty());
+    QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("a-0001.pdf")});
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    // The bar's share follows the list of the moment.
+    QCOMPARE(w.ui.bar.values, (QList<int>{33, 0}));
+}
+
+void TestSplitRun::neitherOptionSplitsByFixedNumber() {
+    useStandIn(10);
+    const QString input = inputFile(QStringLiteral("n.pdf"), 1);
+    Window w({input}, m_out);
+    w.controls.fixedNumber = false;
+    w.controls.byRange = false;
+    w.controls.entry = QStringLiteral(" Split every 5 pages");
+    w.press();
+
+    const QList<Call> recorded = calls();
+    QCOMPARE(recorded.size(), 3);
+    QCOMPARE(recorded.at(1).arguments.at(2), QStringLiteral("1-5"));
+    QCOMPARE(recorded.at(2).arguments.at(2), QStringLiteral("6-10"));
+}
+
+void TestSplitRun::unusableEveryNGivesNoPieces() {
+    useStandIn(10);
+    const QString input = inputFile(QStringLiteral("u.pdf"), 1);
+    Window w({input}, m_out);
+    w.controls.entry = QStringLiteral(" Split every few pages");
+    w.press();
+
+    QCOMPARE(w.ui.errorReports,
+             QStringList{errorReport(162, texts::BadEveryN(QStringLiteral("few")))});
+    QCOMPARE(calls().size(), 1); // the page count only
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QVERIFY(!w.run.SplitBusy());
+}
+
+void TestSplitRun::failedToolRunsAreListed() {
+    useStandIn(12);
+    QFile fail(m_tool.filePath(QStringLiteral("fail-cat")));
+    QVERIFY(fail.open(QIODevice::WriteOnly));
+    fail.close();
+    const QString input = inputFile(QStringLiteral("f.pdf"), 1);
+    const QString stale = piece(m_out, QStringLiteral("f-0003.pdf"));
+    testsupport::makePdf(stale, 1);
+
+    Window w({input}, m_out);
+    w.controls.entry = QStringLiteral(" Split every 1 page");
+    w.press();
+
+    QStringList expected;
+    for (int k = 1; k <= 12; ++k)
+        expected << piece(m_out, QStringLiteral("f-%1.pdf").arg(k, 4, 10, QLatin1Char('0')));
+    QCOMPARE(w.run.summary().missingPieces, expected);
+    QVERIFY(!QFileInfo::exists(stale));
+    QCOMPARE(w.ui.messages, QStringList{tess::engine::DoneMessage(expected)});
+    QVERIFY(w.ui.messages.at(0).endsWith(QStringLiteral("\r... and 2 more")));
+}
+
+QTEST_GUILESS_MAIN(TestSplitRun)
+#include "test_splitrun.moc"
