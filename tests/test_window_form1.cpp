@@ -1,0 +1,923 @@
+// The main window: its controls, the start-up against prepared settings, the
+// settings written at every change, the output-folder and help buttons, the
+// hover pointers, the message boxes, and the end of the program (also during
+// a run, in a child copy of this test program that really ends).
+
+#include "testsupport.h"
+
+#include "filelist/filelistmodel.h"
+#include "util/errortrap.h"
+#include "util/paths.h"
+#include "util/settings.h"
+#include "util/texts.h"
+#include "window/filelistview.h"
+#include "window/form1.h"
+#include "window/progressbar.h"
+#include "window/texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+using tess::window::Form1;
+namespace keys = tess::util::keys;
+namespace wtexts = tess::window::texts;
+
+namespace {
+
+// The window with its dialogs answered from queues and its end recorded.
+class TestForm : public Form1 {
+public:
+    TestForm() : Form1(nullptr, [this](int status) { exits.append(status); }) {}
+
+    void showMessage(const QString& text) override { messages.append(text); }
+    void showErrorReport(const QString& text) override {
+        errorReports.append(text);
+        visibleAtReport.append(isVisible());
+    }
+    QString browseForFolder(const QString& prompt, const QString& startFolder) override {
+        folderPrompts.append({prompt, startFolder});
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+
+    QStringList messages;
+    QStringList errorReports;
+    QList<bool> visibleAtReport;
+    QList<QPair<QString, QString>> folderPrompts;
+    QStringList folderAnswers;
+    QList<int> exits;
+};
+
+using Settings = QList<QPair<QString, QString>>;
+
+const QString Missing = QStringLiteral("<missing>");
+
+// The value the settings file holds for `key`, read straight from the file;
+// Missing when it holds none.
+QString stored(const QString& key) {
+    QSettings file(tess::util::SettingsFilePath(), QSettings::IniFormat);
+    const QVariant value = file.value(QStringLiteral("Tessaline/") + key);
+    return value.isValid() ? value.toString() : Missing;
+}
+
+QString formLoadReport(int line, const QString& description) {
+    return tess::ErrorReportText(tess::LocationText(tess::Procedure::FormLoad), line, description);
+}
+
+// Answers the next modal box with `answer` and hands it to `inspect` first.
+void onNextModal(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, [inspect = std::move(inspect)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        inspect(modal);
+    });
+}
+
+// The built program, as CTest names it; fails the calling test when absent.
+QString builtProgram() {
+    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
+    if (!QFileInfo(exe).isExecutable())
+        QTest::qFail("TESSALINE_EXE does not name the built program", __FILE__, __LINE__);
+    return exe;
+}
+
+// --- the child program that closes its window during a run -------------
+
+const char* const CloseDuringRunArgument = "--close-during-run";
+
+// Builds the window as the program does (with the real end), starts a run on
+// one file, and closes the window as soon as the tool has begun the piece.
+int CloseDuringRun(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    form.fileList().append(folder + QStringLiteral("/in/report.pdf"));
+    form.controls().Text1->setText(folder + QStringLiteral("/out"));
+    form.controls().Option1->setChecked(true);
+    form.controls().Combo1->setCurrentIndex(0);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFile::exists(folder + QStringLiteral("/started")))
+            form.close();
+    });
+    poll.start(20);
+    QTimer::singleShot(0, form.controls().PushButton2, &QPushButton::click);
+    app.exec();
+    return 3; // only reached when closing did not end the program
+}
+
+} // namespace
+
+class TestWindowForm1 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void fontsSizeAndEntries();
+    void focusOrderAndStartFocus();
+
+    void startUp_data();
+    void startUp();
+    void startUpReportsBeforeShowing();
+
+    void settingsWrittenAtEveryChange();
+    void outputFolderButton_data();
+    void outputFolderButton();
+    void helpMessages();
+
+    void hoverPointers();
+    void busyPointerStays();
+
+    void messageBoxes();
+    void progressBarCaption();
+    void splitControlsReadLive();
+
+    void closingEndsProgram();
+    void closingDuringRunLeavesWholePiece();
+    void programStartsAndRestores();
+    void programWithoutDisplaySaysSo();
+};
+
+// ---------------------------------------------------------------- layout
+
+void TestWindowForm1::controlsAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height in the window
+    const auto row = [](const char* name, const QString& caption, int l, int t, int w, int h) {
+        QTest::newRow(name) << QString::fromLatin1(name) << caption << QRect(l, t, w, h);
+    };
+    row("PushButton3", wtexts::HelpCaption, 120, 120, 7800, 405);
+    row("ListView1", QString(), 120, 630, 7800, 2300);
+    row("PushButton1", wtexts::AddFilesCaption, 120, 3010, 3840, 405);
+    row("PushButton4", wtexts::AddFolderCaption, 4080, 3010, 3840, 405);
+    row("PushButton6", wtexts::ClearListCaption, 120, 3520, 3840, 405);
+    row("PushButton5", wtexts::SamplesCaption, 4080, 3520, 3840, 405);
+    row("Frame1", wtexts::PasswordFrameCaption, 120, 3975, 7800, 735);
+    row("Check1", wtexts::PasswordCheckCaption, 120 + 240, 3975 + 300, 6375, 255);
+    row("Frame4", wtexts::SplitFrameCaption, 120, 4770, 7800, 1905);
+    row("Option1", wtexts::FixedNumberCaption, 120 + 240, 4770 + 300, 4215, 240);
+    row("Combo1", QString(), 120 + 480, 4770 + 600, 6840, 345);
+    row("Option2", wtexts::RangeCaption, 120 + 240, 4770 + 1100, 4215, 240);
+    row("Text2", wtexts::Text2Initial, 120 + 480, 4770 + 1400, 4320, 345);
+    row("PushButton8", wtexts::RangeHelpCaption, 120 + 4920, 4770 + 1395, 2370, 345);
+    row("Frame3", wtexts::OutputFrameCaption, 120, 6740, 7800, 825);
+    row("Text1", wtexts::Text1Initial, 120 + 240, 6740 + 300, 6495, 345);
+    row("PushButton7", wtexts::BrowseCaption, 120 + 6840, 6740 + 300, 720, 345);
+    row("PushButton2", wtexts::StartCaption, 120, 7680, 7800, 405);
+    row("ProgressBar1", tess::texts::ProgressBarAtRest, 120, 8200, 7800, 405);
+}
+
+namespace {
+
+QWidget* control(const Form1& form, const QString& name) {
+    const Form1::Controls& c = form.controls();
+    const QHash<QString, QWidget*> byName = {
+        {QStringLiteral("PushButton1"), c.PushButton1},
+        {QStringLiteral("PushButton2"), c.PushButton2},
+        {QStringLiteral("PushButton3"), c.PushButton3},
+        {QStringLiteral("PushButton4"), c.PushButton4},
+        {QStringLiteral("PushButton5"), c.PushButton5},
+        {QStringLiteral("PushButton6"), c.PushButton6},
+        {QStringLiteral("PushButton7"), c.PushButton7},
+        {QStringLiteral("PushButton8"), c.PushButton8},
+        {QStringLiteral("ListView1"), c.ListView1},
+        {QStringLiteral("Frame1"), c.Frame1},
+        {QStringLiteral("Frame3"), c.Frame3},
+        {QStringLiteral("Frame4"), c.Frame4},
+        {QStringLiteral("Check1"), c.Check1},
+        {QStringLiteral("Option1"), c.Option1},
+        {QStringLiteral("Option2"), c.Option2},
+        {QStringLiteral("Combo1"), c.Combo1},
+        {QStringLiteral("Text1"), c.Text1},
+        {QStringLiteral("Text2"), c.Text2},
+        {QStringLiteral("ProgressBar1"), c.ProgressBar1},
+    };
+    return byName.value(name);
+}
+
+QString captionOf(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        return frame->title();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* bar = qobject_cast<tess::window::CaptionProgressBar*>(widget))
+        return bar->text();
+    return QString();
+}
+
+} // namespace
+
+void TestWindowForm1::controlsAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+    testsupport::TempConfig config;
+    TestForm form;
+    QWidget* widget = control(form, name);
+    QVERIFY(widget);
+    QCOMPARE(captionOf(widget), caption);
+    const auto px = [](int t) { return qRound(t / 15.0); };
+    const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+    const QRect actual(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+    // Positions inside a frame are rounded per level, so allow one pixel.
+    QVERIFY2((actual.topLeft() - expected.topLeft()).manhattanLength() <= 1 &&
+                 qAbs(actual.width() - expected.width()) <= 1 &&
+                 qAbs(actual.height() - expected.height()) <= 1,
+             qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                            .arg(name)
+                            .arg(actual.x())
+                            .arg(actual.y())
+                            .arg(actual.width())
+                            .arg(actual.height())));
+}
+
+void TestWindowForm1::fontsSizeAndEntries() {
+    testsupport::TempConfig config;
+    TestForm form;
+    QCOMPARE(form.size(), QSize(536, 582));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(form.font().pointSizeF(), 9.0);
+    QVERIFY(form.font().bold());
+    for (QPushButton* button : form.findChildren<QPushButton*>()) {
+        QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(button->font().pointSizeF(), 11.25);
+        QVERIFY(button->font().bold());
+    }
+    QCOMPARE(form.controls().Check1->font().pointSizeF(), 9.0);
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(form.controls().ListView1->toolTip(),
+             QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | "
+                            "line to right and out of window to reveal full names."));
+    // Before start-up: range mode chosen, no column, no entries.
+    QVERIFY(form.controls().Option2->isChecked());
+    QVERIFY(!form.controls().Option1->isChecked());
+    QVERIFY(!form.controls().Check1->isChecked());
+    QCOMPARE(form.controls().Combo1->count(), 0);
+    QCOMPARE(form.controls().ProgressBar1->value(), 0);
+
+    form.Form_Load();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tessaline"));
+    QVERIFY(!form.controls().Combo1->isEditable());
+    QStringList entries;
+    for (int i = 0; i < form.controls().Combo1->count(); ++i)
+        entries.append(form.controls().Combo1->itemText(i));
+    QCOMPARE(entries, QStringList({
+                          QStringLiteral(" Split every 1 page"),
+                          QStringLiteral(" Split every 2 pages"),
+                          QStringLiteral(" Split every 3 pages"),
+                          QStringLiteral(" Split every 4 pages"),
+                          QStringLiteral(" Split every 5 pages"),
+                          QStringLiteral(" Split every 10 pages"),
+                          QStringLiteral(" Split every 15 pages"),
+                          QStringLiteral(" Split every 20 pages"),
+                          QStringLiteral(" Split every 25 pages"),
+                          QStringLiteral(" Split every 30 pages"),
+                          QStringLiteral(" Split every 35 pages"),
+                          QStringLiteral(" Split every 40 pages"),
+                          QStringLiteral(" Split every 45 pages"),
+                          QStringLiteral(" Split every 50 pages"),
+                          QStringLiteral(" Split every 100 pages"),
+                          QStringLiteral(" Custom"),
+                      }));
+    auto* list = form.controls().ListView1;
+    QVERIFY(!list->header()->isHidden());
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("PDF File(s)"));
+    QCOMPARE(list->columnWidth(0), 467);
+    QCOMPARE(form.fileList().count(), 0);
+}
+
+void TestWindowForm1::focusOrderAndStartFocus() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.controls().ListView1);
+
+    const QStringList expected = {
+        QStringLiteral("ListView1"),   QStringLiteral("Check1"),      QStringLiteral("PushButton1"),
+        QStringLiteral("PushButton4"), QStringLiteral("PushButton2"), QStringLiteral("PushButton3"),
+        QStringLiteral("PushButton5"), QStringLiteral("PushButton6"), QStringLiteral("Text1"),
+        QStringLiteral("PushButton7"), QStringLiteral("Option1"),     QStringLiteral("Option2"),
+        QStringLiteral("Text2"),       QStringLiteral("Combo1"),      QStringLiteral("PushButton8"),
+    };
+    QHash<QWidget*, QString> names;
+    for (const QString& name : expected)
+        names.insert(control(form, name), name);
+    QStringList chain;
+    QWidget* widget = form.controls().ListView1;
+    do {
+        if (names.contains(widget))
+            chain.append(names.value(widget));
+        widget = widget->nextInFocusChain();
+    } while (widget != form.controls().ListView1 && chain.size() < 40);
+    QCOMPARE(chain, expected);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TestWindowForm1::startUp_data() {
+    QTest::addColumn<Settings>("prepared");
+    QTest::addColumn<QString>("combo"); // the shown entry ("" = none)
+    QTest::addColumn<int>("option");    // 1, 2 or 0 for neither
+    QTest::addColumn<QString>("text1"); // "<desktop>" for the desktop folder
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<QStringList>("reports");  // the error reports, in order
+    QTest::addColumn<Settings>("storedAfter"); // "<missing>" for a missing key
+
+    const QString desktop = QStringLiteral("<desktop>");
+    const auto s = [](const char* key, const QString& value) {
+        return QPair<QString, QString>(QString::fromLatin1(key), value);
+    };
+    const QString every10 = QStringLiteral(" Split every 10 pages");
+    const QString ranges = QStringLiteral("5-6,9-10");
+
+    QTest::newRow("empty store") << Settings{} << every10 << 1 << desktop << ranges << QStringList()
+                                 << Settings{s("Combo1", QStringLiteral("5")),
+                                             s("Option1", QStringLiteral("True")),
+                                             s("Option2", QStringLiteral("False")),
+                                             s("Text1", desktop),
+                                             s("Text2", ranges),
+                                             s("LastFolder", Missing),
+                                             s("LastFolderDot", Missing)};
+    QTest::newRow("True True") << Settings{s("Option1", QStringLiteral("True")),
+                                           s("Option2", QStringLiteral("True"))}
+                               << every10 << 1 << desktop << ranges << QStringList()
+                               << Settings{s("Option1", QStringLiteral("True")),
+                                           s("Option2", QStringLiteral("False"))};
+    QTest::newRow("False True") << Settings{s("Option1", QStringLiteral("False")),
+                                            s("Option2", QStringLiteral("True"))}
+                                << every10 << 2 << desktop << ranges << QStringList()
+                                << Settings{s("Option1", QStringLiteral("False")),
+                                            s("Option2", QStringLiteral("True"))};
+    QTest::newRow("False False") << Settings{s("Option1", QStringLiteral("False")),
+                                             s("Option2", QStringLiteral("False"))}
+                                 << every10 << 0 << desktop << ranges << QStringList()
+                                 << Settings{s("Option1", QStringLiteral("False")),
+                                             s("Option2", QStringLiteral("False"))};
+    QTest::newRow("numbers for options")
+        << Settings{s("Option1", QStringLiteral("0")), s("Option2", QStringLiteral("-1"))}
+        << every10 << 2 << desktop << ranges << QStringList()
+        << Settings{s("Option1", QStringLiteral("0")), s("Option2", QStringLiteral("-1"))};
+    QTest::newRow("option not a Boolean")
+        << Settings{s("Option1", QStringLiteral("maybe")), s("Option2", QStringLiteral("True"))}
+        << every10 << 2 << desktop << ranges
+        << QStringList{formLoadReport(170, QStringLiteral("Type mismatch"))}
+        << Settings{s("Option1", QStringLiteral("maybe")), s("Option2", QStringLiteral("True"))};
+    QTest::newRow("Combo1 15 is Custom")
+        << Settings{s("Combo1", QStringLiteral("15"))} << QStringLiteral(" Custom") << 1 << desktop
+        << ranges << QStringList() << Settings{s("Combo1", QStringLiteral("15"))};
+    QTest::newRow("Combo1 0") << Settings{s("Combo1", QStringLiteral("0"))}
+                              << QStringLiteral(" Split every 1 page") << 1 << desktop << ranges
+                              << QStringList() << Settings{s("Combo1", QStringLiteral("0"))};
+    QTest::newRow("Combo1 16 is reported")
+        << Settings{s("Combo1", QStringLiteral("16"))} << QString() << 1 << desktop << ranges
+        << QStringList{formLoadReport(164, QStringLiteral("Invalid property value"))}
+        << Settings{s("Combo1", QStringLiteral("16"))};
+    QTest::newRow("Combo1 -1 selects nothing")
+        << Settings{s("Combo1", QStringLiteral("-1"))} << QString() << 1 << desktop << ranges
+        << QStringList() << Settings{s("Combo1", QStringLiteral("-1"))};
+    QTest::newRow("Combo1 not a number")
+        << Settings{s("Combo1", QStringLiteral("ten"))} << QString() << 1 << desktop << ranges
+        << QStringList{formLoadReport(164, QStringLiteral("Type mismatch"))}
+        << Settings{s("Combo1", QStringLiteral("ten"))};
+    QTest::newRow("Combo1 beyond 16 bits")
+        << Settings{s("Combo1", QStringLiteral("40000"))} << QString() << 1 << desktop << ranges
+        << QStringList{formLoadReport(164, QStringLiteral("Overflow"))}
+        << Settings{s("Combo1", QStringLiteral("40000"))};
+    QTest::newRow("Text1 empty") << Settings{s("Text1", QString())} << every10 << 1 << QString()
+                                 << ranges << QStringList() << Settings{s("Text1", QString())};
+    QTest::newRow("Text1 and Text2 kept")
+        << Settings{s("Text1", QStringLiteral("/data/out/")), s("Text2", QStringLiteral("1-3, 7"))}
+        << every10 << 1 << QStringLiteral("/data/out/") << QStringLiteral("1-3, 7") << QStringList()
+        << Settings{s("Text1", QStringLiteral("/data/out/")), s("Text2", QStringLiteral("1-3, 7"))};
+}
+
+void TestWindowForm1::startUp() {
+    QFETCH(Settings, prepared);
+    QFETCH(QString, combo);
+    QFETCH(int, option);
+    QFETCH(QString, text1);
+    QFETCH(QString, text2);
+    QFETCH(QStringList, reports);
+    QFETCH(Settings, storedAfter);
+
+    testsupport::TempConfig config;
+    for (const auto& [key, value] : prepared)
+        tess::util::SaveSetting(key, value);
+    const QString desktop = tess::util::GetDesktopFolder();
+    const auto expand = [&](const QString& text) {
+        return text == QStringLiteral("<desktop>") ? desktop : text;
+    };
+
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+
+    QCOMPARE(form.errorReports, reports);
+    QCOMPARE(c.Combo1->currentIndex() < 0 ? QString() : c.Combo1->currentText(), combo);
+    QCOMPARE(form.combo1(), combo);
+    QCOMPARE(c.Option1->isChecked(), option == 1);
+    QCOMPARE(c.Option2->isChecked(), option == 2);
+    QCOMPARE(c.Text1->text(), expand(text1));
+    QCOMPARE(c.Text2->text(), text2);
+    QVERIFY(!c.Check1->isChecked());
+    QCOMPARE(form.fileList().count(), 0);
+
+    for (const auto& [key, value] : storedAfter)
+        QCOMPARE(stored(key), expand(value));
+    // The sample list is recorded at every start-up that finds none stored.
+    QVERIFY(stored(keys::Snapshot) != Missing);
+    QCOMPARE(stored(QStringLiteral("Check1")), Missing);
+}
+
+void TestWindowForm1::startUpReportsBeforeShowing() {
+    testsupport::TempConfig config;
+    tess::util::SaveSetting(keys::Combo1, QStringLiteral("16"));
+    tess::util::SaveSetting(keys::Option1, QStringLiteral("maybe"));
+    tess::util::SaveSetting(keys::Option2, QStringLiteral("True"));
+    tess::util::SaveSetting(keys::Text2, QStringLiteral("2-3"));
+    TestForm form;
+    form.Form_Load();
+    // Two failures, each reported with its own line, and the steps between
+    // and after them still done.
+    QCOMPARE(form.errorReports,
+             QStringList({formLoadReport(164, QStringLiteral("Invalid property value")),
+                          formLoadReport(170, QStringLiteral("Type mismatch"))}));
+    QCOMPARE(form.visibleAtReport, QList<bool>({false, false}));
+    QCOMPARE(form.controls().Text2->text(), QStringLiteral("2-3"));
+    QVERIFY(form.controls().Option2->isChecked());
+    QCOMPARE(form.controls().Text1->text(), tess::util::GetDesktopFolder());
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TestWindowForm1::settingsWrittenAtEveryChange() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Form1::Controls& c = form.controls();
+
+    // The every-N list, chosen by the user with the keyboard.
+    c.Combo1->setFocus();
+    QTest::keyClick(c.Combo1, Qt::Key_Down);
+    QCOMPARE(c.Combo1->currentText(), QStringLiteral(" Split every 15 pages"));
+    QCOMPARE(stored(keys::Combo1), QStringLiteral("6"));
+    QTest::keyClick(c.Combo1, Qt::Key_End);
+    QCOMPARE(stored(keys::Combo1), QStringLiteral("15"));
+
+    // The split mode: both keys on every click, exactly one "True".
+    QTest::mouseClick(c.Option2, Qt::LeftButton, {}, QPoint(6, c.Option2->height() / 2));
+    QVERIFY(c.Option2->isChecked() && !c.Option1->isChecked());
+    QCOMPARE(stored(keys::Option1), QStringLiteral("False"));
+    QCOMPARE(stored(keys::Option2), QStringLiteral("True"));
+    QTest::mouseClick(c.Option1, Qt::LeftButton, {}, QPoint(6, c.Option1->height() / 2));
+    QCOMPARE(stored(keys::Option1), QStringLiteral("True"));
+    QCOMPARE(stored(keys::Option2), QStringLiteral("False"));
+
+    // The output folder: every keystroke, the empty box too.
+    c.Text1->setFocus();
+    QTest::keyClick(c.Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(c.Text1, Qt::Key_Backspace);
+    QCOMPARE(stored(keys::Text1), QString());
+    QTest::keyClick(c.Text1, Qt::Key_Slash);
+    QCOMPARE(stored(keys::Text1), QStringLiteral("/"));
+    QTest::keyClicks(c.Text1, QStringLiteral("out"));
+    QCOMPARE(stored(keys::Text1), QStringLiteral("/out"));
+
+    // The range text is kept as well.
+    c.Text2->setFocus();
+    QTest::keyClick(c.Text2, Qt::Key_End);
+    QTest::keyClicks(c.Text2, QStringLiteral(",12"));
+    QCOMPARE(stored(keys::Text2), QStringLiteral("5-6,9-10,12"));
+
+    // The password box is never kept.
+    QTest::mouseClick(c.Check1, Qt::LeftButton, {}, QPoint(6, c.Check1->height() / 2));
+    QVERIFY(c.Check1->isChecked());
+    QCOMPARE(form.check1(), 1);
+    QCOMPARE(stored(QStringLiteral("Check1")), Missing);
+
+    // And the next start shows what was chosen.
+    TestForm next;
+    next.Form_Load();
+    QCOMPARE(next.controls().Combo1->currentText(), QStringLiteral(" Custom"));
+    QVERIFY(next.controls().Option1->isChecked());
+    QCOMPARE(next.controls().Text1->text(), QStringLiteral("/out"));
+    QCOMPARE(next.controls().Text2->text(), QStringLiteral("5-6,9-10,12"));
+    QVERIFY(!next.controls().Check1->isChecked());
+    QVERIFY(next.errorReports.isEmpty());
+}
+
+void TestWindowForm1::outputFolderButton_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("text1");         // Text1 and "Text1" afterwards
+    QTest::addColumn<QString>("lastFolderDot"); // "<missing>" when not written
+
+    QTest::newRow("cancelled") << QString() << QStringLiteral("/before/") << Missing;
+    QTest::newRow("folder") << QStringLiteral("/data/Out") << QStringLiteral("/data/Out/")
+                            << QStringLiteral("/data/Out");
+    QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/") << QStringLiteral("/");
+    QTest::newRow("blanks kept") << QStringLiteral("/data/My Out ")
+                                 << QStringLiteral("/data/My Out /")
+                                 << QStringLiteral("/data/My Out ");
+}
+
+void TestWindowForm1::outputFolderButton() {
+    QFETCH(QString, answer);
+    QFETCH(QString, text1);
+    QFETCH(QString, lastFolderDot);
+
+    testsupport::TempConfig config;
+    tess::util::SaveSetting(keys::Text1, QStringLiteral("/before/"));
+    tess::util::SaveSetting(keys::LastFolder, QStringLiteral("/scanned"));
+    TestForm form;
+    form.Form_Load();
+    form.folderAnswers = {answer};
+    QTest::mouseClick(form.controls().PushButton7, Qt::LeftButton);
+
+    // The picker opens at the folder of the last scan, never the output folder.
+    QCOMPARE(form.folderPrompts.size(), 1);
+    QCOMPARE(form.folderPrompts[0].first, QStringLiteral("Please select folder:"));
+    QCOMPARE(form.folderPrompts[0].second, QStringLiteral("/scanned"));
+    QCOMPARE(form.lastFolder(), QStringLiteral("/scanned"));
+    QCOMPARE(form.controls().Text1->text(), text1);
+    QCOMPARE(stored(keys::Text1), text1);
+    QCOMPARE(stored(keys::LastFolderDot), lastFolderDot);
+    QCOMPARE(stored(keys::LastFolder), QStringLiteral("/scanned"));
+    QVERIFY(form.errorReports.isEmpty());
+}
+
+void TestWindowForm1::helpMessages() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    QTest::mouseClick(form.controls().PushButton3, Qt::LeftButton);
+    QTest::mouseClick(form.controls().PushButton8, Qt::LeftButton);
+    const QString cr = QStringLiteral("\r\r");
+    QCOMPARE(form.messages,
+             QStringList({QStringLiteral("Questions? Please contact Team Marrowgate at "
+                                         "https://marrowgate.example/contact/"),
+                          QStringLiteral("This feature will allow you to do custom splits.") + cr +
+                              QStringLiteral("For example, if you type this into the text box:") +
+                              cr + QStringLiteral("2-6, 8-10") + cr +
+                              QStringLiteral("This software will create 2 pdf files.") + cr +
+                              QStringLiteral("The first output PDF file will contain pages 2, 3, "
+                                             "4, 5, 6 and the second will contain pages 8, 9, "
+                                             "10.")}));
+}
+
+// ---------------------------------------------------------------- pointers
+
+void TestWindowForm1::hoverPointers() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Form1::Controls& c = form.controls();
+    const auto moveTo = [&](QWidget* widget, QPoint at = QPoint(-1, -1)) {
+        if (at == QPoint(-1, -1))
+            at = widget->rect().center();
+        QTest::mouseMove(widget, at);
+        QCoreApplication::processEvents();
+    };
+    const auto expectPointer = [&](int pointer, Qt::CursorShape shape, const char* where) {
+        QVERIFY2(form.mousePointer() == pointer, where);
+        QVERIFY2(form.cursor().shape() == shape, where);
+    };
+
+    for (QPushButton* button : {c.PushButton1, c.PushButton2, c.PushButton3, c.PushButton4,
+                                c.PushButton5, c.PushButton6, c.PushButton7, c.PushButton8}) {
+        moveTo(&form, QPoint(2, 2));
+        expectPointer(Form1::DefaultPointer, Qt::ArrowCursor, "background");
+        moveTo(button);
+        expectPointer(Form1::HandPointer, Qt::PointingHandCursor, qPrintable(button->text()));
+    }
+    // Option buttons, boxes and the bar have no handler: the hand stays.
+    moveTo(c.Option1);
+    expectPointer(Form1::HandPointer, Qt::PointingHandCursor, "option button");
+    moveTo(c.Text2);
+    expectPointer(Form1::HandPointer, Qt::PointingHandCursor, "range box");
+    moveTo(c.ProgressBar1);
+    expectPointer(Form1::HandPointer, Qt::PointingHandCursor, "progress bar");
+    // The frames' own area and the list reset it.
+    for (QGroupBox* frame : {c.Frame1, c.Frame3, c.Frame4}) {
+        moveTo(c.PushButton2);
+        moveTo(frame, QPoint(frame->width() - 4, frame->height() - 4));
+        expectPointer(Form1::DefaultPointer, Qt::ArrowCursor, qPrintable(frame->title()));
+    }
+    moveTo(c.PushButton2);
+    moveTo(c.ListView1->viewport());
+    expectPointer(Form1::DefaultPointer, Qt::ArrowCursor, "list");
+}
+
+void TestWindowForm1::busyPointerStays() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Form1::Controls& c = form.controls();
+    form.setBusy(true);
+    QVERIFY(form.isBusy());
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             c.PushButton1, c.PushButton7, c.Frame1, c.Frame4, &form, c.ListView1->viewport()}) {
+        QTest::mouseMove(widget, widget == &form ? QPoint(2, 2) : QPoint(3, widget->height() - 3));
+        QCoreApplication::processEvents();
+        QCOMPARE(form.mousePointer(), int(Form1::BusyPointer));
+        QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+    }
+    // The list refuses removal and clearing while busy.
+    form.fileList().append(QStringLiteral("/a.pdf"));
+    QTest::mouseClick(c.PushButton6, Qt::LeftButton);
+    QCOMPARE(form.fileList().count(), 1);
+    form.setBusy(false);
+    QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
+    QTest::mouseClick(c.PushButton6, Qt::LeftButton);
+    QCOMPARE(form.fileList().count(), 0);
+}
+
+// ---------------------------------------------------------------- boxes
+
+void TestWindowForm1::messageBoxes() {
+    testsupport::TempConfig config;
+    Form1 form(nullptr, [](int) {});
+    form.Form_Load();
+
+    // Title, text, icon and buttons of the next box, which is then closed with OK.
+    QString seen;
+    const auto describeNextBox = [&] {
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            seen = box->windowTitle() + u'|' + box->text() + u'|' + QString::number(box->icon()) +
+                   u'|' + QString::number(box->standardButtons());
+            box->button(QMessageBox::Ok)->click();
+        });
+    };
+    describeNextBox();
+    form.showMessage(QStringLiteral("one\r\rtwo\r\nthree"));
+    QCOMPARE(seen, QStringLiteral("Tessaline|one\n\ntwo\nthree|%1|%2")
+                       .arg(int(QMessageBox::NoIcon))
+                       .arg(int(QMessageBox::Ok)));
+    describeNextBox();
+    form.showErrorReport(QStringLiteral("Overflow\r\nin X at line 100\r\rPlease"));
+    QCOMPARE(seen, QStringLiteral("Application Error|Overflow\nin X at line 100\n\nPlease|%1|%2")
+                       .arg(int(QMessageBox::Warning))
+                       .arg(int(QMessageBox::Ok)));
+
+    onNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!form.askYesNo(QStringLiteral("Open?")));
+
+    // Input boxes: the application title when given none, the typed text,
+    // the empty text on cancel, and a password never shown as typed.
+    onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Tessaline"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("Enter:\n\n(hint)"));
+        QCOMPARE(dialog->textValue(), QStringLiteral("pdf"));
+        QCOMPARE(dialog->textEchoMode(), QLineEdit::Normal);
+        dialog->setTextValue(QStringLiteral("txt"));
+        dialog->accept();
+    });
+    QCOMPARE(form.inputBox(QStringLiteral("Enter:\r\r(hint)"), QString(), QStringLiteral("pdf")),
+             QStringLiteral("txt"));
+    onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Input Password"));
+        QCOMPARE(dialog->textEchoMode(), QLineEdit::Password);
+        dialog->setTextValue(QStringLiteral("secret"));
+        dialog->reject();
+    });
+    QCOMPARE(
+        form.inputBox(QStringLiteral("Password?"), QStringLiteral("Input Password"), QString()),
+        QString());
+}
+
+void TestWindowForm1::progressBarCaption() {
+    testsupport::TempConfig config;
+    Form1 form(nullptr, [](int) {});
+    tess::ProgressBar* bar = form.progressBar();
+    QCOMPARE(bar, static_cast<tess::ProgressBar*>(form.controls().ProgressBar1));
+    QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(bar->value(), 0);
+    bar->setText(QStringLiteral("Processing: 100% report.pdf"));
+    bar->setValue(33);
+    QCOMPARE(bar->text(), QStringLiteral("Processing: 100% report.pdf"));
+    QCOMPARE(static_cast<QProgressBar*>(form.controls().ProgressBar1)->text(),
+             QStringLiteral("Processing: 100% report.pdf"));
+    QCOMPARE(bar->value(), 33);
+    bar->setValue(250);
+    QCOMPARE(bar->value(), 100);
+    bar->setValue(-5);
+    QCOMPARE(bar->value(), 0);
+    // The caption shows at 0 too.
+    QCOMPARE(static_cast<QProgressBar*>(form.controls().ProgressBar1)->text(),
+             QStringLiteral("Processing: 100% report.pdf"));
+}
+
+void TestWindowForm1::splitControlsReadLive() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+    QCOMPARE(form.listCount(), 0);
+    QCOMPARE(form.listItem(1), QString());
+    form.fileList().appendMany({QStringLiteral("/a.pdf"), QStringLiteral("/b c.pdf")});
+    QCOMPARE(form.listCount(), 2);
+    QCOMPARE(form.listItem(2), QStringLiteral("/b c.pdf"));
+    QCOMPARE(form.listItem(3), QString());
+    c.Text1->setText(QStringLiteral("/out//"));
+    QCOMPARE(form.text1(), QStringLiteral("/out//"));
+    c.Text2->setText(QStringLiteral(" 2-6, 8-10"));
+    QCOMPARE(form.text2(), QStringLiteral(" 2-6, 8-10"));
+    c.Combo1->setCurrentIndex(15);
+    QCOMPARE(form.combo1(), QStringLiteral(" Custom"));
+    QVERIFY(form.option1() && !form.option2());
+    c.Option2->setChecked(true);
+    QVERIFY(!form.option1() && form.option2());
+    QCOMPARE(form.check1(), 0);
+    c.Check1->setChecked(true);
+    QCOMPARE(form.check1(), 1);
+}
+
+// ---------------------------------------------------------------- the end
+
+void TestWindowForm1::closingEndsProgram() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto before = stored(keys::Text1);
+    form.close();
+    QCOMPARE(form.exits, QList<int>({0}));
+    // Nothing is written at the end.
+    QCOMPARE(stored(keys::Text1), before);
+}
+
+// The child program builds the real window with the real end and the real
+// runner, starts a run, and closes the window while a stand-in pdftk (found
+// on PATH) is writing a piece. The program must be gone at once, and the
+// piece must still appear, whole, when the tool finishes on its own.
+void TestWindowForm1::closingDuringRunLeavesWholePiece() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("in")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("out")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("config")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("tmp")));
+    testsupport::makePdf(root + QStringLiteral("/in/report.pdf"), 1);
+    testsupport::writeScript(root + QStringLiteral("/bin/pdftk"), R"(#!/bin/sh
+out=""
+prev=""
+for a in "$@"; do
+    [ "$prev" = output ] && out="$a"
+    prev="$a"
+done
+case " $* " in
+*" data_dump "*) printf 'NumberOfPages: 1\n' > "$out" ;;
+*" cat "*)
+    : > "$STARTED"
+    sleep 3
+    printf 'first half,' > "$out.part"
+    printf 'second half\n' >> "$out.part"
+    mv "$out.part" "$out"
+    ;;
+esac
+exit 0
+)");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+               root + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("STARTED"), root + QStringLiteral("/started"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(CloseDuringRunArgument), root});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForFinished(20000), "the program did not end when its window closed");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+
+    const QString piece = root + QStringLiteral("/out/report-0001.pdf");
+    QVERIFY(QFile::exists(root + QStringLiteral("/started")));
+    QVERIFY2(!QFile::exists(piece), "the program waited for the tool instead of ending at once");
+    // The private working folder went with the program.
+    QCOMPARE(QDir(root + QStringLiteral("/tmp"))
+                 .entryList({QStringLiteral("tessaline-*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(piece) && waited.elapsed() < 15000)
+        QTest::qWait(100);
+    QCOMPARE(testsupport::readText(piece), QStringLiteral("first half,second half\n"));
+}
+
+// The built program, started as a user starts it: it restores and writes the
+// settings of a first start, sample list included.
+void TestWindowForm1::programStartsAndRestores() {
+    const QString exe = builtProgram();
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(exe, {});
+    QVERIFY(program.waitForStarted());
+
+    const QString file = home.path() + QStringLiteral("/config/Marrowgate.ini");
+    const auto value = [&](const QString& key) {
+        return QSettings(file, QSettings::IniFormat).value(QStringLiteral("Tessaline/") + key);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!value(keys::Option2).isValid() && waited.elapsed() < 15000)
+        QTest::qWait(100);
+    const bool running = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(running, "the program ended by itself");
+    QCOMPARE(value(keys::Combo1).toString(), QStringLiteral("5"));
+    QCOMPARE(value(keys::Option1).toString(), QStringLiteral("True"));
+    QCOMPARE(value(keys::Option2).toString(), QStringLiteral("False"));
+    QCOMPARE(value(keys::Text1).toString(), home.path() + QStringLiteral("/Desktop/"));
+    QVERIFY2(!value(keys::Snapshot).toString().isEmpty(),
+             "the samples beside the program were not recorded");
+}
+
+void TestWindowForm1::programWithoutDisplaySaysSo() {
+    const QString exe = builtProgram();
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    program.setProcessEnvironment(env);
+    program.start(exe, {});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("there is no display")), qPrintable(said));
+    QVERIFY(QDir(home.path()).isEmpty());
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && qstrcmp(argv[1], CloseDuringRunArgument) == 0)
+        return CloseDuringRun(argc, argv);
+    QApplication app(argc, argv);
+    TestWindowForm1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_form1.moc"
