@@ -7,6 +7,7 @@
 #include "util/texts.h"
 #include "util/ui.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -25,6 +26,9 @@ namespace {
 // Names longer than this are not entered, and folders this long are not
 // searched: the limit the program has always kept.
 constexpr qsizetype LengthLimit = 260;
+
+// How often the folder scan shows what it has found so far.
+constexpr qint64 ShowEveryMs = 100;
 
 struct FolderKey {
     dev_t device;
@@ -406,14 +410,26 @@ void PushButton4_Click(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
     trap.step(114, [&] { folders = QStringList{chosen + u'/'}; });
     trap.step(116, [&] { GetSubDirectories2016(ui, folders, true); });
     const QString pattern = QStringLiteral("*.") + extension;
+    // The entries arrive folder by folder but join the list in bunches, a
+    // few times a second: every insertion makes a view lay out the whole
+    // list again, so one per folder would grow quadratic on a large tree.
+    QStringList found;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    auto show = [&] {
+        list.appendMany(found);
+        found.clear();
+        sinceShown.restart();
+    };
     trap.enter(118);
     for (QString folder : std::as_const(folders)) {
         trap.step(120, [&] { folder.chop(1); });
-        // One insertion per folder keeps a view on the list cheap to update
-        // while the entries arrive folder by folder.
-        trap.step(122, [&] { list.appendMany(AcceptedFolderFiles(folder, pattern)); });
+        trap.step(122, [&] { found += AcceptedFolderFiles(folder, pattern); });
+        if (sinceShown.elapsed() >= ShowEveryMs)
+            show();
         trap.step(134, [&] { ui.yield(); });
     }
+    show();
     trap.step(136, [&] { ui.setBusy(false); });
 }
 
