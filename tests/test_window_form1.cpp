@@ -53,12 +53,31 @@ public:
         folderPrompts.append({prompt, startFolder});
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
+    QStringList chooseFiles(const QString& title, const QString& filter) override {
+        fileDialogs.append({title, filter});
+        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
+    }
+    QString inputBox(const QString& prompt, const QString&, const QString&) override {
+        prompts.append(prompt);
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+    }
+    bool askYesNo(const QString& text) override {
+        questions.append(text);
+        return true;
+    }
+    void openFolder(const QString& folder) override { openedFolders.append(folder); }
 
     QStringList messages;
     QStringList errorReports;
     QList<bool> visibleAtReport;
     QList<QPair<QString, QString>> folderPrompts;
     QStringList folderAnswers;
+    QList<QPair<QString, QString>> fileDialogs;
+    QList<QStringList> fileAnswers;
+    QStringList prompts;
+    QStringList inputAnswers;
+    QStringList questions;
+    QStringList openedFolders;
     QList<int> exits;
 };
 
@@ -148,6 +167,9 @@ private Q_SLOTS:
     void messageBoxes();
     void progressBarCaption();
     void splitControlsReadLive();
+
+    void buttonsReachTheirHandlers();
+    void startSplittingRunsTheBatch();
 
     void closingEndsProgram();
     void closingDuringRunLeavesWholePiece();
@@ -771,6 +793,120 @@ void TestWindowForm1::splitControlsReadLive() {
     QCOMPARE(form.check1(), 0);
     c.Check1->setChecked(true);
     QCOMPARE(form.check1(), 1);
+}
+
+// ---------------------------------------------------------------- wiring
+
+void TestWindowForm1::buttonsReachTheirHandlers() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path();
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("sub")));
+    testsupport::makePdf(folder + QStringLiteral("/a.pdf"), 1);
+    testsupport::makePdf(folder + QStringLiteral("/sub/b.pdf"), 1);
+
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+    tess::filelist::FileListModel& list = form.fileList();
+
+    // "Add PDF File(s)": the dialog's title and filter, its answer appended.
+    form.fileAnswers = {{QStringLiteral("/x/one.pdf")}};
+    QTest::mouseClick(c.PushButton1, Qt::LeftButton);
+    QCOMPARE(form.fileDialogs.size(), 1);
+    QCOMPARE(form.fileDialogs[0].first,
+             QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files"));
+    QCOMPARE(form.fileDialogs[0].second, QStringLiteral("PDF Files (*.pdf)"));
+    QCOMPARE(list.texts(), QStringList({QStringLiteral("/x/one.pdf")}));
+
+    // "Add All PDF File(s) In Folder": the tree of the picked folder; the
+    // folder becomes the last folder that "..." opens at too.
+    form.inputAnswers = {QStringLiteral("pdf")};
+    form.folderAnswers = {folder};
+    QTest::mouseClick(c.PushButton4, Qt::LeftButton);
+    QCOMPARE(list.texts(),
+             QStringList({QStringLiteral("/x/one.pdf"), folder + QStringLiteral("/a.pdf"),
+                          folder + QStringLiteral("/sub/b.pdf")}));
+    QCOMPARE(form.lastFolder(), folder);
+    QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
+    form.folderAnswers = {QString()};
+    QTest::mouseClick(c.PushButton7, Qt::LeftButton);
+    QCOMPARE(form.folderPrompts.last().second, folder);
+
+    // A drop on the list: a file as it is, a folder by its tree.
+    Q_EMIT c.ListView1->filesDropped(
+        {QStringLiteral("/y/~lock.pdf"), folder + u'/' + QStringLiteral("sub")});
+    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.text(4), QStringLiteral("/y/~lock.pdf"));
+    QCOMPARE(list.text(5), folder + QStringLiteral("/sub/b.pdf"));
+
+    // "Load Sample/Example Files" asks to open the sample folder.
+    QTest::mouseClick(c.PushButton5, Qt::LeftButton);
+    QCOMPARE(form.questions.size(), 1);
+    QCOMPARE(form.openedFolders,
+             QStringList({tess::util::ProgramFolder() + QStringLiteral("/Samples")}));
+
+    // "Clear List".
+    QTest::mouseClick(c.PushButton6, Qt::LeftButton);
+    QCOMPARE(list.count(), 0);
+    QVERIFY(form.errorReports.isEmpty());
+}
+
+void TestWindowForm1::startSplittingRunsTheBatch() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString in = dir.path() + QStringLiteral("/report.pdf");
+    testsupport::makePdf(in, 3);
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Form1::Controls& c = form.controls();
+    form.fileList().append(in);
+    c.Text1->setText(dir.path() + QStringLiteral("/out/"));
+    c.Combo1->setCurrentIndex(0);
+
+    // Watch the window while the run waits for pdftk.
+    QStringList captions;
+    bool busyShown = false;
+    int ticks = 0;
+    bool pressedDuringRun = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        const QString caption = c.ProgressBar1->text();
+        if (captions.isEmpty() || captions.last() != caption)
+            captions.append(caption);
+        busyShown = busyShown || (form.isBusy() && form.cursor().shape() == Qt::WaitCursor);
+        // A second press during the run starts nothing; hovering keeps the
+        // busy pointer.
+        if (++ticks == 5 && form.isBusy()) {
+            QTest::mouseMove(c.PushButton3);
+            QCOMPARE(form.mousePointer(), int(Form1::BusyPointer));
+            c.PushButton2->click();
+            pressedDuringRun = true;
+        }
+    });
+    watch.start(10);
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+
+    QCOMPARE(form.messages, QStringList({QStringLiteral("Done.")}));
+    QVERIFY(busyShown);
+    QVERIFY(pressedDuringRun);
+    QVERIFY(captions.contains(QStringLiteral("Processing: report.pdf")));
+    QVERIFY(captions.contains(QStringLiteral("Please wait.. 3 of 3")));
+    QCOMPARE(c.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(c.ProgressBar1->value(), 0);
+    QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
+    QVERIFY(!form.SplitBusy());
+    for (int piece = 1; piece <= 3; ++piece) {
+        const QString out = dir.path() + QStringLiteral("/out/report-000%1.pdf").arg(piece);
+        QCOMPARE(testsupport::pagesOf(out), QList<int>({piece}));
+    }
+    QVERIFY(form.errorReports.isEmpty());
 }
 
 // ---------------------------------------------------------------- the end
