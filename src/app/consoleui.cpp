@@ -1,0 +1,122 @@
+#include "app/consoleui.h"
+
+#include "engine/texts.h"
+#include "util/texts.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+namespace tess::app {
+
+QString BatchControls::listItem(int position) const {
+    if (position < 1 || position > m_options.files.size())
+        return QString();
+    return m_options.files.at(position - 1);
+}
+
+QString BatchControls::combo1() const {
+    if (m_options.everyN <= 0)
+        return QString();
+    return QStringLiteral(" Split every ") + QString::number(m_options.everyN) +
+           (m_options.everyN == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"));
+}
+
+ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
+    : m_out(out), m_quiet(quiet), m_live(::isatty(fileno(out)) != 0), m_password(password) {}
+
+QString ConsoleUi::AsLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines;
+}
+
+void ConsoleUi::print(const QString& line) {
+    endLiveLine();
+    std::fputs(line.toLocal8Bit().constData(), m_out);
+    std::fputc('\n', m_out);
+    std::fflush(m_out);
+}
+
+void ConsoleUi::showMessage(const QString& text) {
+    // A bare "Done." is the run's good news: nothing to say when asked to be
+    // quiet. Everything else reports a problem and is always shown.
+    if (m_quiet && text == engine::texts::Done)
+        return;
+    print(AsLines(text));
+}
+
+bool ConsoleUi::askYesNo(const QString&) {
+    return false;
+}
+
+QString ConsoleUi::inputBox(const QString&, const QString& title, const QString&) {
+    if (title == engine::texts::PasswordTitle)
+        return m_password;
+    return QString();
+}
+
+void ConsoleUi::showErrorReport(const QString& text) {
+    ++m_errorReports;
+    print(AsLines(text));
+}
+
+QString ConsoleUi::browseForFolder(const QString&, const QString&) {
+    return QString();
+}
+
+QStringList ConsoleUi::chooseFiles(const QString&, const QString&) {
+    return {};
+}
+
+void ConsoleUi::openFolder(const QString&) {}
+
+void ConsoleUi::yield() {
+    QCoreApplication::processEvents();
+}
+
+void ConsoleUi::setText(const QString& text) {
+    m_caption = text;
+    if (m_quiet)
+        return;
+    if (m_live) {
+        drawLiveLine();
+    } else if (text != m_lastPrinted && text != texts::ProgressBarAtRest) {
+        m_lastPrinted = text;
+        print(text);
+    }
+}
+
+void ConsoleUi::setValue(int value) {
+    m_value = qBound(0, value, 100);
+    if (!m_quiet && m_live)
+        drawLiveLine();
+}
+
+void ConsoleUi::drawLiveLine() {
+    if (m_caption == texts::ProgressBarAtRest) {
+        endLiveLine();
+        return;
+    }
+    const int width = 24;
+    const int filled = m_value * width / 100;
+    const QString bar = QString(filled, u'#') + QString(width - filled, u'-');
+    const QString line = QStringLiteral("[") + bar + QStringLiteral("] ") +
+                         QString::number(m_value).rightJustified(3) + QStringLiteral("% ") +
+                         m_caption;
+    // Carriage return and erase-to-end keep the progress on one line.
+    std::fputs("\r\033[K", m_out);
+    std::fputs(line.toLocal8Bit().constData(), m_out);
+    std::fflush(m_out);
+    m_lineOpen = true;
+}
+
+void ConsoleUi::endLiveLine() {
+    if (!m_lineOpen)
+        return;
+    std::fputs("\r\033[K", m_out);
+    m_lineOpen = false;
+}
+
+} // namespace tess::app

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/splitcontrols.h"
+#include "util/ui.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace tess::app {
+
+// The split options of one command-line batch, as the split run reads them
+// from the window's controls.
+struct BatchOptions {
+    QStringList files;
+    QString outputFolder;
+    int everyN = 0;   // pages per piece; 0 when ranges are used
+    QString ranges;   // the range text, as in the window
+    QString password; // given for every file; empty for none
+    bool hasPassword = false;
+};
+
+class BatchControls : public engine::SplitControls {
+public:
+    explicit BatchControls(const BatchOptions& options) : m_options(options) {}
+    int listCount() const override { return static_cast<int>(m_options.files.size()); }
+    QString listItem(int position) const override;
+    QString text1() const override { return m_options.outputFolder; }
+    QString text2() const override { return m_options.ranges; }
+    // The every-N entry in the window's own form, so the run reads N by the
+    // same rule as for the choice list.
+    QString combo1() const override;
+    bool option1() const override { return m_options.everyN > 0; }
+    bool option2() const override { return m_options.everyN <= 0; }
+    int check1() const override { return m_options.hasPassword ? 1 : 0; }
+
+private:
+    const BatchOptions& m_options;
+};
+
+// The window interface on a terminal: captions as progress on standard error
+// (a live line on a terminal, one line per caption otherwise), messages on
+// standard error with their CRs as line breaks, and no questions: the password
+// prompt is answered from the password file, every other question is
+// declined.
+class ConsoleUi : public Ui, public ProgressBar {
+public:
+    ConsoleUi(std::FILE* out, bool quiet, const QString& password);
+
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override;
+    void showErrorReport(const QString& text) override;
+    QString browseForFolder(const QString& prompt, const QString& startFolder) override;
+    QStringList chooseFiles(const QString& title, const QString& filter) override;
+    void openFolder(const QString& folder) override;
+    void setBusy(bool busy) override { m_busy = busy; }
+    bool isBusy() const override { return m_busy; }
+    void yield() override;
+    ProgressBar* progressBar() override { return this; }
+
+    QString text() const override { return m_caption; }
+    void setText(const QString& text) override;
+    int value() const override { return m_value; }
+    void setValue(int value) override;
+
+    int errorReports() const { return m_errorReports; }
+
+    // A message's CR LF and lone CR as line breaks.
+    static QString AsLines(const QString& text);
+
+private:
+    void print(const QString& line);
+    void drawLiveLine();
+    void endLiveLine();
+
+    std::FILE* m_out;
+    bool m_quiet;
+    bool m_live;
+    bool m_lineOpen = false;
+    QString m_password;
+    QString m_caption = QStringLiteral("Progress Bar");
+    QString m_lastPrinted;
+    int m_value = 0;
+    bool m_busy = false;
+    int m_errorReports = 0;
+};
+
+} // namespace tess::app

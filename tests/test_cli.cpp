@@ -1,0 +1,301 @@
+// The command-line front end, run as the built executable with the real pdftk.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runTessaline(const QStringList& arguments) {
+    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
+    QProcess process;
+    // No display at all: the front end must never need one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(exe, arguments);
+    process.closeWriteChannel();
+    Result result;
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void everyN();
+    void ranges();
+    void folderArgument();
+    void unreadableAmongGood();
+    void encryptedWithPasswordFile();
+    void rangeBeyondFile();
+    void missingOutputFolder();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_in;
+    QString m_out;
+};
+
+void TestCli::initTestCase() {
+    QVERIFY2(!qEnvironmentVariable("TESSALINE_EXE").isEmpty(), "TESSALINE_EXE is not set");
+    QVERIFY2(QProcess::execute(QStringLiteral("pdftk"), {QStringLiteral("--version")}) == 0,
+             "pdftk is missing: install pdftk-java");
+}
+
+void TestCli::init() {
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_in = m_dir->filePath(QStringLiteral("in"));
+    m_out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(m_in));
+    QVERIFY(QDir().mkpath(m_out));
+}
+
+void TestCli::everyN() {
+    makePdf(m_in + QStringLiteral("/report.pdf"), 20);
+    makePdf(m_in + QStringLiteral("/short.pdf"), 7);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("10"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/report.pdf"),
+                      m_in + QStringLiteral("/short.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/report-0001.pdf")),
+             QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/report-0002.pdf")),
+             QList<int>({11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/short-0001.pdf")), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    QVERIFY(!QFile::exists(m_out + QStringLiteral("/short-0002.pdf")));
+    // Standard error is not a terminal here: one line per caption, in order.
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype processing = lines.indexOf(QStringLiteral("Processing: report.pdf"));
+    QVERIFY2(processing >= 0, qPrintable(r.err));
+    QCOMPARE(lines.value(processing + 1), QStringLiteral("Please wait.. 1 of 2"));
+    QCOMPARE(lines.value(processing + 2), QStringLiteral("Please wait.. 2 of 2"));
+    QVERIFY(lines.contains(QStringLiteral("Processing: short.pdf")));
+    QCOMPARE(lines.last(), QStringLiteral("Done."));
+}
+
+void TestCli::ranges() {
+    makePdf(m_in + QStringLiteral("/twelve.pdf"), 12);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
+                      QStringLiteral("2-6, 8-10"), QStringLiteral("--output"), m_out,
+                      QStringLiteral("--quiet"), m_in + QStringLiteral("/twelve.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/twelve-0001.pdf")), QList<int>({2, 3, 4, 5, 6}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/twelve-0002.pdf")), QList<int>({8, 9, 10}));
+    QCOMPARE(r.err, QString()); // quiet and all went well
+}
+
+void TestCli::folderArgument() {
+    // The same files and order as "Add All PDF File(s) In Folder": the folder
+    // first, then the next level; case ignored; "~" and other extensions left.
+    QVERIFY(QDir().mkpath(m_in + QStringLiteral("/sub")));
+    makePdf(m_in + QStringLiteral("/a.pdf"), 2);
+    makePdf(m_in + QStringLiteral("/sub/b.PDF"), 3);
+    makePdf(m_in + QStringLiteral("/~lock.pdf"), 1);
+    QFile notes(m_in + QStringLiteral("/notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("plain text, not a PDF\n");
+    notes.close();
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every=1"),
+                                   QStringLiteral("--output=") + m_out, m_in});
+    QCOMPARE(r.status, 0);
+    QStringList pieces = QDir(m_out).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(pieces, QStringList({QStringLiteral("a-0001.pdf"), QStringLiteral("a-0002.pdf"),
+                                  QStringLiteral("b-0001.PDF"), QStringLiteral("b-0002.PDF"),
+                                  QStringLiteral("b-0003.PDF")}));
+    QVERIFY(r.err.indexOf(QStringLiteral("Processing: a.pdf")) <
+            r.err.indexOf(QStringLiteral("Processing: b.PDF")));
+
+    // "*" takes every file, the text file too (which then cannot be read).
+    const Result all = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
+                                     QStringLiteral("5"), QStringLiteral("--ext"),
+                                     QStringLiteral("*"), QStringLiteral("--output"), m_out, m_in});
+    QCOMPARE(all.status, 1);
+    QVERIFY2(
+        all.err.contains(QStringLiteral("Unable to read: ") + m_in + QStringLiteral("/notes.txt")),
+        qPrintable(all.err));
+}
+
+void TestCli::unreadableAmongGood() {
+    makePdf(m_in + QStringLiteral("/one.pdf"), 2);
+    QFile bad(m_in + QStringLiteral("/broken.pdf"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("this is not a PDF\n");
+    bad.close();
+    makePdf(m_in + QStringLiteral("/three.pdf"), 2);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/one.pdf"),
+                      m_in + QStringLiteral("/broken.pdf"), m_in + QStringLiteral("/three.pdf")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err.count(QStringLiteral("Unable to read: ")), 1);
+    // The message's CRs come out as line breaks.
+    QVERIFY(r.err.contains(QStringLiteral("Unable to read: ") + m_in +
+                           QStringLiteral("/broken.pdf\n\nMaybe this PDF is password protected.")));
+    QVERIFY(!r.err.contains(u'\r'));
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/one-0002.pdf")));
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/three-0002.pdf")));
+}
+
+void TestCli::encryptedWithPasswordFile() {
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    QVERIFY(makeEncryptedPdf(locked, 4, QStringLiteral("open sesame")));
+    const QString pwFile = m_dir->filePath(QStringLiteral("pw.txt"));
+    QFile file(pwFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("open sesame\nsecond line is ignored\n");
+    file.close();
+
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
+                                   QStringLiteral("2"), QStringLiteral("--password-file"), pwFile,
+                                   QStringLiteral("--output"), m_out, locked});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/locked-0002.pdf")), QList<int>({3, 4}));
+    QVERIFY(!r.err.contains(QStringLiteral("open sesame")));
+
+    // Without the password the file cannot be read.
+    const Result none =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("2"),
+                      QStringLiteral("--output"), m_out, locked});
+    QCOMPARE(none.status, 1);
+    QVERIFY(none.err.contains(QStringLiteral("Unable to read: ") + locked));
+}
+
+void TestCli::rangeBeyondFile() {
+    makePdf(m_in + QStringLiteral("/three.pdf"), 3);
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
+                                   QStringLiteral("1-2,5-6"), QStringLiteral("--output"), m_out,
+                                   m_in + QStringLiteral("/three.pdf")});
+    QCOMPARE(r.status, 1);
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/three-0001.pdf")));
+    QVERIFY2(r.err.contains(QStringLiteral("Some pieces could not be written:\n") + m_out +
+                            QStringLiteral("/three-0002.pdf")),
+             qPrintable(r.err));
+}
+
+void TestCli::missingOutputFolder() {
+    makePdf(m_in + QStringLiteral("/a.pdf"), 2);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                      QStringLiteral("--output"), m_dir->filePath(QStringLiteral("nowhere")),
+                      m_in + QStringLiteral("/a.pdf")});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains(QStringLiteral("Folder does not exist. Please select another folder.")));
+}
+
+void TestCli::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    const QString pdf = QStringLiteral("x.pdf");
+    const QString out = QStringLiteral("/tmp");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("split"), QStringLiteral("--frobnicate"), pdf}
+        << QStringLiteral("--frobnicate");
+    QTest::newRow("neither mode") << QStringList{QStringLiteral("split"),
+                                                 QStringLiteral("--output"), out, pdf}
+                                  << QStringLiteral("--every");
+    QTest::newRow("both modes") << QStringList{QStringLiteral("split"),
+                                               QStringLiteral("--every"),
+                                               QStringLiteral("2"),
+                                               QStringLiteral("--ranges"),
+                                               QStringLiteral("1-2"),
+                                               QStringLiteral("--output"),
+                                               out,
+                                               pdf}
+                                << QStringLiteral("--ranges");
+    QTest::newRow("every zero") << QStringList{QStringLiteral("split"),
+                                               QStringLiteral("--every"),
+                                               QStringLiteral("0"),
+                                               QStringLiteral("--output"),
+                                               out,
+                                               pdf}
+                                << QStringLiteral("--every");
+    QTest::newRow("every not a number") << QStringList{QStringLiteral("split"),
+                                                       QStringLiteral("--every"),
+                                                       QStringLiteral("2.5"),
+                                                       QStringLiteral("--output"),
+                                                       out,
+                                                       pdf}
+                                        << QStringLiteral("--every");
+    QTest::newRow("value missing")
+        << QStringList{QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("2"), pdf,
+                       QStringLiteral("--output")}
+        << QStringLiteral("--output");
+    QTest::newRow("no output") << QStringList{QStringLiteral("split"), QStringLiteral("--every"),
+                                              QStringLiteral("2"), pdf}
+                               << QStringLiteral("--output");
+    QTest::newRow("no paths") << QStringList{QStringLiteral("split"), QStringLiteral("--every"),
+                                             QStringLiteral("2"), QStringLiteral("--output"), out}
+                              << QStringLiteral("no PDF file");
+    QTest::newRow("password as argument") << QStringList{QStringLiteral("split"),
+                                                         QStringLiteral("--every"),
+                                                         QStringLiteral("2"),
+                                                         QStringLiteral("--password"),
+                                                         QStringLiteral("secret"),
+                                                         QStringLiteral("--output"),
+                                                         out,
+                                                         pdf}
+                                          << QStringLiteral("--password-file");
+    QTest::newRow("unreadable password file") << QStringList{QStringLiteral("split"),
+                                                             QStringLiteral("--every"),
+                                                             QStringLiteral("2"),
+                                                             QStringLiteral("--password-file"),
+                                                             QStringLiteral("/nonexistent/pw"),
+                                                             QStringLiteral("--output"),
+                                                             out,
+                                                             pdf}
+                                              << QStringLiteral("/nonexistent/pw");
+}
+
+void TestCli::usageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const Result r = runTessaline(arguments);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(named), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Usage: tessaline split")), qPrintable(r.err));
+    // A password given on the command line is refused without being echoed.
+    QVERIFY(!r.err.contains(QStringLiteral("secret")));
+}
+
+void TestCli::helpAndVersion() {
+    const Result help = runTessaline({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.contains(QStringLiteral("--password-file FILE")));
+    const Result version = runTessaline({QStringLiteral("split"), QStringLiteral("--version")});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.out.startsWith(QStringLiteral("tessaline ")));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
