@@ -8,7 +8,7 @@ build="${TESSALINE_BUILD_DIR:-$root/build}"
 action="${1:-run}"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pdftk-java
-          xvfb xauth)
+          xvfb xauth fonts-liberation)
 
 missing=()
 for pkg in "${packages[@]}"; do
