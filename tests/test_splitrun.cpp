@@ -151,6 +151,7 @@ private Q_SLOTS:
     void stoppedBeforeTheLoop();
     void listShrinksDuringRun();
     void neitherOptionSplitsByFixedNumber();
+    void barShareOfEachFileIsExact();
     void unusableEveryNGivesNoPieces();
     void failedToolRunsAreListed();
 
@@ -655,6 +656,22 @@ void TestSplitRun::listShrinksDuringRun() {
     QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
     // The bar's share follows the list of the moment.
     QCOMPARE(w.ui.bar.values, (QList<int>{33, 0}));
+}
+
+void TestSplitRun::barShareOfEachFileIsExact() {
+    useStandIn(0); // every file unreadable: no pieces, one message each
+    QStringList files;
+    for (int i = 1; i <= 100; ++i)
+        files << m_dir.filePath(QStringLiteral("f%1.pdf").arg(i));
+    Window w(files, m_dir.path());
+    w.press();
+
+    QList<int> expected;
+    for (int i = 1; i <= 100; ++i)
+        expected << i;
+    expected << 0;
+    QCOMPARE(w.ui.bar.values, expected);
+    QCOMPARE(w.ui.messages.size(), 101);
 }
 
 void TestSplitRun::neitherOptionSplitsByFixedNumber() {

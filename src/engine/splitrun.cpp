@@ -10,7 +10,7 @@
 #include "util/texts.h"
 #include "util/ui.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace tess::engine {
 
@@ -124,9 +124,10 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN) {
     if (!step(trap, 110, [&] { input = m_controls.listItem(position); }))
         return true;
     step(trap, 112, [&] {
+        // Whole-number arithmetic: the 29th of 100 files is at 29, not 28.999...
+        const int value = static_cast<int>(qint64(position) * 100 / m_controls.listCount());
         if (ProgressBar* bar = m_ui.progressBar())
-            bar->setValue(static_cast<int>(
-                std::floor(static_cast<double>(position) / m_controls.listCount() * 100)));
+            bar->setValue(value);
     });
     step(trap, 114, [&] {
         if (ProgressBar* bar = m_ui.progressBar())
