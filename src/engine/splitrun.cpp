@@ -96,7 +96,7 @@ void SplitRun::run(Trap& trap) {
         step(trap, 244, [&] { m_ui.showMessage(texts::NoFilesAdded); });
         return;
     }
-    bool folder = true;
+    bool folder = false;
     step(trap, 106, [&] { folder = util::IsFolder(m_controls.text1()); });
     if (!folder) {
         m_summary.end = SplitSummary::End::NoFolder;
