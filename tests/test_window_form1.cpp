@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +165,8 @@ private Q_SLOTS:
 
     void hoverPointers();
     void busyPointerStays();
+    void handPicture_data();
+    void handPicture();
 
     void messageBoxes();
     void progressBarCaption();
@@ -681,6 +685,68 @@ void TestWindowForm1::busyPointerStays() {
     QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
     QTest::mouseClick(c.PushButton6, Qt::LeftButton);
     QCOMPARE(form.fileList().count(), 0);
+}
+
+// A 16 x 16 pointer picture in the .cur format, hot spot at (3, 1).
+QByteArray cursorFile() {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 pixels = 16 * 16 * 4, mask = 16 * 4;
+    out << quint16(0) << quint16(2) << quint16(1);             // a cursor, one picture
+    out << quint8(16) << quint8(16) << quint8(0) << quint8(0); // size, colours
+    out << quint16(3) << quint16(1) << quint32(40 + pixels + mask) << quint32(22);
+    out << quint32(40) << qint32(16) << qint32(32) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(pixels + mask) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    for (quint32 i = 0; i < 16 * 16; ++i)
+        out << quint32(0xff202020);
+    for (quint32 i = 0; i < mask; ++i)
+        out << quint8(0);
+    return bytes;
+}
+
+void TestWindowForm1::handPicture_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("cursor file") << cursorFile() << QStringList() << int(Qt::BitmapCursor)
+                                 << QPoint(3, 1);
+    QTest::newRow("not a picture")
+        << QByteArray("not a picture")
+        << QStringList{formLoadReport(106, QStringLiteral("Invalid picture"))}
+        << int(Qt::PointingHandCursor) << QPoint();
+}
+
+// The hand of the buttons is the picture beside the program when it loads.
+void TestWindowForm1::handPicture() {
+    QFETCH(QByteArray, picture);
+    QFETCH(QStringList, reports);
+    QFETCH(int, shape);
+    QFETCH(QPoint, hotSpot);
+    testsupport::TempConfig config;
+    const QString path = tess::util::BesideProgram(QStringLiteral("HAND-M.CUR"));
+    QVERIFY(!QFile::exists(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(picture);
+    file.close();
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+
+    TestForm form;
+    form.Form_Load();
+    QCOMPARE(form.errorReports, reports);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseMove(&form, QPoint(2, 2));
+    QTest::mouseMove(form.controls().PushButton1);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.mousePointer(), int(Form1::HandPointer));
+    QCOMPARE(int(form.cursor().shape()), shape);
+    if (shape == Qt::BitmapCursor) {
+        QCOMPARE(form.cursor().hotSpot(), hotSpot);
+        QCOMPARE(form.cursor().pixmap().size(), QSize(16, 16));
+    }
 }
 
 // ---------------------------------------------------------------- boxes
