@@ -281,8 +281,8 @@ void Form1::loadHandPointer() {
     QPixmap picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes))
         throw RuntimeError(texts::InvalidPicture);
-    m_hand = QCursor(picture, cursorHotSpot(bytes, picture.size()).x(),
-                     cursorHotSpot(bytes, picture.size()).y());
+    const QPoint hotSpot = cursorHotSpot(bytes, picture.size());
+    m_hand = QCursor(picture, hotSpot.x(), hotSpot.y());
     if (m_pointer == HandPointer)
         setCursor(m_hand);
 }
