@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the program (run), every
-# test (test), or nothing more (build). Safe to repeat; works from any folder.
+# test (test), the benchmarks (bench), or nothing more (build). Safe to repeat;
+# works from any folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,6 +10,8 @@ action="${1:-run}"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pdftk-java
           xvfb xauth fonts-liberation)
+# qpdf is only a point of comparison for the split benchmark.
+if [ "$action" = bench ]; then packages+=(qpdf); fi
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -42,9 +45,16 @@ test)
     cd "$build"
     exec ctest --output-on-failure --timeout 900 -j2
     ;;
+bench)
+    cd "$build/bench"
+    ./bench_runner
+    ./bench_scan
+    QT_QPA_PLATFORM=offscreen ./bench_window_list
+    ./bench_split "${2:-3}"
+    ;;
 build) ;;
 *)
-    echo "usage: $0 [run|test|build]" >&2
+    echo "usage: $0 [run|test|bench|build]" >&2
     exit 2
     ;;
 esac
