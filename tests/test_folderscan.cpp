@@ -95,6 +95,7 @@ private Q_SLOTS:
     void walkIsBreadthFirstLevelByLevel();
     void walkWithoutRecursionAddsOneLevel();
     void walkDropsNonFoldersAndKeepsThem();
+    void walkDropsFolderThatVanishesBeforeItsListing();
     void extensionFilter_data();
     void extensionFilter();
     void tildeAndDotFileRules();
@@ -276,6 +277,23 @@ void TestFolderScan::walkDropsNonFoldersAndKeepsThem() {
     GetSubDirectories2016(ui, folders, true);
     QCOMPARE(relative(root, folders), (QStringList{QStringLiteral("file.pdf/"),
                                                    QStringLiteral("A/"), QStringLiteral("A/B/")}));
+}
+
+void TestFolderScan::walkDropsFolderThatVanishesBeforeItsListing() {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    makeTree(root, {QStringLiteral("A/B/a.pdf"), QStringLiteral("Z/Y/z.pdf")});
+    testsupport::FakeUi ui;
+    // The first turn given to the window comes just before A is listed: A
+    // is deleted then, so it cannot be read and leaves the list; Z goes on.
+    ui.onYield = [&ui, &root] {
+        if (ui.yields == 1)
+            QVERIFY(QDir(root + QStringLiteral("/A")).removeRecursively());
+    };
+    QStringList folders{root + QStringLiteral("/A/"), root + QStringLiteral("/Z/")};
+    GetSubDirectories2016(ui, folders, true);
+    QCOMPARE(relative(root, folders), (QStringList{QStringLiteral("Z/"), QStringLiteral("Z/Y/")}));
+    QVERIFY(ui.errorReports.isEmpty());
 }
 
 void TestFolderScan::extensionFilter_data() {
