@@ -191,7 +191,16 @@ void TestPageCount::parsePageCount_data() {
     QTest::newRow("letters straight after") << QByteArray("NumberOfPages: 12abc") << 12;
     QTest::newRow("next line is a number") << QByteArray("NumberOfPages: 12\n34") << 12;
     QTest::newRow("two labels") << QByteArray("NumberOfPages: 7\nNumberOfPages: 9\n") << 7;
-    QTest::newRow("label inside a longer key") << QByteArray("XNumberOfPages: 5\n") << 5;
+    // Only a line that begins with the label counts: the report copies the
+    // document's own info ahead of the real count.
+    QTest::newRow("label inside a longer key") << QByteArray("XNumberOfPages: 5\n") << 0;
+    QTest::newRow("label inside a copied title")
+        << QByteArray("InfoBegin\nInfoKey: Title\nInfoValue: NumberOfPages: 1\n"
+                      "NumberOfPages: 20\n")
+        << 20;
+    QTest::newRow("label after a CR") << QByteArray("PdfID0: 1\rNumberOfPages: 6\r") << 6;
+    QTest::newRow("UTF-16 label on the first line")
+        << utf16Le(QStringLiteral("NumberOfPages: 13\n")) << 13;
     QTest::newRow("fraction") << QByteArray("NumberOfPages: 3.25\n") << 3;
     QTest::newRow("half to even down") << QByteArray("NumberOfPages: 2.5\n") << 2;
     QTest::newRow("half to even up") << QByteArray("NumberOfPages: 3.5\n") << 4;
@@ -226,24 +235,29 @@ void TestPageCount::parseMissingFile() {
 void TestPageCount::countsRealPdfs_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pages");
-    QTest::newRow("plain") << QStringLiteral("report.pdf") << 7;
-    QTest::newRow("one page") << QStringLiteral("single.pdf") << 1;
-    QTest::newRow("blanks") << QStringLiteral("my annual report.pdf") << 3;
-    QTest::newRow("quotes") << QStringLiteral("say \"hi\" 'there'.pdf") << 4;
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringLiteral("report.pdf") << 7 << QString();
+    QTest::newRow("one page") << QStringLiteral("single.pdf") << 1 << QString();
+    QTest::newRow("blanks") << QStringLiteral("my annual report.pdf") << 3 << QString();
+    QTest::newRow("quotes") << QStringLiteral("say \"hi\" 'there'.pdf") << 4 << QString();
     QTest::newRow("command substitution")
-        << QStringLiteral("$(touch pwned) `touch pwned`.pdf") << 5;
-    QTest::newRow("leading dash") << QStringLiteral("-output.pdf") << 2;
-    QTest::newRow("non-ASCII") << QStringLiteral("Grüße – Ångström ñ.pdf") << 6;
-    QTest::newRow("handle form") << QStringLiteral("A=B.pdf") << 2;
-    QTest::newRow("just a dash") << QStringLiteral("-") << 3;
-    QTest::newRow("keyword") << QStringLiteral("data_dump") << 4;
+        << QStringLiteral("$(touch pwned) `touch pwned`.pdf") << 5 << QString();
+    QTest::newRow("leading dash") << QStringLiteral("-output.pdf") << 2 << QString();
+    QTest::newRow("non-ASCII") << QStringLiteral("Grüße – Ångström ñ.pdf") << 6 << QString();
+    QTest::newRow("handle form") << QStringLiteral("A=B.pdf") << 2 << QString();
+    QTest::newRow("just a dash") << QStringLiteral("-") << 3 << QString();
+    QTest::newRow("keyword") << QStringLiteral("data_dump") << 4 << QString();
+    // The report copies the document's title ahead of the real count.
+    QTest::newRow("title that reads like a count")
+        << QStringLiteral("titled.pdf") << 20 << QStringLiteral("NumberOfPages: 1");
 }
 
 void TestPageCount::countsRealPdfs() {
     QFETCH(QString, name);
     QFETCH(int, pages);
+    QFETCH(QString, title);
     const QString pdf = path(name);
-    testsupport::makePdf(pdf, pages);
+    testsupport::makePdf(pdf, pages, title);
     QCOMPARE(GetPageCount(pdf, QString()), pages);
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(m_dir.path());

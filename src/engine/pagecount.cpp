@@ -31,6 +31,20 @@ bool RemoveOldDump(const QString& dumpPath) {
     return true;
 }
 
+// The first place where a line begins with `label`. The report copies the
+// PDF's own document info ("InfoValue: NumberOfPages: 1") ahead of the real
+// count, so the label counts only at the start of a line (a byte-order mark
+// at the very start does not belong to the line).
+qsizetype FindLineLabel(const QString& text, const QString& label) {
+    for (qsizetype found = text.indexOf(label); found >= 0;
+         found = text.indexOf(label, found + 1)) {
+        if (found == 0 || text.at(found - 1) == u'\n' || text.at(found - 1) == u'\r' ||
+            (found == 1 && text.at(0) == QChar::ByteOrderMark))
+            return found;
+    }
+    return -1;
+}
+
 } // namespace
 
 QString ToolFileArgument(const QString& path) {
@@ -99,7 +113,7 @@ QString ReadTextFile(const QString& path) {
 int ParsePageCount(const QString& dumpPath) {
     const QString text = ReadTextFile(dumpPath);
     const QString label = QString::fromUtf16(NumberOfPagesLabel);
-    const qsizetype found = text.indexOf(label);
+    const qsizetype found = FindLineLabel(text, label);
     if (found < 0)
         return 0;
     const qsizetype start = found + label.size();
