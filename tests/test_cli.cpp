@@ -136,6 +136,15 @@ void TestCli::folderArgument() {
     QVERIFY(r.err.indexOf(QStringLiteral("Processing: a.pdf")) <
             r.err.indexOf(QStringLiteral("Processing: b.PDF")));
 
+    // An extension typed with its dot finds the same files.
+    const QString dotted = m_dir->filePath(QStringLiteral("dotted"));
+    QVERIFY(QDir().mkpath(dotted));
+    const Result withDot =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every=1"),
+                      QStringLiteral("--ext=.PDF"), QStringLiteral("--output=") + dotted, m_in});
+    QCOMPARE(withDot.status, 0);
+    QCOMPARE(QDir(dotted).entryList(QDir::Files, QDir::Name), pieces);
+
     // "*" takes every file, the text file too (which then cannot be read).
     const Result all = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
                                      QStringLiteral("5"), QStringLiteral("--ext"),
@@ -173,7 +182,8 @@ void TestCli::encryptedWithPasswordFile() {
     const QString pwFile = m_dir->filePath(QStringLiteral("pw.txt"));
     QFile file(pwFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("open sesame\nsecond line is ignored\n");
+    // As an editor may save it: a byte-order mark, CR LF line ends.
+    file.write("\xEF\xBB\xBFopen sesame\r\nsecond line is ignored\r\n");
     file.close();
 
     const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
@@ -218,6 +228,13 @@ void TestCli::usageErrors_data() {
     QTest::addColumn<QString>("named");
     const QString pdf = QStringLiteral("x.pdf");
     const QString out = QStringLiteral("/tmp");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("splitt"),
+                                                    QStringLiteral("--every"),
+                                                    QStringLiteral("2"),
+                                                    QStringLiteral("--output"),
+                                                    out,
+                                                    pdf}
+                                     << QStringLiteral("unknown command splitt");
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("split"), QStringLiteral("--frobnicate"), pdf}
         << QStringLiteral("--frobnicate");

@@ -86,8 +86,11 @@ bool isOption(const QString& arg, const QString& name) {
 bool WantsCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2)
         return false;
+    // The window takes no words of its own, only Qt's options ("-platform
+    // ..."), so any other first word is meant for the command line, where a
+    // mistyped command gets a plain usage error rather than a window.
     const QString& first = arguments.at(1);
-    return first == QStringLiteral("split") || first == QStringLiteral("--help") ||
+    return !first.startsWith(u'-') || first == QStringLiteral("--help") ||
            first == QStringLiteral("-h") || first == QStringLiteral("--version");
 }
 
@@ -102,6 +105,8 @@ int RunCommandLine(const QStringList& arguments) {
         std::printf("tessaline %s\n", TESSALINE_VERSION);
         return Success;
     }
+    if (args.first() != QStringLiteral("split"))
+        return usageError(QStringLiteral("unknown command ") + args.first());
 
     Parsed parsed;
     QString problem;
@@ -148,6 +153,9 @@ int RunCommandLine(const QStringList& arguments) {
         } else if (isOption(arg, QStringLiteral("--ext"))) {
             if (!takeValue(args, i, QStringLiteral("--ext"), value, problem))
                 return usageError(problem);
+            // ".pdf" means "pdf": the pattern is "*." followed by the extension.
+            while (value.startsWith(u'.'))
+                value.remove(0, 1);
             if (value.isEmpty())
                 return usageError(QStringLiteral("--ext needs an extension such as pdf, or *"));
             parsed.extension = value;
@@ -180,6 +188,9 @@ int RunCommandLine(const QStringList& arguments) {
             return usageError(QStringLiteral("cannot read the password file ") +
                               parsed.passwordFile);
         QByteArray line = file.readLine();
+        // Editors may put a byte-order mark before the first line.
+        if (line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         parsed.batch.password = QString::fromUtf8(line);
