@@ -170,6 +170,7 @@ private Q_SLOTS:
 
     void messageBoxes();
     void progressBarCaption();
+    void captionsReadableUnderDarkScheme();
     void splitControlsReadLive();
 
     void buttonsReachTheirHandlers();
@@ -834,6 +835,33 @@ void TestWindowForm1::progressBarCaption() {
     // The caption shows at 0 too.
     QCOMPARE(static_cast<QProgressBar*>(form.controls().ProgressBar1)->text(),
              QStringLiteral("Processing: 100% report.pdf"));
+}
+
+// A dark colour scheme gives light text; on the window's white background it
+// would vanish, so the window's own captions keep a dark text colour.
+void TestWindowForm1::captionsReadableUnderDarkScheme() {
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette dark = before;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    QApplication::setPalette(dark);
+
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+    for (QWidget* widget : std::initializer_list<QWidget*>{&form, c.Frame1, c.Check1, c.Frame4,
+                                                           c.Option1, c.Option2, c.Frame3}) {
+        const QPalette palette = widget->palette();
+        const int gap = qAbs(palette.color(QPalette::Window).lightness() -
+                             palette.color(QPalette::WindowText).lightness());
+        QVERIFY2(gap > 128, widget->metaObject()->className());
+    }
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
 }
 
 void TestWindowForm1::splitControlsReadLive() {

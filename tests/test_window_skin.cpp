@@ -113,15 +113,24 @@ void TestWindowSkin::faceColourFollowsScheme() {
     QPalette scheme = QApplication::palette();
     scheme.setColor(QPalette::Button, QColor(0x33, 0x66, 0x99));
     scheme.setColor(QPalette::Window, QColor(0xee, 0xee, 0xee));
+    scheme.setColor(QPalette::ButtonText, QColor(0xff, 0xff, 0xf0));
+    scheme.setColor(QPalette::WindowText, QColor(0x10, 0x10, 0x10));
     QApplication::setPalette(scheme);
 
     QTemporaryDir dir;
     const QString skin = dir.filePath(QStringLiteral("o.cjs"));
     writeFile(skin, QByteArray());
     Window window;
+    // The window's own dark captions, as the main window sets them.
+    QPalette own = window.root.palette();
+    own.setColor(QPalette::WindowText, Qt::black);
+    window.root.setPalette(own);
     tess::window::ApplySkin(&window.root, skin);
-    for (QWidget* w : window.faced())
+    for (QWidget* w : window.faced()) {
         QCOMPARE(w->palette().color(QPalette::Window), QColor(0x33, 0x66, 0x99));
+        // Captions on the face take the face's own text colour.
+        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0xff, 0xff, 0xf0));
+    }
 }
 
 void TestWindowSkin::notSkinned_data() {

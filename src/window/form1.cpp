@@ -109,6 +109,9 @@ void Form1::createControls() {
     setFont(arialBold(9));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    // Captions on the white background stay dark, also under a dark scheme
+    // whose own text colour is light.
+    white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setAutoFillBackground(true);
     setMouseTracking(true);

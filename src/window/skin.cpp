@@ -21,12 +21,15 @@ bool isSkinFile(const QString& path) {
 }
 
 // The face colour follows the user's scheme: each colour group takes the
-// button colour of the same group.
+// button colour of the same group, and the button's text colour with it, so
+// captions stay readable on the face whatever the scheme.
 void paintFace(QWidget* widget) {
     QPalette palette = widget->palette();
     for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setBrush(group, QPalette::Window, palette.brush(group, QPalette::Button));
+        palette.setBrush(group, QPalette::WindowText, palette.brush(group, QPalette::ButtonText));
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
