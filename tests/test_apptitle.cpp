@@ -21,7 +21,7 @@ void TestAppTitle::cut_data() {
     const QString sixty =
         QStringLiteral("Alpha Bravo Charl Delta Echos Foxtr Golfs Hotel India Juliet");
     QCOMPARE(sixty.size(), 60);
-    // The fourth cut leaves 41 characters, so a fifth is made.
+    // The third cut leaves 41 characters, so a fourth is made.
     QTest::newRow("ten words") << sixty << QStringLiteral("Alpha Bravo Charl Delta Echos Foxtr");
     QTest::newRow("exactly 40 after one cut")
         << QStringLiteral("aaaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eee")
