@@ -301,6 +301,29 @@ void TestUtil::privateTempFolder() {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(folder) & others, QFile::Permissions());
+
+    // Taken away while the program runs (a cleaner of old temporary files):
+    // the next query gets a private folder again.
+    QVERIFY(QDir(folder).removeRecursively());
+    const QString again = PrivateTempFolder();
+    QVERIFY(IsFolder(again));
+    QCOMPARE(QFile::permissions(again) & others, QFile::Permissions());
+
+    // Replaced by a link to somebody else's folder: never used.
+    QTemporaryDir elsewhere;
+    const QString keep = elsewhere.filePath(QStringLiteral("keep.txt"));
+    QFile keepFile(keep);
+    QVERIFY(keepFile.open(QIODevice::WriteOnly));
+    keepFile.close();
+    QVERIFY(QDir(again).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.path(), again));
+    const QString third = PrivateTempFolder();
+    QVERIFY(third != again);
+    QVERIFY(IsFolder(third));
+    QVERIFY(!QFileInfo(third).isSymLink());
+    QFile::remove(again);
+    // What the link pointed at is left as it was.
+    QVERIFY(QFile::exists(keep));
 }
 
 void TestUtil::parseNumber_data() {

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include <unistd.h>
+
 namespace tess::util {
 
 QString GetFileName(const QString& path) {
@@ -114,9 +118,24 @@ QString ToolPath() {
 
 QString PrivateTempFolder() {
     // QTemporaryDir makes the folder with mode 0700 and removes it when the
-    // static goes away at exit.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tessaline-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
+    // static goes away at exit. A window may stay open for weeks, and cleaners
+    // of old temporary files may take the folder away meanwhile: then a new
+    // one is made, never one that someone else put in its place.
+    static std::unique_ptr<QTemporaryDir> folder;
+    const auto usable = [] {
+        if (!folder || !folder->isValid())
+            return false;
+        const QFileInfo info(folder->path());
+        return info.isDir() && !info.isSymLink() && info.ownerId() == ::geteuid();
+    };
+    if (!usable()) {
+        // Whatever now stands at the old path is not ours to remove.
+        if (folder)
+            folder->setAutoRemove(false);
+        folder =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessaline-XXXXXX"));
+    }
+    return folder->isValid() ? folder->path() : QString();
 }
 
 } // namespace tess::util
