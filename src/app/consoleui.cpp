@@ -25,13 +25,6 @@ QString BatchControls::combo1() const {
 ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
     : m_out(out), m_quiet(quiet), m_live(::isatty(fileno(out)) != 0), m_password(password) {}
 
-QString ConsoleUi::AsLines(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(u'\r', u'\n');
-    return lines;
-}
-
 void ConsoleUi::print(const QString& line) {
     endLiveLine();
     std::fputs(line.toLocal8Bit().constData(), m_out);
@@ -44,7 +37,7 @@ void ConsoleUi::showMessage(const QString& text) {
     // quiet. Everything else reports a problem and is always shown.
     if (m_quiet && text == engine::texts::Done)
         return;
-    print(AsLines(text));
+    print(texts::WithLineBreaks(text));
 }
 
 bool ConsoleUi::askYesNo(const QString&) {
@@ -59,7 +52,7 @@ QString ConsoleUi::inputBox(const QString&, const QString& title, const QString&
 
 void ConsoleUi::showErrorReport(const QString& text) {
     ++m_errorReports;
-    print(AsLines(text));
+    print(texts::WithLineBreaks(text));
 }
 
 QString ConsoleUi::browseForFolder(const QString&, const QString&) {

@@ -67,9 +67,6 @@ public:
 
     int errorReports() const { return m_errorReports; }
 
-    // A message's CR LF and lone CR as line breaks.
-    static QString AsLines(const QString& text);
-
 private:
     void print(const QString& line);
     void drawLiveLine();

@@ -13,4 +13,12 @@ inline const QString ProgressBarAtRest = QStringLiteral("Progress Bar");
 inline const QString ErrorReportTitle = QStringLiteral("Application Error");
 inline const QString SelectFolderPrompt = QStringLiteral("Please select folder:");
 
+// A message's CR LF pairs and lone CRs as "\n" line breaks, as a window or a
+// terminal shows them; the system's own texts keep their CRs.
+inline QString WithLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 } // namespace tess::texts

@@ -63,13 +63,6 @@ QFont arialBold(double pointSize) {
     return font;
 }
 
-// Message texts carry CR LF or bare CR as line breaks.
-QString lineBreaks(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 // The hot spot of the first picture of a .cur file (bytes 10 to 13 of the
 // file, little-endian); the centre when the file does not give one.
 QPoint cursorHotSpot(const QByteArray& bytes, const QSize& size) {
@@ -465,13 +458,14 @@ void Form1::EndProgram(int status) {
 // ---------------------------------------------------------------- tess::Ui
 
 void Form1::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), lineBreaks(text), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), tess::texts::WithLineBreaks(text),
+                    QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool Form1::askYesNo(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), lineBreaks(text),
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), tess::texts::WithLineBreaks(text),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
@@ -481,7 +475,7 @@ bool Form1::askYesNo(const QString& text) {
 QString Form1::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     QInputDialog dialog(this);
     dialog.setWindowTitle(title.isEmpty() ? util::AppTitle() : title);
-    dialog.setLabelText(lineBreaks(prompt));
+    dialog.setLabelText(tess::texts::WithLineBreaks(prompt));
     dialog.setTextValue(defaultText);
     // A password typed here is not shown on the screen.
     if (title == tess::engine::texts::PasswordTitle)
@@ -492,8 +486,8 @@ QString Form1::inputBox(const QString& prompt, const QString& title, const QStri
 }
 
 void Form1::showErrorReport(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle, lineBreaks(text),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle,
+                    tess::texts::WithLineBreaks(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
