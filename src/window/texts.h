@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +32,8 @@ inline const QString StartCaption = QStringLiteral("Start Splitting");
 inline const QString Text1Initial = QStringLiteral("Text1");
 inline const QString Text2Initial = QStringLiteral("Text2");
 
-// The entries of the every-N list, by the index the settings store keeps.
+// The entries of the every-N list, by the index the settings store keeps;
+// the last is the entry the split run asks its own N for.
 inline const QStringList Combo1Entries = {
     QStringLiteral(" Split every 1 page"),    QStringLiteral(" Split every 2 pages"),
     QStringLiteral(" Split every 3 pages"),   QStringLiteral(" Split every 4 pages"),
@@ -39,7 +42,7 @@ inline const QStringList Combo1Entries = {
     QStringLiteral(" Split every 25 pages"),  QStringLiteral(" Split every 30 pages"),
     QStringLiteral(" Split every 35 pages"),  QStringLiteral(" Split every 40 pages"),
     QStringLiteral(" Split every 45 pages"),  QStringLiteral(" Split every 50 pages"),
-    QStringLiteral(" Split every 100 pages"), QStringLiteral(" Custom"),
+    QStringLiteral(" Split every 100 pages"), tess::engine::texts::CustomEntry,
 };
 
 // Defaults of the restored settings.
