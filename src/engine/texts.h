@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/texts.h"
+
 #include <QString>
 
 // The split run's own texts: captions, prompts and messages, exactly as the
@@ -19,7 +21,6 @@ inline const QString Done = QStringLiteral("Done.");
 
 // Bar captions.
 inline const QString Processing = QStringLiteral("Processing: ");
-inline const QString PleaseWait = QStringLiteral("Please wait.. ");
 
 // Password prompt.
 inline const QString PasswordTitle = QStringLiteral("Input Password");
@@ -37,7 +38,7 @@ inline QString UnableToRead(const QString& inputPath) {
 }
 
 inline QString PieceCaption(int piece, int pieceCount) {
-    return PleaseWait + QString::number(piece) + QStringLiteral(" of ") +
+    return tess::texts::PleaseWait + QString::number(piece) + QStringLiteral(" of ") +
            QString::number(pieceCount);
 }
 

@@ -130,7 +130,7 @@ std::optional<QString> WaitingCaption(const QString& caption, qint64 cycle) {
     QString text = caption;
     if (!caption.isEmpty())
         text += QStringLiteral(", ");
-    return text + QStringLiteral("Please wait.. ") + QString::number(cycle - FirstWaitingCycle);
+    return text + texts::PleaseWait + QString::number(cycle - FirstWaitingCycle);
 }
 
 std::optional<int> WaitingPosition(qint64 cycle, int startValue, int fileCount) {

@@ -12,6 +12,9 @@ inline const QString ContactPage = QStringLiteral("https://marrowgate.example/co
 inline const QString ProgressBarAtRest = QStringLiteral("Progress Bar");
 inline const QString ErrorReportTitle = QStringLiteral("Application Error");
 inline const QString SelectFolderPrompt = QStringLiteral("Please select folder:");
+// Opens the bar's captions while the tool works: the runner's waiting count
+// and the split run's piece count.
+inline const QString PleaseWait = QStringLiteral("Please wait.. ");
 
 // A message's CR LF pairs and lone CRs as "\n" line breaks, as a window or a
 // terminal shows them; the system's own texts keep their CRs.
