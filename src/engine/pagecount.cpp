@@ -53,21 +53,27 @@ QString ToolFileArgument(const QString& path) {
     return QStringLiteral("./") + path;
 }
 
-runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
-                                 const QString& dumpPath) {
+runner::Command ToolCommand(const QString& pdfPath, const QString& password,
+                            const QStringList& operation) {
     const QString pdf = ToolFileArgument(pdfPath);
-    const QString dump = ToolFileArgument(dumpPath);
     runner::Command command;
     command.program = util::ToolPath();
     if (password.isEmpty()) {
-        command.arguments = {pdf, QStringLiteral("data_dump"), QStringLiteral("output"), dump};
+        command.arguments = QStringList{pdf} + operation;
     } else {
-        command.arguments = {QStringLiteral("A=") + pdf, QStringLiteral("input_pw"),
-                             QStringLiteral("PROMPT"),   QStringLiteral("data_dump"),
-                             QStringLiteral("output"),   dump};
+        command.arguments = QStringList{QStringLiteral("A=") + pdf, QStringLiteral("input_pw"),
+                                        QStringLiteral("PROMPT")} +
+                            operation;
         command.input = password.toUtf8() + '\n';
     }
     return command;
+}
+
+runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
+                                 const QString& dumpPath) {
+    return ToolCommand(
+        pdfPath, password,
+        {QStringLiteral("data_dump"), QStringLiteral("output"), ToolFileArgument(dumpPath)});
 }
 
 int GetPageCount(const QString& pdfPath, const QString& password) {

@@ -3,6 +3,7 @@
 #include "runner/runner.h"
 
 #include <QString>
+#include <QStringList>
 
 // The page count of a PDF, asked of pdftk's data dump. The dump file is
 // "pagecount.txt" in the program's private temporary folder; it is removed
@@ -14,11 +15,17 @@ namespace tess::engine {
 // the tool's own words. Absolute paths and "" stay as they are.
 QString ToolFileArgument(const QString& path);
 
-// The dump command, the paths given by ToolFileArgument. Without a password:
-// ["<pdf>", "data_dump", "output", "<dump>"] and no input. With one:
-// ["A=<pdf>", "input_pw", "PROMPT", "data_dump", "output", "<dump>"], and
-// the password and a line feed as the tool's input, so it never appears on a
-// command line. Program: the tool.
+// The tool run on one PDF: ["<pdf>", operation...] and no input; with a
+// password ["A=<pdf>", "input_pw", "PROMPT", operation...] and the password
+// and a line feed as the tool's input, so it never appears on a command line.
+// The PDF's path as ToolFileArgument gives it. Program: the tool.
+runner::Command ToolCommand(const QString& pdfPath, const QString& password,
+                            const QStringList& operation);
+
+// The dump command (ToolCommand), the paths given by ToolFileArgument.
+// Without a password: ["<pdf>", "data_dump", "output", "<dump>"] and no
+// input. With one: ["A=<pdf>", "input_pw", "PROMPT", "data_dump", "output",
+// "<dump>"], and the password and a line feed as the tool's input.
 runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
                                  const QString& dumpPath);
 

@@ -39,19 +39,9 @@ private:
 runner::Command PieceCommand(const QString& input, double firstPage, double lastPage,
                              const QString& output, const QString& password) {
     const QString range = util::ShortestDecimal(firstPage) + u'-' + util::ShortestDecimal(lastPage);
-    const QStringList cat = {QStringLiteral("cat"), range, QStringLiteral("output"),
-                             ToolFileArgument(output)};
-    runner::Command command;
-    command.program = util::ToolPath();
-    if (password.isEmpty()) {
-        command.arguments = QStringList{ToolFileArgument(input)} + cat;
-    } else {
-        command.arguments = QStringList{QStringLiteral("A=") + ToolFileArgument(input),
-                                        QStringLiteral("input_pw"), QStringLiteral("PROMPT")} +
-                            cat;
-        command.input = password.toUtf8() + '\n';
-    }
-    return command;
+    return ToolCommand(
+        input, password,
+        {QStringLiteral("cat"), range, QStringLiteral("output"), ToolFileArgument(output)});
 }
 
 QString DoneMessage(const QStringList& missingPieces) {

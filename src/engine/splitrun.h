@@ -17,11 +17,11 @@ namespace tess::engine {
 
 class SplitControls;
 
-// The tool's arguments for one piece: [input, "cat", "first-last", "output",
-// output] and no input; with a password ["A=" input, "input_pw", "PROMPT",
-// "cat", ...] and the password and a line feed on standard input, so it never
-// stands on a command line. Paths are given as ToolFileArgument gives them;
-// bounds in their shortest decimal form. Program: the tool.
+// The tool's arguments for one piece (ToolCommand): [input, "cat",
+// "first-last", "output", output] and no input; with a password ["A=" input,
+// "input_pw", "PROMPT", "cat", ...] and the password and a line feed on
+// standard input. Paths are given as ToolFileArgument gives them; bounds in
+// their shortest decimal form.
 runner::Command PieceCommand(const QString& input, double firstPage, double lastPage,
                              const QString& output, const QString& password);
 
