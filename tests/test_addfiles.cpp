@@ -10,13 +10,6 @@ using testsupport::FakeUi;
 
 namespace {
 
-QStringList Entries(const FileListModel& list) {
-    QStringList texts;
-    for (int position = 1; position <= list.count(); ++position)
-        texts.append(list.text(position));
-    return texts;
-}
-
 // `count` files in `folder` whose names fill the dialog's NUL-separated
 // answer (folder, then NUL + name for each) to exactly `length` characters.
 QStringList FilesFillingAnswer(const QString& folder, int count, int length) {
@@ -86,7 +79,7 @@ void TestAddFiles::dialogAnswers() {
 
     tess::filelist::PushButton1_Click(ui, list);
 
-    QCOMPARE(Entries(list), expected);
+    QCOMPARE(list.texts(), expected);
     using Dialog = QPair<QString, QString>;
     QCOMPARE(ui.fileDialogs,
              (QList<Dialog>{{QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple "
@@ -119,7 +112,7 @@ void TestAddFiles::dialogAnswerLimit() {
         QCOMPARE(list.count(), files.size() + 1);
         QVERIFY(ui.messages.isEmpty());
     } else {
-        QCOMPARE(Entries(list), QStringList{QStringLiteral("/docs/listed.pdf")});
+        QCOMPARE(list.texts(), QStringList{QStringLiteral("/docs/listed.pdf")});
         QCOMPARE(ui.messages, QStringList{QStringLiteral(
                                   "You've selected too many files to add.\r\rPlease try adding "
                                   "via the \"Add All\" button.")});

@@ -22,11 +22,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size();
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // UTF-16 code units, low byte first, behind the byte-order mark 255 254.
 QByteArray utf16Le(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);
@@ -330,7 +325,7 @@ void TestPageCount::dumpIsPrivate() {
     QCOMPARE(GetPageCount(pdf, QString()), 3);
     // The report stays after the query, in a folder only this user can enter.
     QVERIFY(QFileInfo(dumpPath()).isFile());
-    QVERIFY(readBytes(dumpPath()).contains("NumberOfPages: 3"));
+    QVERIFY(testsupport::readBytes(dumpPath()).contains("NumberOfPages: 3"));
     const QFile::Permissions folder = QFileInfo(tess::util::PrivateTempFolder()).permissions();
     QVERIFY(!(folder & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                         QFile::WriteOther | QFile::ExeOther)));
@@ -379,9 +374,9 @@ void TestPageCount::toolGetsArgumentsAndPasswordOnInput() {
     const QString folder = standIn("PdfID0: 1\nNumberOfPages: 42\nPageMediaBegin\n");
     const PathFront front(folder);
     QCOMPARE(GetPageCount(path(QStringLiteral("in file.pdf")), password), 42);
-    QCOMPARE(QString::fromUtf8(readBytes(folder + QStringLiteral("/args.rec"))),
+    QCOMPARE(QString::fromUtf8(testsupport::readBytes(folder + QStringLiteral("/args.rec"))),
              arguments.join(u'\n') + u'\n');
-    QCOMPARE(readBytes(folder + QStringLiteral("/stdin.rec")), input);
+    QCOMPARE(testsupport::readBytes(folder + QStringLiteral("/stdin.rec")), input);
 }
 
 void TestPageCount::dumpWithoutLabelCountsZero() {

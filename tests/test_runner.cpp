@@ -46,11 +46,6 @@ QStringList nulFields(const QString& path) {
     return fields;
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class TestRunner : public QObject {
@@ -208,7 +203,7 @@ void TestRunner::passesArgumentsAndInputExactly() {
     QDir::setCurrent(cwd);
     QCOMPARE(result, 0);
     QCOMPARE(nulFields(args), arguments);
-    QCOMPARE(readBytes(in), input);
+    QCOMPARE(testsupport::readBytes(in), input);
     QVERIFY(!QFile::exists(path(QStringLiteral("pwned"))));
 }
 
@@ -260,7 +255,7 @@ void TestRunner::discardsTheChildsOutput() {
                                  "printf '%s\\n%s\\n' \"$out\" \"$err\" > '" +
                                      where.toUtf8() + "'\n");
     QCOMPARE(tess::runner::RunAndWait({child, {}, {}}, 0), 0);
-    QCOMPARE(readBytes(where), QByteArray("/dev/null\n/dev/null\n"));
+    QCOMPARE(testsupport::readBytes(where), QByteArray("/dev/null\n/dev/null\n"));
 }
 
 void TestRunner::startFailureGivesTheErrorNumber_data() {
@@ -373,7 +368,7 @@ void TestRunner::childOutlivesTheProgram() {
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(!QFile::exists(mark)); // the program did not wait for the child
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(readBytes(mark), QByteArray("secret\n"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::readBytes(mark), QByteArray("secret\n"), 2000);
 }
 
 int main(int argc, char** argv) {

@@ -43,13 +43,6 @@ void Touch(const QString& path) {
     file.write("x");
 }
 
-QStringList Entries(const FileListModel& list) {
-    QStringList texts;
-    for (int position = 1; position <= list.count(); ++position)
-        texts.append(list.text(position));
-    return texts;
-}
-
 QString StoredPlainList() {
     FakeUi ui;
     return tess::filelist::UnscrambleSampleList(ui,
@@ -222,7 +215,7 @@ void TestSamples::recordKeepsNonAsciiNamesByteForByte() {
     QCOMPARE(StoredPlainList(), program + QStringLiteral("/Samples/") + name);
     FileListModel list;
     tess::filelist::LoadSampleFiles(ui, list, program);
-    QCOMPARE(Entries(list), QStringList{program + QStringLiteral("/Samples/") + name});
+    QCOMPARE(list.texts(), QStringList{program + QStringLiteral("/Samples/") + name});
 }
 
 void TestSamples::recordRefusesTooLongAList() {
@@ -250,7 +243,7 @@ void TestSamples::loadAddsEachSampleOnceAndAsksEveryTime() {
     FileListModel list;
     list.append(QStringLiteral("/elsewhere/mine.pdf"));
     tess::filelist::PushButton5_Click(ui, list, program);
-    QCOMPARE(Entries(list), QStringList{QStringLiteral("/elsewhere/mine.pdf")} + samples);
+    QCOMPARE(list.texts(), QStringList{QStringLiteral("/elsewhere/mine.pdf")} + samples);
 
     tess::filelist::PushButton5_Click(ui, list, program);
     QCOMPARE(list.count(), 4);
@@ -258,8 +251,8 @@ void TestSamples::loadAddsEachSampleOnceAndAsksEveryTime() {
     // After the user removes one sample, only that one comes back, at the end.
     list.removeAt(3);
     tess::filelist::PushButton5_Click(ui, list, program);
-    QCOMPARE(Entries(list), (QStringList{QStringLiteral("/elsewhere/mine.pdf"), samples[0],
-                                         samples[2], samples[1]}));
+    QCOMPARE(list.texts(), (QStringList{QStringLiteral("/elsewhere/mine.pdf"), samples[0],
+                                        samples[2], samples[1]}));
 
     QCOMPARE(ui.questions, QStringList(3, OpenFolderQuestion));
     QVERIFY(ui.openedFolders.isEmpty());
@@ -286,7 +279,7 @@ void TestSamples::loadSkipsDeletedSampleAndComparesLetterCase() {
         if (path == keep || path == caseSample)
             expected.append(path);
     }
-    QCOMPARE(Entries(list), expected);
+    QCOMPARE(list.texts(), expected);
     QCOMPARE(list.count(), 3);
     QVERIFY(ui.messages.isEmpty());
 }
@@ -339,7 +332,7 @@ void TestSamples::builtProgramHasItsSamples() {
     tess::filelist::LoadSampleFiles(ui, list, program);
 
     QMap<QString, int> pages;
-    for (const QString& path : Entries(list))
+    for (const QString& path : list.texts())
         pages.insert(QFileInfo(path).fileName(), testsupport::pagesOf(path).size());
     const QMap<QString, int> expected{{QStringLiteral("brochure.pdf"), 6},
                                       {QStringLiteral("handbook.pdf"), 25},

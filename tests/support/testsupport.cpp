@@ -141,4 +141,9 @@ QString readText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 } // namespace testsupport

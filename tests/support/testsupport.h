@@ -109,4 +109,7 @@ void writeScript(const QString& path, const QByteArray& body);
 // Reads a whole file as UTF-8 text ("" when missing).
 QString readText(const QString& path);
 
+// Reads a whole file as bytes ("<missing>" when it cannot be read).
+QByteArray readBytes(const QString& path);
+
 } // namespace testsupport
