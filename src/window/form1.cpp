@@ -63,6 +63,9 @@ QFont arialBold(double pointSize) {
     return font;
 }
 
+// The hand pointer's picture, beside the program.
+const QString HandPictureName = QStringLiteral("HAND-M.CUR");
+
 // The hot spot of the first picture of a .cur file (bytes 10 to 13 of the
 // file, little-endian); the centre when the file does not give one.
 QPoint cursorHotSpot(const QByteArray& bytes, const QSize& size) {
@@ -222,9 +225,7 @@ void Form1::Form_Load() {
     Trap trap(*this, Procedure::FormLoad);
     trap.step(100, [&] { ApplySkin(this); });
     bool handPicture = false;
-    trap.step(104, [&] {
-        handPicture = util::FileExists(util::BesideProgram(QStringLiteral("HAND-M.CUR")));
-    });
+    trap.step(104, [&] { handPicture = util::FileExists(util::BesideProgram(HandPictureName)); });
     if (handPicture)
         trap.step(106, [&] { loadHandPointer(); });
     const auto recordSamples = [&] {
@@ -271,8 +272,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::loadHandPointer() {
-    const QString path = util::BesideProgram(QStringLiteral("HAND-M.CUR"));
-    QFile file(path);
+    QFile file(util::BesideProgram(HandPictureName));
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QPixmap picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes))
