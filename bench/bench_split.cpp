@@ -100,28 +100,6 @@ bool splitThroughRun(const Batch& batch, const QString& outputFolder) {
            run.summary().writtenPieces.size() == batch.files.size() * batch.pages;
 }
 
-// The baseline: the tool alone, one call per page, as a script would run it.
-bool splitDirectly(const Batch& batch, const QString& outputFolder) {
-    bool ok = true;
-    for (const QString& input : batch.files) {
-        const QString base = QFileInfo(input).completeBaseName();
-        for (int page = 1; page <= batch.pages; ++page) {
-            const QString output =
-                outputFolder + u'/' + base + u'-' + QString::number(page) + QStringLiteral(".pdf");
-            QProcess tool;
-            tool.setStandardInputFile(QProcess::nullDevice());
-            tool.setStandardOutputFile(QProcess::nullDevice());
-            tool.setStandardErrorFile(QProcess::nullDevice());
-            tool.start(tess::util::ToolPath(),
-                       {input, QStringLiteral("cat"),
-                        QString::number(page) + u'-' + QString::number(page),
-                        QStringLiteral("output"), output});
-            ok = tool.waitForFinished(-1) && tool.exitCode() == 0 && ok;
-        }
-    }
-    return ok;
-}
-
 bool runQuietly(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -130,6 +108,24 @@ bool runQuietly(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
+}
+
+// The baseline: the tool alone, one call per page, as a script would run it.
+bool splitDirectly(const Batch& batch, const QString& outputFolder) {
+    bool ok = true;
+    for (const QString& input : batch.files) {
+        const QString base = QFileInfo(input).completeBaseName();
+        for (int page = 1; page <= batch.pages; ++page) {
+            const QString output =
+                outputFolder + u'/' + base + u'-' + QString::number(page) + QStringLiteral(".pdf");
+            ok = runQuietly(tess::util::ToolPath(),
+                            {input, QStringLiteral("cat"),
+                             QString::number(page) + u'-' + QString::number(page),
+                             QStringLiteral("output"), output}) &&
+                 ok;
+        }
+    }
+    return ok;
 }
 
 // The command-line front end, as a script would call it.
