@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "window/appicon.h"
 #include "window/form1.h"
 #include "window/texts.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
 
+    QApplication::setWindowIcon(tess::window::AppIcon());
     tess::window::Form1 form;
     form.Form_Load();
     form.show();
