@@ -1,0 +1,54 @@
+#include "engine/problem.h"
+
+namespace tess::engine {
+
+QString ReasonText(const Problem& problem) {
+    using Kind = Problem::Kind;
+    switch (problem.kind) {
+    case Kind::None:
+        return QString();
+    case Kind::ToolMissing:
+        return QStringLiteral("the tool pdftk cannot be started (") + problem.detail +
+               QStringLiteral("); install the Debian package pdftk-java");
+    case Kind::Missing:
+        return QStringLiteral("there is no such file");
+    case Kind::NotAFile:
+        return QStringLiteral("it is not a regular file (") + problem.detail +
+               QStringLiteral(")");
+    case Kind::NotPdf:
+        return QStringLiteral("the file is not a PDF");
+    case Kind::NeedsPassword:
+        return QStringLiteral("the file is password protected and no password was given");
+    case Kind::WrongPassword:
+        return QStringLiteral("the password does not open the file");
+    case Kind::UnsupportedEncryption:
+        return QStringLiteral("the file's encryption (") + problem.detail +
+               QStringLiteral(") cannot be opened by this engine");
+    case Kind::Damaged:
+        return QStringLiteral("the PDF is damaged or uses features that cannot be read");
+    case Kind::BadPageCount:
+        return QStringLiteral("the tool's report gives no page count that agrees with "
+                              "the pages it lists");
+    case Kind::BeyondFile:
+        return QStringLiteral("range beyond the file's ") + problem.detail +
+               QStringLiteral(" pages");
+    case Kind::ReplacesInput:
+        return QStringLiteral("would replace an input file of this batch");
+    case Kind::ReplacesOtherPieces:
+        return QStringLiteral("replaces a piece of ") + problem.detail;
+    case Kind::NoSpace:
+        return QStringLiteral("no space left on the device");
+    case Kind::NameTooLong:
+        return QStringLiteral("output name too long");
+    case Kind::ReadOnlyFolder:
+        return QStringLiteral("the output folder cannot be written");
+    case Kind::WriteFailed:
+        return problem.detail.isEmpty() ? QStringLiteral("the tool could not write it")
+                                        : problem.detail;
+    case Kind::Stopped:
+        return QStringLiteral("the run was stopped");
+    }
+    return QString();
+}
+
+} // namespace tess::engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/problem.h"
+
+#include <QString>
+
+#include <functional>
+
+// The seam between the split run and whatever reads and writes PDF files.
+// The run plans, names, prompts and reports; an engine only answers how many
+// pages a file has and writes one piece to the path it is given. The run
+// hands it a temporary path in the output folder and renames the piece into
+// place itself once the engine reports it whole.
+namespace tess::engine {
+
+// The page count of one file, or why there is none.
+struct PageCount {
+    int pages = 0;
+    Problem problem;
+
+    bool ok() const { return !problem && pages >= 1; }
+};
+
+// One piece to write: pages `firstPage` to `lastPage` of `input` (a first
+// page above the last means the pages in reverse order) into `writePath`,
+// which already exists as an empty file the engine may overwrite.
+struct PieceJob {
+    QString input;
+    QString password; // "" for none
+    double firstPage = 0;
+    double lastPage = 0;
+    QString writePath;
+    int pageCount = 0; // the file's page count, as the engine gave it
+};
+
+// How writing a piece went. `started` tells whether the engine got as far as
+// starting work (a tool that cannot be started leaves the bar alone).
+struct PieceOutcome {
+    Problem problem;
+    bool started = false;
+
+    bool ok() const { return !problem; }
+};
+
+// Called on the caller's thread about every 100 ms while an engine works, with
+// the number of the tick (from 1); the split run turns it into captions.
+using Tick = std::function<void(qint64 tick)>;
+
+class SplitEngine {
+public:
+    virtual ~SplitEngine() = default;
+
+    // Pages of `input`, opened with `password` ("" for none).
+    virtual PageCount pageCount(const QString& input, const QString& password) = 0;
+
+    // Writes one piece. `tick` may be empty.
+    virtual PieceOutcome writePiece(const PieceJob& job, const Tick& tick) = 0;
+
+    // The run is done with `input`: an engine that keeps files open lets go.
+    virtual void releaseFile(const QString& input) { (void)input; }
+
+    // Asks the work under way to end as soon as it can: a child is ended
+    // (terminate, then kill), a piece being written gives Problem::Stopped.
+    // Safe to call from an event handler while the engine waits.
+    virtual void stop() = 0;
+
+    // Clears a stop request before a new run.
+    virtual void resetStop() = 0;
+};
+
+} // namespace tess::engine
