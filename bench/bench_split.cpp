@@ -9,6 +9,8 @@
 // Usage: bench_split [rounds] [single|batch]
 //        (default 3 rounds of both; the median of the rounds counts)
 
+#include "engine/pdftkengine.h"
+#include "engine/plan.h"
 #include "engine/splitcontrols.h"
 #include "engine/splitrun.h"
 #include "minipdf.h"
@@ -94,7 +96,8 @@ bool splitThroughRun(const Batch& batch, const QString& outputFolder) {
     Controls controls;
     controls.files = batch.files;
     controls.outputFolder = outputFolder;
-    tess::engine::SplitRun run(ui, controls);
+    tess::engine::PdftkEngine engine;
+    tess::engine::SplitRun run(ui, controls, engine);
     run.PushButton2_Click();
     return run.summary().succeeded() &&
            run.summary().writtenPieces.size() == batch.files.size() * batch.pages;
@@ -214,6 +217,26 @@ bool makeBatch(Batch& batch, const QString& folder, const QString& stem, int fil
     return true;
 }
 
+// What planning adds to a run: the plans of the whole batch (the checks
+// against every input and the earlier pieces included), made `repeats` times,
+// against the time of the run itself.
+void timePlanning(const Batch& batch, const QString& outputFolder, double runSeconds) {
+    constexpr int repeats = 20;
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype pieces = 0;
+    for (int r = 0; r < repeats; ++r) {
+        tess::engine::BatchPlanner planner(batch.files);
+        for (const QString& input : batch.files)
+            pieces += planner.plan(input, batch.pages, tess::engine::EveryN{1}, outputFolder)
+                          .pieces.size();
+    }
+    const double perBatch = timer.nsecsElapsed() / 1e9 / repeats;
+    std::printf("plan of the batch (%lld pieces)         %8.6f s = %.4f%% of the run "
+                "(target at most 2%%)\n",
+                static_cast<long long>(pieces / repeats), perBatch, 100.0 * perBatch / runSeconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -239,6 +262,15 @@ int main(int argc, char** argv) {
             return 1;
         std::printf("(the run also asks the tool for each file's page count: 21 calls against "
                     "20)\n");
+        QElapsedTimer once;
+        once.start();
+        const QString out = dir.filePath(QStringLiteral("plan-out"));
+        QDir().mkpath(out);
+        if (!splitThroughRun(single, out))
+            return 1;
+        // The plan checks each output against what is on disk: time it with
+        // the pieces in place, as a second run would find them.
+        timePlanning(single, out, once.nsecsElapsed() / 1e9);
         if (!compare("single", single,
                      {{"split run", splitThroughRun}, {"direct pdftk calls", splitDirectly}},
                      rounds, dir.path()))

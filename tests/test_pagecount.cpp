@@ -371,8 +371,9 @@ void TestPageCount::toolGetsArgumentsAndPasswordOnInput() {
     QFETCH(QString, password);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
-    const QString folder = standIn("PdfID0: 1\nNumberOfPages: 42\nPageMediaBegin\n");
+    const QString folder = standIn(testsupport::toolReport(42));
     const PathFront front(folder);
+    testsupport::makePdf(path(QStringLiteral("in file.pdf")), 1);
     QCOMPARE(GetPageCount(path(QStringLiteral("in file.pdf")), password), 42);
     QCOMPARE(QString::fromUtf8(testsupport::readBytes(folder + QStringLiteral("/args.rec"))),
              arguments.join(u'\n') + u'\n');
@@ -382,6 +383,7 @@ void TestPageCount::toolGetsArgumentsAndPasswordOnInput() {
 void TestPageCount::dumpWithoutLabelCountsZero() {
     const QString folder = standIn("PdfID0: 1\nPageMediaBegin\nPageMediaNumber: 3\n");
     const PathFront front(folder);
+    testsupport::makePdf(path(QStringLiteral("x.pdf")), 1);
     QCOMPARE(GetPageCount(path(QStringLiteral("x.pdf")), QString()), 0);
     QVERIFY(QFile::exists(folder + QStringLiteral("/args.rec")));
 }
@@ -389,8 +391,9 @@ void TestPageCount::dumpWithoutLabelCountsZero() {
 void TestPageCount::oldDumpThatStaysGivesZero() {
     // A folder where the report goes cannot be removed: after a few seconds
     // the query gives up, without running the tool.
-    const QString folder = standIn("NumberOfPages: 42\n");
+    const QString folder = standIn(testsupport::toolReport(42));
     const PathFront front(folder);
+    testsupport::makePdf(path(QStringLiteral("x.pdf")), 1);
     QFile::remove(dumpPath());
     QVERIFY(QDir().mkdir(dumpPath()));
     const int count = GetPageCount(path(QStringLiteral("x.pdf")), QString());

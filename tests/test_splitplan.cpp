@@ -1,3 +1,4 @@
+#include "engine/everyn.h"
 #include "engine/splitplan.h"
 #include "engine/texts.h"
 #include "testsupport.h"

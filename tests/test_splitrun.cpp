@@ -1,3 +1,4 @@
+#include "engine/pdftkengine.h"
 #include "engine/splitcontrols.h"
 #include "engine/splitrun.h"
 #include "engine/texts.h"
@@ -8,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(tess::engine::SplitSummary)
 
 namespace texts = tess::engine::texts;
 using tess::engine::SplitRun;
@@ -43,7 +47,9 @@ struct FakeControls : tess::engine::SplitControls {
 // One window: its recorder, its controls and its run, with the files and
 // the output folder filled in.
 struct Window {
-    Window(const QStringList& files, const QString& outputFolder) : run(ui, controls) {
+    Window(const QStringList& files, const QString& outputFolder,
+           const QString& tool = tess::util::ToolPath())
+        : engine(tool), run(ui, controls, engine) {
         controls.list = files;
         controls.outputFolder = outputFolder;
     }
@@ -56,6 +62,7 @@ struct Window {
 
     testsupport::FakeUi ui;
     FakeControls controls;
+    tess::engine::PdftkEngine engine;
     SplitRun run;
 };
 
@@ -89,7 +96,7 @@ QString errorReport(int line, const QString& description) {
 // answers "data_dump" with the page count in the file "pages", and writes each
 // "cat" output unless the file "fail-cat" exists (then it exits 1 without
 // output). The file "delay" holds seconds to sleep in each "cat".
-const QByteArray StandInTool = R"SH(#!/bin/sh
+const QByteArray StandInTool = QByteArray(R"SH(#!/bin/sh
 here="$(dirname "$0")"
 {
     echo CALL
@@ -103,7 +110,11 @@ for a in "$@"; do
     prev="$a"
 done
 if [ "$op" = data_dump ]; then
-    printf 'InfoBegin\nNumberOfPages: %s\nPageMediaBegin\n' "$(cat "$here/pages")" > "$out"
+    pages="$(cat "$here/pages")"
+    {
+)SH") + testsupport::toolReportScript("pages") +
+                               R"SH(
+    } > "$out"
     exit 0
 fi
 [ -f "$here/delay" ] && sleep "$(cat "$here/delay")"
@@ -157,6 +168,7 @@ private Q_SLOTS:
 
 private:
     void useStandIn(int pages);
+    QString standIn() const { return m_tool.filePath(QStringLiteral("pdftk")); }
     QList<Call> calls() const;
     QString inputFile(const QString& name, int pages);
 
@@ -173,7 +185,6 @@ void TestSplitRun::initTestCase() {
 }
 
 void TestSplitRun::cleanup() {
-    tess::util::SetToolPathOverride(QString());
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
     const QStringList toolFiles = QDir(m_tool.path()).entryList(QDir::Files);
@@ -202,7 +213,6 @@ void TestSplitRun::useStandIn(int pageCount) {
     QVERIFY(pagesFile.open(QIODevice::WriteOnly));
     pagesFile.write(QByteArray::number(pageCount));
     pagesFile.close();
-    tess::util::SetToolPathOverride(m_tool.filePath(QStringLiteral("pdftk")));
 }
 
 QList<Call> TestSplitRun::calls() const {
@@ -297,31 +307,67 @@ void TestSplitRun::pieceCommand() {
 }
 
 void TestSplitRun::doneMessage_data() {
-    QTest::addColumn<QStringList>("missing");
+    using Kind = tess::engine::Problem::Kind;
+    QTest::addColumn<SplitSummary>("summary");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all written") << QStringList() << QStringLiteral("Done.");
-    QTest::newRow("one missing") << QStringList{QStringLiteral("/out/a-0002.pdf")}
-                                 << QStringLiteral("Done.\r\rSome pieces could not be written:"
-                                                   "\r/out/a-0002.pdf");
+    const auto missing = [](const QStringList& paths, const tess::engine::Problem& why) {
+        SplitSummary summary;
+        summary.end = SplitSummary::End::Finished;
+        summary.missingPieces = paths;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            summary.missingWhy.append(why);
+        return summary;
+    };
+    QTest::newRow("all written") << missing({}, {}) << QStringLiteral("Done.");
+    QTest::newRow("one missing, reason unknown")
+        << missing({QStringLiteral("/out/a-0002.pdf")}, {})
+        << QStringLiteral("Done.\r\rSome pieces could not be written:\r/out/a-0002.pdf");
+    QTest::newRow("beyond the file")
+        << missing({QStringLiteral("/out/a-0002.pdf")}, {Kind::BeyondFile, QStringLiteral("3")})
+        << QStringLiteral("Done.\r\rSome pieces could not be written:\r/out/a-0002.pdf: range "
+                          "beyond the file's 3 pages");
     QStringList ten;
     QString tenLines;
     for (int i = 1; i <= 10; ++i) {
         ten << QStringLiteral("/o/p-%1.pdf").arg(i);
-        tenLines += QStringLiteral("\r/o/p-%1.pdf").arg(i);
+        tenLines +=
+            QStringLiteral("\r/o/p-%1.pdf: would replace an input file of this batch").arg(i);
     }
-    QTest::newRow("ten missing") << ten
+    const tess::engine::Problem input{Kind::ReplacesInput, {}};
+    QTest::newRow("ten missing") << missing(ten, input)
                                  << QStringLiteral("Done.\r\rSome pieces could not be written:") +
                                         tenLines;
     QTest::newRow("thirteen missing")
-        << ten + QStringList{QStringLiteral("/o/x"), QStringLiteral("/o/y"), QStringLiteral("/o/z")}
+        << missing(ten + QStringList{QStringLiteral("/o/x"), QStringLiteral("/o/y"),
+                                     QStringLiteral("/o/z")},
+                   input)
         << QStringLiteral("Done.\r\rSome pieces could not be written:") + tenLines +
                QStringLiteral("\r... and 3 more");
+
+    SplitSummary replaced = missing({}, {});
+    replaced.replacements.append({QStringLiteral("/A/report.pdf"),
+                                  QStringLiteral("/B/report.pdf"),
+                                  {QStringLiteral("/out/report-0001.pdf")},
+                                  4});
+    QTest::newRow("pieces of the same name replaced")
+        << replaced
+        << QStringLiteral("Done.\r\rThese pieces of /A/report.pdf were replaced by pieces of "
+                          "/B/report.pdf, which has the same name:\r/out/report-0001.pdf\r4 pieces "
+                          "of /A/report.pdf remain beside them.");
+
+    SplitSummary stopped = missing({QStringLiteral("/out/b-0003.pdf")}, {Kind::Stopped, {}});
+    stopped.end = SplitSummary::End::Stopped;
+    stopped.writtenPieces = {QStringLiteral("/out/b-0001.pdf"), QStringLiteral("/out/b-0002.pdf")};
+    QTest::newRow("stopped")
+        << stopped
+        << QStringLiteral("Stopped. 2 pieces were written before the run was stopped.\r\rSome "
+                          "pieces could not be written:\r/out/b-0003.pdf: the run was stopped");
 }
 
 void TestSplitRun::doneMessage() {
-    QFETCH(QStringList, missing);
+    QFETCH(SplitSummary, summary);
     QFETCH(QString, expected);
-    QCOMPARE(tess::engine::DoneMessage(missing), expected);
+    QCOMPARE(tess::engine::DoneMessage(summary), expected);
 }
 
 // ---- With the real pdftk ---------------------------------------------------
@@ -372,11 +418,14 @@ void TestSplitRun::secondOfThreeUnreadable() {
     Window w({first, second, third}, m_out);
     w.press();
 
-    QCOMPARE(w.ui.messages, (QStringList{texts::UnableToRead(second), QStringLiteral("Done.")}));
-    QCOMPARE(w.ui.messages.at(0), QStringLiteral("Unable to read: ") + second +
-                                      QStringLiteral("\r\rMaybe this PDF is password protected.\r\r"
-                                                     "Go into Adobe Reader > menu Document "
-                                                     "Properties > Security"));
+    // The message as designed, and one line more with the reason.
+    QCOMPARE(w.ui.messages, (QStringList{texts::UnableToRead(second) +
+                                             QStringLiteral("\r\rReason: the file is not a PDF."),
+                                         QStringLiteral("Done.")}));
+    QVERIFY(w.ui.messages.at(0).startsWith(
+        QStringLiteral("Unable to read: ") + second +
+        QStringLiteral("\r\rMaybe this PDF is password protected.\r\r"
+                       "Go into Adobe Reader > menu Document Properties > Security\r\r")));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("one-0001.pdf"))), pages(1, 3));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("three-0001.pdf"))), pages(1, 2));
     QCOMPARE(QDir(m_out).entryList(QDir::Files),
@@ -422,7 +471,8 @@ void TestSplitRun::rangeBeyondFileReported() {
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("short-0001.pdf"))), pages(1, 2));
     QVERIFY(!QFileInfo::exists(stale));
     QCOMPARE(w.ui.messages,
-             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + stale});
+             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + stale +
+                         QStringLiteral(": range beyond the file's 3 pages")});
     QCOMPARE(w.run.summary().missingPieces, QStringList{stale});
     QVERIFY(!w.run.summary().succeeded());
 }
@@ -446,10 +496,15 @@ void TestSplitRun::sameNameFromTwoFolders() {
     Window w({first, second}, m_out);
     w.press();
 
-    // The later file's piece replaces the earlier one's.
+    // The later file's piece replaces the earlier one's, and the closing
+    // message names both files and the piece replaced.
     QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("report-0001.pdf")});
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 6));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.\r\rThese pieces of ") + first +
+                                        QStringLiteral(" were replaced by pieces of ") + second +
+                                        QStringLiteral(", which has the same name:\r") +
+                                        piece(m_out, QStringLiteral("report-0001.pdf"))});
+    QVERIFY(!w.run.summary().succeeded());
 }
 
 void TestSplitRun::badRangeEntryGivesNoPiece() {
@@ -487,7 +542,7 @@ void TestSplitRun::exactArgumentsAndInput() {
     useStandIn(12);
     const QString input = inputFile(QStringLiteral("my report.pdf"), 1);
 
-    Window w({input}, m_out);
+    Window w({input}, m_out, standIn());
     w.ui.inputAnswers = answers;
     w.controls.askPassword = askPassword;
     w.press();
@@ -497,9 +552,16 @@ void TestSplitRun::exactArgumentsAndInput() {
     QCOMPARE(recorded.at(0).arguments.mid(recorded.at(0).arguments.size() - 3, 2),
              (QStringList{QStringLiteral("data_dump"), QStringLiteral("output")}));
     const QStringList ranges = {QStringLiteral("1-10"), QStringLiteral("11-12")};
+    // The tool writes a hidden temporary file in the output folder; the piece
+    // takes its own name once the tool has ended well.
+    const QRegularExpression part(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(m_out) + QStringLiteral("/\\.tessaline-\\w{6}\\.part")));
     for (int k = 0; k < 2; ++k) {
-        const QString output = m_out + QStringLiteral("/my report-000") + QString::number(k + 1) +
-                               QStringLiteral(".pdf");
+        const QString output =
+            recorded.at(k + 1).arguments.value(recorded.at(k + 1).arguments.size() - 1);
+        QVERIFY2(part.match(output).hasMatch(), qPrintable(output));
+        QVERIFY(QFile::exists(m_out + QStringLiteral("/my report-000") + QString::number(k + 1) +
+                              QStringLiteral(".pdf")));
         QStringList expected = {QStringLiteral("cat"), ranges.at(k), QStringLiteral("output"),
                                 output};
         if (expectedInput.isEmpty())
@@ -511,6 +573,9 @@ void TestSplitRun::exactArgumentsAndInput() {
         QCOMPARE(recorded.at(k + 1).arguments, expected);
         QCOMPARE(recorded.at(k + 1).input, expectedInput);
     }
+    QCOMPARE(
+        QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("my report-0001.pdf"), QStringLiteral("my report-0002.pdf")}));
     QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
 }
 
@@ -518,7 +583,7 @@ void TestSplitRun::barValuesAndCaptionsInOrder() {
     useStandIn(20);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out);
+    Window w({a, b}, m_out, standIn());
     w.press();
 
     const QStringList pieces = {
@@ -541,7 +606,7 @@ void TestSplitRun::secondPressDuringRunDoesNothing() {
     delay.close();
     const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
 
-    Window w({input}, m_out);
+    Window w({input}, m_out, standIn());
     w.controls.entry = QStringLiteral(" Split every 1 page");
 
     // Presses while the tool writes the first piece, and at the file's yield.
@@ -573,7 +638,7 @@ void TestSplitRun::customCancelledAtFirstFile() {
     useStandIn(20);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out);
+    Window w({a, b}, m_out, standIn());
     w.controls.entry = QStringLiteral(" Custom");
     w.press();
 
@@ -592,7 +657,7 @@ void TestSplitRun::customAskedOncePerRun() {
     useStandIn(7);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out);
+    Window w({a, b}, m_out, standIn());
     w.ui.inputAnswers = {QStringLiteral("abc"), QStringLiteral("3"), QStringLiteral("7")};
     w.controls.entry = QStringLiteral(" Custom");
     w.press();
@@ -630,7 +695,7 @@ void TestSplitRun::stoppedBeforeTheLoop() {
     file.close();
 
     Window w(files ? QStringList{input} : QStringList(),
-             QString(folder).replace(QStringLiteral("<out>"), m_out));
+             QString(folder).replace(QStringLiteral("<out>"), m_out), standIn());
     w.press();
 
     QCOMPARE(w.ui.messages, QStringList{message});
@@ -646,7 +711,7 @@ void TestSplitRun::listShrinksDuringRun() {
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
     const QString c = inputFile(QStringLiteral("c.pdf"), 1);
-    Window w({a, b, c}, m_out);
+    Window w({a, b, c}, m_out, standIn());
     // The user clears the list's tail while the first file is under way.
     w.ui.onYield = [&] { w.controls.list = {w.controls.list.first()}; };
     w.press();
@@ -663,7 +728,7 @@ void TestSplitRun::barShareOfEachFileIsExact() {
     QStringList files;
     for (int i = 1; i <= 100; ++i)
         files << m_dir.filePath(QStringLiteral("f%1.pdf").arg(i));
-    Window w(files, m_dir.path());
+    Window w(files, m_dir.path(), standIn());
     w.press();
 
     QList<int> expected;
@@ -677,7 +742,7 @@ void TestSplitRun::barShareOfEachFileIsExact() {
 void TestSplitRun::neitherOptionSplitsByFixedNumber() {
     useStandIn(10);
     const QString input = inputFile(QStringLiteral("n.pdf"), 1);
-    Window w({input}, m_out);
+    Window w({input}, m_out, standIn());
     w.controls.fixedNumber = false;
     w.controls.byRange = false;
     w.controls.entry = QStringLiteral(" Split every 5 pages");
@@ -692,7 +757,7 @@ void TestSplitRun::neitherOptionSplitsByFixedNumber() {
 void TestSplitRun::unusableEveryNGivesNoPieces() {
     useStandIn(10);
     const QString input = inputFile(QStringLiteral("u.pdf"), 1);
-    Window w({input}, m_out);
+    Window w({input}, m_out, standIn());
     w.controls.entry = QStringLiteral(" Split every few pages");
     w.press();
 
@@ -712,7 +777,7 @@ void TestSplitRun::failedToolRunsAreListed() {
     const QString stale = piece(m_out, QStringLiteral("f-0003.pdf"));
     testsupport::makePdf(stale, 1);
 
-    Window w({input}, m_out);
+    Window w({input}, m_out, standIn());
     w.controls.entry = QStringLiteral(" Split every 1 page");
     w.press();
 
@@ -721,7 +786,7 @@ void TestSplitRun::failedToolRunsAreListed() {
         expected << piece(m_out, QStringLiteral("f-%1.pdf").arg(k, 4, 10, QLatin1Char('0')));
     QCOMPARE(w.run.summary().missingPieces, expected);
     QVERIFY(!QFileInfo::exists(stale));
-    QCOMPARE(w.ui.messages, QStringList{tess::engine::DoneMessage(expected)});
+    QCOMPARE(w.ui.messages, QStringList{tess::engine::DoneMessage(w.run.summary())});
     QVERIFY(w.ui.messages.at(0).endsWith(QStringLiteral("\r... and 2 more")));
 }
 

@@ -1040,7 +1040,7 @@ for a in "$@"; do
     prev="$a"
 done
 case " $* " in
-*" data_dump "*) printf 'NumberOfPages: 1\n' > "$out" ;;
+*" data_dump "*) printf 'NumberOfPages: 1\nPageMediaBegin\nPageMediaNumber: 1\n' > "$out" ;;
 *" cat "*)
     : > "$STARTED"
     sleep 3

@@ -1,5 +1,6 @@
 #include "app/consoleui.h"
 
+#include "app/options.h"
 #include "engine/texts.h"
 #include "util/texts.h"
 
@@ -15,11 +16,10 @@ QString BatchControls::listItem(int position) const {
     return m_options.files.at(position - 1);
 }
 
-QString BatchControls::combo1() const {
+std::optional<double> BatchControls::everyN() const {
     if (m_options.everyN <= 0)
-        return QString();
-    return QStringLiteral(" Split every ") + QString::number(m_options.everyN) +
-           (m_options.everyN == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"));
+        return std::nullopt;
+    return m_options.everyN;
 }
 
 ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
@@ -27,7 +27,7 @@ ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
 
 void ConsoleUi::print(const QString& line) {
     endLiveLine();
-    std::fputs(line.toLocal8Bit().constData(), m_out);
+    std::fputs(TerminalSafe(line, true).toLocal8Bit().constData(), m_out);
     std::fputc('\n', m_out);
     std::fflush(m_out);
 }
@@ -100,7 +100,7 @@ void ConsoleUi::drawLiveLine() {
                          m_caption;
     // Carriage return and erase-to-end keep the progress on one line.
     std::fputs("\r\033[K", m_out);
-    std::fputs(line.toLocal8Bit().constData(), m_out);
+    std::fputs(TerminalSafe(line, false).toLocal8Bit().constData(), m_out);
     std::fflush(m_out);
     m_lineOpen = true;
 }

@@ -27,12 +27,12 @@ public:
     QString listItem(int position) const override;
     QString text1() const override { return m_options.outputFolder; }
     QString text2() const override { return m_options.ranges; }
-    // The every-N entry in the window's own form, so the run reads N by the
-    // same rule as for the choice list.
-    QString combo1() const override;
+    // N is given as a number, so there is no entry text to read.
+    QString combo1() const override { return QString(); }
     bool option1() const override { return m_options.everyN > 0; }
     bool option2() const override { return m_options.everyN <= 0; }
     int check1() const override { return m_options.hasPassword ? 1 : 0; }
+    std::optional<double> everyN() const override;
 
 private:
     const BatchOptions& m_options;
@@ -42,7 +42,7 @@ private:
 // (a live line on a terminal, one line per caption otherwise), messages on
 // standard error with their CRs as line breaks, and no questions: the password
 // prompt is answered from the password file, every other question is
-// declined.
+// declined. No control character of a file name reaches the terminal.
 class ConsoleUi : public Ui, public ProgressBar {
 public:
     ConsoleUi(std::FILE* out, bool quiet, const QString& password);

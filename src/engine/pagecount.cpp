@@ -1,5 +1,6 @@
 #include "engine/pagecount.h"
 
+#include "engine/inputfile.h"
 #include "util/numbers.h"
 #include "util/paths.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cstring>
 
 namespace tess::engine {
 
@@ -31,21 +34,106 @@ bool RemoveOldDump(const QString& dumpPath) {
     return true;
 }
 
-// The first place where a line begins with `label`. The report copies the
-// PDF's own document info ("InfoValue: NumberOfPages: 1") ahead of the real
-// count, so the label counts only at the start of a line (a byte-order mark
-// at the very start does not belong to the line).
-qsizetype FindLineLabel(const QString& text, const QString& label) {
-    for (qsizetype found = text.indexOf(label); found >= 0;
-         found = text.indexOf(label, found + 1)) {
-        if (found == 0 || text.at(found - 1) == u'\n' || text.at(found - 1) == u'\r' ||
-            (found == 1 && text.at(0) == QChar::ByteOrderMark))
-            return found;
+constexpr char16_t PageRecordLabel[] = u"PageMediaNumber: ";
+// Error output kept from a tool that fails: enough for its messages.
+constexpr qsizetype ToolErrorBytes = 64 * 1024;
+
+bool AtLineStart(const QString& text, qsizetype position) {
+    return position == 0 || text.at(position - 1) == u'\n' || text.at(position - 1) == u'\r' ||
+           (position == 1 && text.at(0) == QChar::ByteOrderMark);
+}
+
+// Every place where a line begins with `label` (a byte-order mark at the very
+// start does not belong to the line). The report copies the PDF's own
+// document info ("InfoValue: NumberOfPages: 1") ahead of the real count, so
+// the label counts only at the start of a line.
+QList<qsizetype> FindLineLabels(const QString& text, const QString& label) {
+    QList<qsizetype> found;
+    for (qsizetype at = text.indexOf(label); at >= 0; at = text.indexOf(label, at + 1)) {
+        if (AtLineStart(text, at))
+            found.append(at);
     }
-    return -1;
+    return found;
+}
+
+// The count after a label that ends at `start`: the longest run of which every
+// leading part reads as a number, rounded to a whole number (ties to even).
+std::optional<int> CountAt(const QString& text, qsizetype start) {
+    qsizetype length = 0;
+    while (start + length < text.size() && util::ReadsAsNumber(text.mid(start, length + 1)))
+        ++length;
+    const std::optional<double> number = util::ParseNumber(text.mid(start, length));
+    if (!number)
+        return std::nullopt;
+    return util::RoundHalfEven(*number);
+}
+
+// The whole number that fills the rest of the line from `start`, if any.
+std::optional<int> LineNumberAt(const QString& text, qsizetype start) {
+    qsizetype end = start;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    if (end == start || end - start > 9 ||
+        (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r'))
+        return std::nullopt;
+    return text.mid(start, end - start).toInt();
 }
 
 } // namespace
+
+PageCount PageCountFromDump(const QString& text) {
+    PageCount result;
+    const QString label = QString::fromUtf16(NumberOfPagesLabel);
+    const QList<qsizetype> labels = FindLineLabels(text, label);
+    if (labels.isEmpty())
+        return result;
+    const std::optional<int> count = CountAt(text, labels.first() + label.size());
+    for (const qsizetype at : labels) {
+        if (CountAt(text, at + label.size()) != count) {
+            result.problem = {Problem::Kind::BadPageCount, {}};
+            return result;
+        }
+    }
+    if (!count || *count < 1)
+        return result;
+    // A page record for every page: the count can never exceed what the
+    // report lists, so no plan grows beyond the pages that exist.
+    const QString recordLabel = QString::fromUtf16(PageRecordLabel);
+    const QList<qsizetype> records = FindLineLabels(text, recordLabel);
+    if (records.size() < *count) {
+        result.problem = {Problem::Kind::BadPageCount, {}};
+        return result;
+    }
+    QList<bool> listed(*count, false);
+    for (const qsizetype at : records) {
+        const std::optional<int> page = LineNumberAt(text, at + recordLabel.size());
+        if (page && *page >= 1 && *page <= *count)
+            listed[*page - 1] = true;
+    }
+    if (listed.contains(false)) {
+        result.problem = {Problem::Kind::BadPageCount, {}};
+        return result;
+    }
+    result.pages = *count;
+    return result;
+}
+
+Problem ReadProblemFromToolErrors(const QByteArray& errorOutput) {
+    using Kind = Problem::Kind;
+    if (errorOutput.contains("PASSWORD REQUIRED, but not given"))
+        return {Kind::NeedsPassword, {}};
+    if (errorOutput.contains("PASSWORD REQUIRED, but incorrect"))
+        return {Kind::WrongPassword, {}};
+    if (errorOutput.contains("header signature not found"))
+        return {Kind::NotPdf, {}};
+    if (errorOutput.contains("Unable to find file"))
+        return {Kind::Missing, {}};
+    if (errorOutput.contains("Unknown encryption type") ||
+        errorOutput.contains("unsupported encryption") || errorOutput.contains("Bad R value") ||
+        errorOutput.contains("AES-256"))
+        return {Kind::UnsupportedEncryption, QStringLiteral("AES-256")};
+    return {Kind::Damaged, {}};
+}
 
 QString ToolFileArgument(const QString& path) {
     if (path.isEmpty() || path.startsWith(u'/'))
@@ -54,10 +142,10 @@ QString ToolFileArgument(const QString& path) {
 }
 
 runner::Command ToolCommand(const QString& pdfPath, const QString& password,
-                            const QStringList& operation) {
+                            const QStringList& operation, const QString& tool) {
     const QString pdf = ToolFileArgument(pdfPath);
     runner::Command command;
-    command.program = util::ToolPath();
+    command.program = tool;
     if (password.isEmpty()) {
         command.arguments = QStringList{pdf} + operation;
     } else {
@@ -70,23 +158,48 @@ runner::Command ToolCommand(const QString& pdfPath, const QString& password,
 }
 
 runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
-                                 const QString& dumpPath) {
+                                 const QString& dumpPath, const QString& tool) {
     return ToolCommand(
         pdfPath, password,
-        {QStringLiteral("data_dump"), QStringLiteral("output"), ToolFileArgument(dumpPath)});
+        {QStringLiteral("data_dump"), QStringLiteral("output"), ToolFileArgument(dumpPath)}, tool);
 }
 
 int GetPageCount(const QString& pdfPath, const QString& password) {
+    return QueryPageCount(util::ToolPath(), pdfPath, password).pages;
+}
+
+PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
+                         const std::atomic<bool>* stop) {
+    PageCount result;
+    if (const Problem problem = InspectInput(pdfPath)) {
+        result.problem = problem;
+        return result;
+    }
     const QString folder = util::PrivateTempFolder();
     if (folder.isEmpty())
-        return 0;
+        return result;
     const QString dumpPath = folder + QStringLiteral("/pagecount.txt");
     if (!RemoveOldDump(dumpPath))
-        return 0;
-    runner::RunAndWait(PageCountCommand(pdfPath, password, dumpPath), 0);
-    if (!QFileInfo(dumpPath).isFile())
-        return 0;
-    return ParsePageCount(dumpPath);
+        return result;
+    runner::RunOptions options;
+    options.stop = stop;
+    options.keepErrorOutput = ToolErrorBytes;
+    const runner::RunResult run =
+        runner::RunChild(PageCountCommand(pdfPath, password, dumpPath, tool), options);
+    if (run.stopped) {
+        result.problem = {Problem::Kind::Stopped, {}};
+        return result;
+    }
+    if (!run.started) {
+        result.problem = {Problem::Kind::ToolMissing, QString::fromLocal8Bit(std::strerror(
+                                                          run.exitCode - runner::StartErrorBase))};
+        return result;
+    }
+    if (QFileInfo(dumpPath).isFile())
+        result = PageCountFromDump(ReadTextFile(dumpPath));
+    if (result.pages < 1 && !result.problem)
+        result.problem = ReadProblemFromToolErrors(run.errorOutput);
+    return result;
 }
 
 QString ReadTextFile(const QString& path) {
@@ -119,19 +232,10 @@ QString ReadTextFile(const QString& path) {
 int ParsePageCount(const QString& dumpPath) {
     const QString text = ReadTextFile(dumpPath);
     const QString label = QString::fromUtf16(NumberOfPagesLabel);
-    const qsizetype found = FindLineLabel(text, label);
-    if (found < 0)
+    const QList<qsizetype> found = FindLineLabels(text, label);
+    if (found.isEmpty())
         return 0;
-    const qsizetype start = found + label.size();
-    // The candidate grows one character at a time and the count is the last
-    // one that still read as a number.
-    qsizetype length = 0;
-    while (start + length < text.size() && util::ReadsAsNumber(text.mid(start, length + 1)))
-        ++length;
-    const std::optional<double> number = util::ParseNumber(text.mid(start, length));
-    if (!number)
-        return 0;
-    return util::RoundHalfEven(*number).value_or(0);
+    return CountAt(text, found.first() + label.size()).value_or(0);
 }
 
 } // namespace tess::engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/splitengine.h"
 #include "runner/runner.h"
+#include "util/paths.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,22 +20,42 @@ QString ToolFileArgument(const QString& path);
 // The tool run on one PDF: ["<pdf>", operation...] and no input; with a
 // password ["A=<pdf>", "input_pw", "PROMPT", operation...] and the password
 // and a line feed as the tool's input, so it never appears on a command line.
-// The PDF's path as ToolFileArgument gives it. Program: the tool.
+// The PDF's path as ToolFileArgument gives it. Program: `tool`.
 runner::Command ToolCommand(const QString& pdfPath, const QString& password,
-                            const QStringList& operation);
+                            const QStringList& operation, const QString& tool = util::ToolPath());
 
 // The dump command (ToolCommand), the paths given by ToolFileArgument.
 // Without a password: ["<pdf>", "data_dump", "output", "<dump>"] and no
 // input. With one: ["A=<pdf>", "input_pw", "PROMPT", "data_dump", "output",
 // "<dump>"], and the password and a line feed as the tool's input.
 runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
-                                 const QString& dumpPath);
+                                 const QString& dumpPath, const QString& tool = util::ToolPath());
 
 // The number of pages of the PDF (password "" for none), by running the tool
 // and reading its dump back. 0 when no dump was written (tool missing, file
-// unreadable, wrong password) or the dump holds no count; also 0 when an old
-// dump cannot be removed within a few seconds. Yields while it waits.
+// unreadable, wrong password) or the dump holds no count it can vouch for
+// (PageCountFromDump); also 0 when an old dump cannot be removed within a few
+// seconds. Yields while it waits.
 int GetPageCount(const QString& pdfPath, const QString& password);
+
+// The same query with its reason: the tool's report and error output tell
+// why a file cannot be read. `stop` (may be null) ends the tool early.
+PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
+                         const std::atomic<bool>* stop = nullptr);
+
+// The page count of a report as the tool itself vouches for it. A document's
+// own texts (its title, a bookmark title) are copied into the report as they
+// are, line breaks and all, so a line that reads "NumberOfPages: 1" may be
+// the document's words. The real count line is always there, so every line
+// that begins with the label must give the same count, and the report must
+// list a page record for each page from 1 to that count. Anything else gives
+// Problem::BadPageCount; a report without the label gives 0 pages and no
+// problem (nothing was read).
+PageCount PageCountFromDump(const QString& text);
+
+// Why the tool could not read a file, from its error output; Damaged when the
+// words are not known.
+Problem ReadProblemFromToolErrors(const QByteArray& errorOutput);
 
 // The whole file as text: "" when it does not exist or cannot be read,
 // "empty file" when it has no bytes. A file whose first byte is 255 or 254 is

@@ -13,8 +13,9 @@ QString ReasonText(const Problem& problem) {
     case Kind::Missing:
         return QStringLiteral("there is no such file");
     case Kind::NotAFile:
-        return QStringLiteral("it is not a regular file (") + problem.detail +
-               QStringLiteral(")");
+        return QStringLiteral("it is not a regular file (") + problem.detail + QStringLiteral(")");
+    case Kind::CannotOpen:
+        return QStringLiteral("the file cannot be opened (") + problem.detail + QStringLiteral(")");
     case Kind::NotPdf:
         return QStringLiteral("the file is not a PDF");
     case Kind::NeedsPassword:

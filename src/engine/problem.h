@@ -12,7 +12,8 @@ struct Problem {
         None,
         ToolMissing,           // the tool could not be started
         Missing,               // no such file
-        NotAFile,              // a FIFO, a device or a folder
+        NotAFile,              // a FIFO, a device or a folder (detail: which)
+        CannotOpen,            // the file cannot be opened (detail: the system's words)
         NotPdf,                // the file is not a PDF
         NeedsPassword,         // encrypted, and no password given
         WrongPassword,         // encrypted, and the password does not open it

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tess::engine {
 
 // The window's controls as the split run reads them, as it goes: a change
@@ -24,6 +26,9 @@ public:
     virtual bool option2() const = 0;
     // 1 when "Prompt for password ..." is ticked.
     virtual int check1() const = 0;
+    // A front end that knows N as a number (the command line) gives it here,
+    // and the every-N entry is then not read.
+    virtual std::optional<double> everyN() const { return std::nullopt; }
 };
 
 } // namespace tess::engine

@@ -30,14 +30,20 @@ struct PieceJob {
     double firstPage = 0;
     double lastPage = 0;
     QString writePath;
+    // Where the whole piece belongs. An engine whose work may outlive the
+    // program (a child process) moves the piece there itself once it is
+    // whole; an in-process engine leaves that to the run.
+    QString finalPath;
     int pageCount = 0; // the file's page count, as the engine gave it
 };
 
 // How writing a piece went. `started` tells whether the engine got as far as
-// starting work (a tool that cannot be started leaves the bar alone).
+// starting work (a tool that cannot be started leaves the bar alone);
+// `landed` that the engine already moved the whole piece to its final path.
 struct PieceOutcome {
     Problem problem;
     bool started = false;
+    bool landed = false;
 
     bool ok() const { return !problem; }
 };

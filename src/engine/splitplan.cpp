@@ -3,18 +3,12 @@
 #include "engine/texts.h"
 #include "util/errortrap.h"
 #include "util/numbers.h"
-#include "util/ui.h"
 
 #include <cmath>
 
 namespace tess::engine {
 
 namespace {
-
-void enter(Trap* trap, int line) {
-    if (trap)
-        trap->enter(line);
-}
 
 // Removes blanks (code 32 only) at both ends.
 QString trimBlanks(const QString& text) {
@@ -58,27 +52,6 @@ std::optional<double> EveryNValue(const QString& everyN) {
     if (!value || *value < 1)
         return std::nullopt;
     return value;
-}
-
-std::optional<QString> ChooseEveryN(Ui& ui, const QString& entry, QString& everyN, Trap* trap) {
-    enter(trap, 144);
-    if (entry.contains(texts::CustomEntry)) {
-        for (;;) {
-            enter(trap, 146);
-            if (EveryNValue(everyN))
-                return everyN;
-            enter(trap, 148);
-            everyN = ui.inputBox(texts::CustomPrompt, QString(), texts::CustomDefault);
-            enter(trap, 150);
-            if (everyN.isEmpty())
-                return std::nullopt;
-        }
-    }
-    enter(trap, 152);
-    const QString rest = entry.mid(13);
-    enter(trap, 154);
-    everyN = rest.left(rest.indexOf(u' ') < 0 ? rest.size() : rest.indexOf(u' '));
-    return everyN;
 }
 
 double ReadEveryN(const QString& everyN) {

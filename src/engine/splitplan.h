@@ -5,12 +5,8 @@
 
 #include <optional>
 
-namespace tess {
-class Trap;
-class Ui;
-} // namespace tess
-
-// The split plan: which pages of a file go into which output piece.
+// The split plan: which pages of a file go into which output piece. Pure
+// arithmetic on texts and numbers; the prompts live in everyn.h.
 namespace tess::engine {
 
 // One output piece of a file. `number` counts from 1 in plan order and names
@@ -28,17 +24,6 @@ struct SplitPiece {
 };
 
 using Plan = QList<SplitPiece>;
-
-// The every-N text of the chosen `Combo1` entry. For the custom entry the
-// run's every-N text is used when it already holds a usable N; otherwise the
-// user is asked ("Enter every x page:", default "10", the application title)
-// until the answer is a whole number of at least 1 or empty. For a fixed entry
-// the N is read out of the entry text (" Split every 5 pages" gives "5").
-// The result is also stored in `everyN`. std::nullopt means the user
-// cancelled: the run ends. When `trap` is given, the steps record their line
-// numbers in it.
-std::optional<QString> ChooseEveryN(Ui& ui, const QString& entry, QString& everyN,
-                                    Trap* trap = nullptr);
 
 // The N an every-N text holds when it is a whole number of at least 1.
 std::optional<double> EveryNValue(const QString& everyN);

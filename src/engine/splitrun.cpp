@@ -1,14 +1,17 @@
 #include "engine/splitrun.h"
 
-#include "engine/naming.h"
-#include "engine/pagecount.h"
+#include "engine/everyn.h"
+#include "engine/piecefile.h"
 #include "engine/splitcontrols.h"
+#include "engine/splitengine.h"
 #include "engine/texts.h"
+#include "runner/runner.h"
 #include "util/errortrap.h"
-#include "util/numbers.h"
 #include "util/paths.h"
 #include "util/texts.h"
 #include "util/ui.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -18,9 +21,6 @@ namespace {
 
 // How many missing pieces the closing message names before it counts the rest.
 constexpr int MissingPiecesShown = 10;
-
-// The run's children have no windows; the style is kept for the record.
-constexpr int HiddenWindow = 0;
 
 // Clears the busy flag however the run ends.
 class BusyFlag {
@@ -34,36 +34,60 @@ private:
     bool& m_flag;
 };
 
-} // namespace
-
-runner::Command PieceCommand(const QString& input, double firstPage, double lastPage,
-                             const QString& output, const QString& password) {
-    const QString range = util::ShortestDecimal(firstPage) + u'-' + util::ShortestDecimal(lastPage);
-    return ToolCommand(
-        input, password,
-        {QStringLiteral("cat"), range, QStringLiteral("output"), ToolFileArgument(output)});
+QString MissingLine(const QString& path, const Problem& why) {
+    const QString reason = ReasonText(why);
+    return reason.isEmpty() ? path : path + QStringLiteral(": ") + reason;
 }
 
-QString DoneMessage(const QStringList& missingPieces) {
-    if (missingPieces.isEmpty())
-        return texts::Done;
-    QString message = texts::Done + QStringLiteral("\r\r") + texts::SomePiecesMissing;
-    for (const QString& path :
-         missingPieces.first(std::min<qsizetype>(missingPieces.size(), MissingPiecesShown)))
-        message += u'\r' + path;
-    if (missingPieces.size() > MissingPiecesShown)
-        message +=
-            u'\r' + texts::AndMore(static_cast<int>(missingPieces.size()) - MissingPiecesShown);
+} // namespace
+
+QString UnreadableMessage(const QString& input, const Problem& why) {
+    // A failure the engine could not put a name to adds nothing.
+    if (!why || (why.kind == Problem::Kind::Damaged && why.detail.isEmpty()))
+        return texts::UnableToRead(input);
+    return texts::UnableToRead(input) + QStringLiteral("\r\r") + texts::ReasonLine(ReasonText(why));
+}
+
+QString DoneMessage(const SplitSummary& summary) {
+    QString message = summary.end == SplitSummary::End::Stopped
+                          ? texts::StoppedAfter(static_cast<int>(summary.writtenPieces.size()))
+                          : texts::Done;
+    const QStringList& missing = summary.missingPieces;
+    if (!missing.isEmpty()) {
+        message += QStringLiteral("\r\r") + texts::SomePiecesMissing;
+        const qsizetype shown = std::min<qsizetype>(missing.size(), MissingPiecesShown);
+        for (qsizetype i = 0; i < shown; ++i)
+            message += u'\r' + MissingLine(missing.at(i), summary.missingWhy.value(i));
+        if (missing.size() > MissingPiecesShown)
+            message +=
+                u'\r' + texts::AndMore(static_cast<int>(missing.size()) - MissingPiecesShown);
+    }
+    for (const Replacement& replaced : summary.replacements) {
+        message += QStringLiteral("\r\r") +
+                   texts::PiecesReplaced(replaced.laterInput, replaced.earlierInput);
+        for (const QString& piece : replaced.pieces)
+            message += u'\r' + piece;
+        if (replaced.remaining > 0)
+            message += u'\r' + texts::PiecesRemain(replaced.remaining, replaced.earlierInput);
+    }
     return message;
 }
 
-SplitRun::SplitRun(Ui& ui, SplitControls& controls) : m_ui(ui), m_controls(controls) {}
+SplitRun::SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine)
+    : m_ui(ui), m_controls(controls), m_engine(engine) {}
 
 template <typename Work> bool SplitRun::step(Trap& trap, int line, Work&& work) {
     if (trap.step(line, std::forward<Work>(work)))
         return true;
     ++m_summary.errorReports;
     return false;
+}
+
+void SplitRun::stop() {
+    if (!m_splitBusy)
+        return;
+    m_stopRequested = true;
+    m_engine.stop();
 }
 
 void SplitRun::PushButton2_Click() {
@@ -74,6 +98,9 @@ void SplitRun::PushButton2_Click() {
     trap.enter(102);
     const BusyFlag busy(m_splitBusy);
     m_summary = SplitSummary();
+    m_writtenBy.clear();
+    m_stopRequested = false;
+    m_engine.resetStop();
     run(trap);
     trap.enter(246);
 }
@@ -96,17 +123,25 @@ void SplitRun::run(Trap& trap) {
 
     int fileCount = 0;
     step(trap, 108, [&] { fileCount = m_controls.listCount(); });
+    // Every input of the batch, as listed when the run starts: no piece may
+    // ever replace one of them.
+    QStringList inputs;
+    for (int position = 1; position <= fileCount; ++position)
+        inputs.append(m_controls.listItem(position));
+    BatchPlanner planner(inputs);
     QString everyN; // belongs to this run only
     m_summary.end = SplitSummary::End::Finished;
     for (int position = 1; position <= fileCount; ++position) {
-        if (!splitFile(trap, position, everyN))
+        if (m_stopRequested || !splitFile(trap, position, everyN, planner))
             break;
     }
+    if (m_stopRequested)
+        m_summary.end = SplitSummary::End::Stopped;
     finish(trap);
 }
 
 // One file of the list. False when the run must leave the file loop.
-bool SplitRun::splitFile(Trap& trap, int position, QString& everyN) {
+bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner& planner) {
     // Entries removed during the run: the loop ends with the list.
     if (position > m_controls.listCount())
         return false;
@@ -124,6 +159,8 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN) {
             bar->setText(texts::Processing + util::GetFileName(input));
     });
     step(trap, 116, [&] { m_ui.yield(); });
+    if (m_stopRequested)
+        return false;
     step(trap, 118, [&] { m_ui.setBusy(true); });
 
     QString password;
@@ -134,11 +171,16 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN) {
         step(trap, 140, [&] {
             password = m_ui.inputBox(texts::PasswordPrompt(input), texts::PasswordTitle, QString());
         });
+    if (m_stopRequested)
+        return false;
 
     // With neither mode selected the run splits by fixed number.
     bool byRange = false;
     step(trap, 142, [&] { byRange = m_controls.option2() && !m_controls.option1(); });
-    if (!byRange) {
+    std::optional<double> given;
+    if (!byRange)
+        given = m_controls.everyN();
+    if (!byRange && !given) {
         bool cancelled = false;
         step(trap, 142, [&] {
             cancelled = !ChooseEveryN(m_ui, m_controls.combo1(), everyN, &trap).has_value();
@@ -149,71 +191,156 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN) {
         }
     }
 
-    int pageCount = 0;
-    step(trap, 156, [&] { pageCount = GetPageCount(input, password); });
+    PageCount count;
+    step(trap, 156, [&] { count = m_engine.pageCount(input, password); });
+    if (count.problem.kind == Problem::Kind::Stopped)
+        return false;
     trap.enter(158);
-    if (pageCount < 1) {
+    if (count.pages < 1) {
         m_summary.unreadableFiles.append(input);
-        step(trap, 226, [&] { m_ui.showMessage(texts::UnableToRead(input)); });
+        m_summary.unreadableWhy.append(count.problem);
+        step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
         trap.enter(228);
+        m_engine.releaseFile(input);
         return true;
     }
     trap.enter(160);
 
     // A plan that cannot be made gives no pieces: nothing is ever written
     // with bounds the user did not ask for.
-    Plan plan;
+    FilePlan plan;
     step(trap, 162, [&] {
-        plan = byRange ? PlanRanges(m_controls.text2()) : PlanEveryN(pageCount, ReadEveryN(everyN));
+        SplitMode mode = Ranges{m_controls.text2()};
+        if (!byRange)
+            mode = EveryN{given ? *given : ReadEveryN(everyN)};
+        plan = planner.plan(input, count.pages, mode, m_controls.text1());
     });
     ++m_summary.filesDone;
     trap.enter(172);
-    for (qsizetype k = 0; k < plan.size(); ++k) {
-        writePiece(trap, input, password, static_cast<int>(k + 1), static_cast<int>(plan.size()),
-                   plan.at(k));
+    for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
+        if (m_stopRequested)
+            break;
+        writePiece(trap, password, plan, k, planner);
         trap.enter(224);
     }
+    m_engine.releaseFile(input);
     return true;
 }
 
-void SplitRun::writePiece(Trap& trap, const QString& input, const QString& password, int piece,
-                          int pieceCount, const SplitPiece& bounds) {
+void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
+                          BatchPlanner& planner) {
     ProgressBar* bar = m_ui.progressBar();
+    const int pieceCount = static_cast<int>(plan.pieces.size());
     step(trap, 174, [&] {
         if (bar)
-            bar->setText(texts::PieceCaption(piece, pieceCount));
+            bar->setText(texts::PieceCaption(static_cast<int>(index + 1), pieceCount));
     });
     // An entry that gives no piece is reported here, and nothing is written
     // for it.
     if (!step(trap, 176, [&] {
+            const SplitPiece& bounds = plan.pieces.at(index).bounds;
             if (!bounds.isValid())
                 throw RuntimeError(bounds.error);
         }))
         return;
-    QString output;
-    if (!step(trap, 190,
-              [&] { output = m_controls.text1() + u'/' + MakePieceName(input, bounds.number); }))
-        return;
-    step(trap, 192, [&] { util::RemoveFile(output); });
-    runner::Command command;
-    if (!step(trap, 206, [&] {
-            command = PieceCommand(input, bounds.firstPage, bounds.lastPage, output, password);
+    // The output folder is read for every piece: a change made during a file
+    // moves the rest of its pieces, checked anew.
+    if (!step(trap, 190, [&] {
+            const QString folder = m_controls.text1();
+            if (folder != plan.folder)
+                planner.moveRest(plan, index, folder);
         }))
         return;
-    int status = -1;
-    step(trap, 214, [&] {
-        status =
-            runner::RunAndWaitProgress(command, HiddenWindow, bar, bar ? bar->text() : QString(),
-                                       bar ? bar->value() : 0, m_controls.listCount());
-    });
-    // The tool's word alone is not enough: a piece is there when the file is.
-    if (status == 0 && util::FileExists(output))
-        m_summary.writtenPieces.append(output);
-    else
-        m_summary.missingPieces.append(output);
+    const PlannedPiece& piece = plan.pieces.at(index);
+    if (!piece.write) {
+        noteMissing(piece.output, piece.problem);
+        return;
+    }
+    if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
+        noteReplacement(piece.problem.detail, plan.input, piece.output);
+
+    step(trap, 192, [&] { util::RemoveFile(piece.output); });
+    if (m_stopRequested) {
+        noteMissing(piece.output, {Problem::Kind::Stopped, {}});
+        return;
+    }
+    const PartFile part = MakePartFile(piece.output);
+    if (!part.path.isEmpty()) {
+        PieceJob job;
+        job.input = plan.input;
+        job.password = password;
+        job.firstPage = piece.bounds.firstPage;
+        job.lastPage = piece.bounds.lastPage;
+        job.writePath = part.path;
+        job.finalPath = piece.output;
+        job.pageCount = plan.pages;
+        const QString caption = bar ? bar->text() : QString();
+        const int startValue = bar ? bar->value() : 0;
+        const int fileCount = m_controls.listCount();
+        Tick tick;
+        if (bar)
+            tick = [&](qint64 cycle) {
+                if (const auto text = runner::WaitingCaption(caption, cycle))
+                    bar->setText(*text);
+                if (const auto value = runner::WaitingPosition(cycle, startValue, fileCount))
+                    bar->setValue(*value);
+            };
+        PieceOutcome outcome;
+        step(trap, 214, [&] { outcome = m_engine.writePiece(job, tick); });
+        if (bar && outcome.started)
+            bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
+        Problem why = outcome.problem;
+        if (!why && !outcome.landed)
+            why = LandPart(part.path, piece.output);
+        if (why) {
+            if (why.kind == Problem::Kind::WriteFailed && why.detail.isEmpty())
+                why = FailedPieceProblem(part.path, piece.problem ? piece.problem : why);
+            DiscardPart(part.path);
+            noteMissing(piece.output, why);
+            return;
+        }
+    } else {
+        noteMissing(piece.output, part.problem);
+        return;
+    }
+    // A piece is there when its file is, whole: the engine's word alone is not
+    // enough.
+    const QFileInfo written(piece.output);
+    if (written.isFile() && written.size() > 0) {
+        m_summary.writtenPieces.append(piece.output);
+        m_writtenBy[plan.input].append(piece.output);
+    } else
+        noteMissing(piece.output, {Problem::Kind::WriteFailed, {}});
+}
+
+void SplitRun::noteMissing(const QString& output, const Problem& why) {
+    m_summary.missingPieces.append(output);
+    m_summary.missingWhy.append(why);
+}
+
+void SplitRun::noteReplacement(const QString& earlier, const QString& later, const QString& piece) {
+    for (Replacement& replaced : m_summary.replacements) {
+        if (replaced.earlierInput == earlier && replaced.laterInput == later) {
+            replaced.pieces.append(piece);
+            return;
+        }
+    }
+    m_summary.replacements.append({earlier, later, {piece}, 0});
 }
 
 void SplitRun::finish(Trap& trap) {
+    // What is left of each earlier input beside the pieces that replaced some
+    // of its own.
+    QStringList replacedPieces;
+    for (const Replacement& replaced : std::as_const(m_summary.replacements))
+        replacedPieces += replaced.pieces;
+    for (Replacement& replaced : m_summary.replacements) {
+        const QStringList own = m_writtenBy.value(replaced.earlierInput);
+        replaced.remaining =
+            static_cast<int>(std::count_if(own.cbegin(), own.cend(), [&](const QString& piece) {
+                return !replacedPieces.contains(piece);
+            }));
+    }
     ProgressBar* bar = m_ui.progressBar();
     step(trap, 234, [&] { m_ui.setBusy(false); });
     step(trap, 236, [&] {
@@ -224,7 +351,7 @@ void SplitRun::finish(Trap& trap) {
         if (bar)
             bar->setText(tess::texts::ProgressBarAtRest);
     });
-    step(trap, 240, [&] { m_ui.showMessage(DoneMessage(m_summary.missingPieces)); });
+    step(trap, 240, [&] { m_ui.showMessage(DoneMessage(m_summary)); });
 }
 
 } // namespace tess::engine

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/splitplan.h"
-#include "runner/runner.h"
+#include "engine/plan.h"
+#include "engine/problem.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,24 +14,19 @@ class Ui;
 } // namespace tess
 
 // The split run behind "Start Splitting": every file of the list, one after
-// the other, cut into pieces by pdftk, one run of the tool per piece.
+// the other, planned and then cut into pieces by the engine.
 namespace tess::engine {
 
 class SplitControls;
+class SplitEngine;
 
-// The tool's arguments for one piece (ToolCommand): [input, "cat",
-// "first-last", "output", output] and no input; with a password ["A=" input,
-// "input_pw", "PROMPT", "cat", ...] and the password and a line feed on
-// standard input. Paths are given as ToolFileArgument gives them; bounds in
-// their shortest decimal form.
-runner::Command PieceCommand(const QString& input, double firstPage, double lastPage,
-                             const QString& output, const QString& password);
-
-// The message that closes a run: "Done." when every piece was written;
-// otherwise "Done.", CR CR, "Some pieces could not be written:" and the
-// missing output paths one per line (CR), at most ten, then
-// "... and N more".
-QString DoneMessage(const QStringList& missingPieces);
+// Pieces of one input that a later input of the same name replaced.
+struct Replacement {
+    QString earlierInput;
+    QString laterInput;
+    QStringList pieces; // the earlier input's pieces that were replaced
+    int remaining = 0;  // the earlier input's pieces still in place beside them
+};
 
 // What the last run came to, for a front end that reports it by itself.
 struct SplitSummary {
@@ -38,29 +35,44 @@ struct SplitSummary {
         NoFiles,   // "No files added."
         NoFolder,  // "Folder does not exist. ..."
         Cancelled, // the custom N prompt was cancelled
+        Stopped,   // the user stopped the run
         Finished,  // every file was worked on
     };
     End end = End::NotRun;
-    QStringList unreadableFiles; // files whose page count was below 1
-    QStringList writtenPieces;   // output paths the tool wrote
-    QStringList missingPieces;   // output paths the tool did not write
-    int errorReports = 0;        // error reports shown during the run
-    int filesDone = 0;           // files that reached their pieces
+    QStringList unreadableFiles;  // files whose page count was below 1
+    QList<Problem> unreadableWhy; // the reason of each, in the same order
+    QStringList writtenPieces;    // output paths written whole
+    QStringList missingPieces;    // output paths not written
+    QList<Problem> missingWhy;    // the reason of each, in the same order
+    QList<Replacement> replacements;
+    int errorReports = 0; // error reports shown during the run
+    int filesDone = 0;    // files that reached their pieces
 
     bool succeeded() const {
         return end == End::Finished && unreadableFiles.isEmpty() && missingPieces.isEmpty() &&
-               errorReports == 0;
+               replacements.isEmpty() && errorReports == 0;
     }
 };
 
+// The message that closes a run: "Done." (or, for a stopped run, how many
+// pieces were written), then, each after an empty line, the pieces not
+// written with their reasons (at most ten, then "... and N more"), and the
+// pieces that a later input of the same name replaced.
+QString DoneMessage(const SplitSummary& summary);
+
+// The "Unable to read: " message of a file, with a line that gives the
+// reason when it is known.
+QString UnreadableMessage(const QString& input, const Problem& why);
+
 // One window's split run. It reads the controls as it goes (a change made
 // during a run takes effect where the run next reads it), talks to the user
-// through `ui`, and reports run-time errors through the error trap of
-// "PushButton2_Click", going on with the next step. A piece counts as written
-// when the tool ended with status 0 and the output file exists.
+// through `ui`, works through `engine`, and reports run-time errors through
+// the error trap of "PushButton2_Click", going on with the next step. Each
+// file is planned before its first piece is written; a piece that would
+// replace an input of the batch is never written.
 class SplitRun {
 public:
-    SplitRun(Ui& ui, SplitControls& controls);
+    SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine);
 
     // "Start Splitting". Returns when the run has ended; does nothing while a
     // run is under way (a press during a run's waits).
@@ -69,21 +81,31 @@ public:
     // True from the start of a run until it ends.
     bool SplitBusy() const { return m_splitBusy; }
 
+    // Stops the run under way: the piece being written is abandoned (its
+    // tool ended, its partial file removed) and no further piece is begun.
+    // The closing message says the run was stopped.
+    void stop();
+
     // The last run's result; a press refused during a run leaves it alone.
     const SplitSummary& summary() const { return m_summary; }
 
 private:
     void run(Trap& trap);
-    bool splitFile(Trap& trap, int position, QString& everyN);
-    void writePiece(Trap& trap, const QString& input, const QString& password, int piece,
-                    int pieceCount, const SplitPiece& bounds);
+    bool splitFile(Trap& trap, int position, QString& everyN, BatchPlanner& planner);
+    void writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
+                    BatchPlanner& planner);
+    void noteMissing(const QString& output, const Problem& why);
+    void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
     void finish(Trap& trap);
     template <typename Work> bool step(Trap& trap, int line, Work&& work);
 
     Ui& m_ui;
     SplitControls& m_controls;
+    SplitEngine& m_engine;
     bool m_splitBusy = false;
+    bool m_stopRequested = false;
     SplitSummary m_summary;
+    QHash<QString, QStringList> m_writtenBy; // input -> pieces written this run
 };
 
 } // namespace tess::engine

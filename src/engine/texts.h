@@ -42,6 +42,30 @@ inline QString PieceCaption(int piece, int pieceCount) {
            QString::number(pieceCount);
 }
 
+// The reason line under a message.
+inline QString ReasonLine(const QString& reason) {
+    return QStringLiteral("Reason: ") + reason + u'.';
+}
+
+// The closing message of a stopped run.
+inline QString StoppedAfter(int written) {
+    return QStringLiteral("Stopped. ") + QString::number(written) +
+           (written == 1 ? QStringLiteral(" piece was") : QStringLiteral(" pieces were")) +
+           QStringLiteral(" written before the run was stopped.");
+}
+
+// Pieces of an earlier input replaced by a later one of the same name.
+inline QString PiecesReplaced(const QString& later, const QString& earlier) {
+    return QStringLiteral("These pieces of ") + earlier + QStringLiteral(" were replaced by ") +
+           QStringLiteral("pieces of ") + later + QStringLiteral(", which has the same name:");
+}
+inline QString PiecesRemain(int count, const QString& earlier) {
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" piece of ") : QStringLiteral(" pieces of ")) + earlier +
+           (count == 1 ? QStringLiteral(" remains") : QStringLiteral(" remain")) +
+           QStringLiteral(" beside them.");
+}
+
 // The closing message when some pieces were not written.
 inline const QString SomePiecesMissing = QStringLiteral("Some pieces could not be written:");
 inline QString AndMore(int count) {

@@ -5,6 +5,7 @@
 #include "util/ui.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +16,9 @@
 #include <cstring>
 #include <functional>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace tess::runner {
 
 namespace {
@@ -22,6 +26,8 @@ namespace {
 constexpr int TickMilliseconds = 100;
 constexpr qint64 FirstWaitingCycle = 50;
 constexpr qint64 CyclesPerMove = 150;
+// How long a child asked to end may take before it is killed.
+constexpr int StopGraceMilliseconds = 2000;
 
 // QProcess reports a failed start only as text: the failing call, ": " and
 // the error's description. The description is matched back to its number.
@@ -56,11 +62,32 @@ int ErrnoOfProgram(const QString& program) {
     return QFileInfo::exists(program) ? EACCES : ENOENT;
 }
 
-// `onTick` (may be empty) runs on every 100 ms tick while the child runs.
-int Run(const Command& command, std::optional<int> windowStyle,
-        const std::function<void(qint64 cycle)>& onTick, bool* started) {
-    NormalizeWindowStyle(windowStyle);
-    *started = false;
+// Ends the child's whole process group: first politely, then for good.
+void EndChild(QProcess& process, const bool& ended) {
+    const qint64 pid = process.processId();
+    if (pid <= 0)
+        return;
+    ::kill(-static_cast<pid_t>(pid), SIGTERM);
+    QDeadlineTimer grace(StopGraceMilliseconds);
+    while (!ended && process.state() != QProcess::NotRunning && !grace.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!ended && process.state() != QProcess::NotRunning)
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    process.waitForFinished(-1);
+}
+
+bool StopAsked(const RunOptions& options) {
+    return options.stop && options.stop->load();
+}
+
+} // namespace
+
+RunResult RunChild(const Command& command, const RunOptions& options) {
+    RunResult result;
+    if (StopAsked(options)) {
+        result.stopped = true;
+        return result;
+    }
 
     QProcess process;
     process.setProgram(command.program);
@@ -68,21 +95,32 @@ int Run(const Command& command, std::optional<int> windowStyle,
     // Nothing of the child's output is shown, and with no pipe to the parent
     // the child finishes its work even when the program ends first.
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (options.keepErrorOutput <= 0)
+        process.setStandardErrorFile(QProcess::nullDevice());
     if (command.input.isEmpty())
         process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     bool ended = false;
     QObject::connect(&process, &QProcess::finished, [&ended] { ended = true; });
+    if (options.keepErrorOutput > 0) {
+        QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+            const QByteArray chunk = process.readAllStandardError();
+            const qsizetype room = options.keepErrorOutput - result.errorOutput.size();
+            if (room > 0)
+                result.errorOutput += chunk.left(room);
+        });
+    }
 
     process.start();
     if (!process.waitForStarted(-1)) {
         int number = ErrnoFromStartMessage(process.errorString());
         if (number == 0)
             number = ErrnoOfProgram(command.program);
-        return StartErrorBase + number;
+        result.exitCode = StartErrorBase + number;
+        return result;
     }
-    *started = true;
+    result.started = true;
 
     if (!command.input.isEmpty()) {
         process.write(command.input);
@@ -97,26 +135,36 @@ int Run(const Command& command, std::optional<int> windowStyle,
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(TickMilliseconds);
     qint64 cycle = 0;
-    if (onTick) {
+    if (options.onTick) {
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             if (!ended)
-                onTick(++cycle);
+                options.onTick(++cycle);
         });
         ticker.start();
     }
 
     // A loop of our own rather than a nested QEventLoop: a request to leave
     // the event loops must not end the wait while the child runs.
-    while (!ended && process.state() != QProcess::NotRunning)
+    while (!ended && process.state() != QProcess::NotRunning) {
+        if (StopAsked(options)) {
+            ticker.stop();
+            EndChild(process, ended);
+            result.stopped = true;
+            break;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     ticker.stop();
+    if (options.keepErrorOutput > 0 && result.errorOutput.size() < options.keepErrorOutput)
+        result.errorOutput += process.readAllStandardError().left(options.keepErrorOutput -
+                                                                  result.errorOutput.size());
 
     if (process.exitStatus() == QProcess::CrashExit)
-        return 128 + process.exitCode();
-    return process.exitCode();
+        result.exitCode = 128 + process.exitCode();
+    else
+        result.exitCode = process.exitCode();
+    return result;
 }
-
-} // namespace
 
 int NormalizeWindowStyle(std::optional<int> windowStyle) {
     if (!windowStyle || *windowStyle < 0 || *windowStyle > 6)
@@ -147,8 +195,8 @@ std::optional<int> WaitingPosition(qint64 cycle, int startValue, int fileCount) 
 }
 
 int RunAndWait(const Command& command, std::optional<int> windowStyle) {
-    bool started = false;
-    return Run(command, windowStyle, {}, &started);
+    NormalizeWindowStyle(windowStyle);
+    return RunChild(command, {}).exitCode;
 }
 
 int RunAndWaitProgress(const Command& command, std::optional<int> windowStyle,
@@ -163,11 +211,13 @@ int RunAndWaitProgress(const Command& command, std::optional<int> windowStyle,
         if (const auto value = WaitingPosition(cycle, startValue, fileCount))
             bar->setValue(*value);
     };
-    bool started = false;
-    const int result = Run(command, windowStyle, onTick, &started);
-    if (started)
+    NormalizeWindowStyle(windowStyle);
+    RunOptions options;
+    options.onTick = onTick;
+    const RunResult result = RunChild(command, options);
+    if (result.started)
         bar->setText(caption.isEmpty() ? texts::ProgressBarAtRest : caption);
-    return result;
+    return result.exitCode;
 }
 
 } // namespace tess::runner

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace tess {
@@ -26,6 +28,35 @@ struct Command {
     QStringList arguments;
     QByteArray input;
 };
+
+// What a caller may ask of one run beyond waiting for it.
+struct RunOptions {
+    // Runs on every 100 ms tick while the child runs, with the tick's number
+    // (from 1). May be empty.
+    std::function<void(qint64 cycle)> onTick;
+    // When it becomes true the child is ended: terminated, then killed when it
+    // is still there 2 s later. Read on every pass of the wait, so an event
+    // handler or a signal notifier that sets it ends the wait at once. A run
+    // asked to stop before it starts does not start.
+    const std::atomic<bool>* stop = nullptr;
+    // Keep up to this many bytes of the child's standard error (for telling
+    // why the tool failed; never shown as it is). 0 discards it.
+    qsizetype keepErrorOutput = 0;
+};
+
+// How a run went.
+struct RunResult {
+    int exitCode = 0; // the child's status, 128 + signal, or StartErrorBase + errno
+    bool started = false;
+    bool stopped = false;   // ended because `stop` was set
+    QByteArray errorOutput; // the kept part of standard error
+};
+
+// Starts the command and waits as RunOptions says, yielding to the event loop.
+// The child runs in a process group of its own, so that ending it ends what
+// it started too, and a terminal's Ctrl-C reaches only this program, which
+// decides what to end.
+RunResult RunChild(const Command& command, const RunOptions& options);
 
 // The window style a run is started with: absent, below 0 or above 6 gives 6.
 // Children here have no windows, so it has no further effect.

@@ -95,20 +95,7 @@ QString BesideProgram(const QString& name) {
     return folder + u'/' + name;
 }
 
-namespace {
-QString& toolPathOverride() {
-    static QString path;
-    return path;
-}
-} // namespace
-
-void SetToolPathOverride(const QString& path) {
-    toolPathOverride() = path;
-}
-
 QString ToolPath() {
-    if (!toolPathOverride().isEmpty())
-        return toolPathOverride();
     const QString beside = BesideProgram(QStringLiteral("pdftk"));
     const QFileInfo info(beside);
     if (info.isFile() && info.isExecutable())

@@ -39,11 +39,6 @@ QString BesideProgram(const QString& name);
 // "pdftk" (found on PATH at start).
 QString ToolPath();
 
-// Test seam: while `path` is not empty, ToolPath() gives it instead, so a test
-// can run a stand-in tool of its own without placing it where other test
-// programs would find it. Nothing but tests calls this.
-void SetToolPathOverride(const QString& path);
-
 // A private folder (mode 0700) made once per process under the temporary
 // folder and removed at exit. Empty when it cannot be made.
 QString PrivateTempFolder();

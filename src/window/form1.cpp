@@ -33,7 +33,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -89,7 +91,8 @@ bool storedBool(const QString& text) {
 } // namespace
 
 Form1::Form1(QWidget* parent, ExitFunction exitFunction)
-    : QWidget(parent), m_list(new tess::filelist::FileListModel(this)), m_splitRun(*this, *this),
+    : QWidget(parent), m_list(new tess::filelist::FileListModel(this)),
+      m_splitRun(*this, *this, m_engine),
       m_exit(exitFunction ? std::move(exitFunction) : ExitFunction(&Form1::EndProgram)) {
     createControls();
     setTabOrder();
@@ -177,6 +180,16 @@ void Form1::createControls() {
     c.ProgressBar1 = new CaptionProgressBar(this);
     place(c.ProgressBar1, 120, 8200, 7800, 405);
 
+    // Not one of the designed controls: it only appears during a run, over the
+    // bar's right end, so every other control keeps its place.
+    c.StopButton = new QToolButton(this);
+    c.StopButton->setText(texts::StopCaption);
+    c.StopButton->setFont(arialBold(9));
+    c.StopButton->setToolTip(texts::StopToolTip);
+    c.StopButton->setFocusPolicy(Qt::NoFocus);
+    place(c.StopButton, 120 + 7800 - 900 - 30, 8200 + 30, 900, 405 - 60);
+    c.StopButton->hide();
+
     // Before start-up restores the split mode, "Split By Range" is chosen.
     c.Option2->setChecked(true);
 }
@@ -196,6 +209,9 @@ void Form1::connectHandlers() {
     const Controls& c = m_controls;
     connect(c.PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(c.PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(c.StopButton, &QToolButton::clicked, this, &Form1::StopButton_Click);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &Form1::StopButton_Click);
     connect(c.PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(c.PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(c.PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
@@ -332,7 +348,16 @@ void Form1::PushButton1_Click() {
 }
 
 void Form1::PushButton2_Click() {
+    if (m_splitRun.SplitBusy())
+        return; // a press during a run does nothing
+    m_controls.StopButton->show();
+    m_controls.StopButton->raise();
     m_splitRun.PushButton2_Click();
+    m_controls.StopButton->hide();
+}
+
+void Form1::StopButton_Click() {
+    m_splitRun.stop();
 }
 
 bool Form1::SplitBusy() const {

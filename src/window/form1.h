@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/pdftkengine.h"
 #include "engine/splitcontrols.h"
 #include "engine/splitrun.h"
 #include "filelist/filelistmodel.h"
@@ -16,6 +17,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 namespace tess::window {
 
@@ -61,6 +63,8 @@ public:
         QLineEdit* Text1 = nullptr;
         QLineEdit* Text2 = nullptr;
         CaptionProgressBar* ProgressBar1 = nullptr;
+        // Shown over the bar's right end while a run is under way.
+        QToolButton* StopButton = nullptr;
     };
 
     explicit Form1(QWidget* parent = nullptr, ExitFunction exitFunction = {});
@@ -92,6 +96,8 @@ public:
     void PushButton6_Click();
     void PushButton7_Click();
     void PushButton8_Click();
+    // Stop (or Escape) during a run.
+    void StopButton_Click();
     void PushButton_MouseMove();
     void Form_MouseMove();
     void ListView1_OLEDragDrop(const QStringList& droppedPaths);
@@ -141,6 +147,7 @@ private:
 
     Controls m_controls;
     tess::filelist::FileListModel* m_list = nullptr;
+    tess::engine::PdftkEngine m_engine;
     tess::engine::SplitRun m_splitRun;
     ExitFunction m_exit;
     QString m_lastFolder;

@@ -26,6 +26,9 @@ inline const QString RangeHelpCaption = QStringLiteral("What is this feature?");
 inline const QString OutputFrameCaption = QStringLiteral("Save Results To This Folder");
 inline const QString BrowseCaption = QStringLiteral("...");
 inline const QString StartCaption = QStringLiteral("Start Splitting");
+inline const QString StopCaption = QStringLiteral("Stop");
+inline const QString StopToolTip =
+    QStringLiteral("Stop the run (Esc): the piece under way is abandoned and removed");
 
 // The boxes' texts before start-up restores them; they stay only when the
 // restore fails.

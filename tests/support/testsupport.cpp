@@ -57,8 +57,7 @@ bool FakeUi::askYesNo(const QString& text) {
     return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
 }
 
-QString FakeUi::inputBox(const QString& prompt, const QString& title,
-                         const QString& defaultText) {
+QString FakeUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     prompts.append({prompt, title, defaultText});
     return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
 }
@@ -102,11 +101,45 @@ bool makeEncryptedPdf(const QString& path, int pages, const QString& userPasswor
     const QString plain = path + QStringLiteral(".plain.pdf");
     if (!minipdf::writePdf(plain, pages))
         return false;
-    const int rc = QProcess::execute(QStringLiteral("pdftk"),
-                                     {plain, QStringLiteral("output"), path,
-                                      QStringLiteral("user_pw"), userPassword});
+    const int rc =
+        QProcess::execute(QStringLiteral("pdftk"), {plain, QStringLiteral("output"), path,
+                                                    QStringLiteral("user_pw"), userPassword});
     QFile::remove(plain);
     return rc == 0 && QFile::exists(path);
+}
+
+bool makePdfWithInfo(const QString& path, int pages, const QByteArray& info) {
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    const QString infoFile = path + QStringLiteral(".info.txt");
+    QFile file(infoFile);
+    if (!minipdf::writePdf(plain, pages) || !file.open(QIODevice::WriteOnly) ||
+        file.write(info) != info.size())
+        return false;
+    file.close();
+    const int rc =
+        QProcess::execute(QStringLiteral("pdftk"), {plain, QStringLiteral("update_info"), infoFile,
+                                                    QStringLiteral("output"), path});
+    QFile::remove(plain);
+    QFile::remove(infoFile);
+    return rc == 0 && QFile::exists(path);
+}
+
+QByteArray toolReport(int pages) {
+    QByteArray report = "PdfID0: 1\nNumberOfPages: " + QByteArray::number(pages) + '\n';
+    for (int page = 1; page <= pages; ++page)
+        report += "PageMediaBegin\nPageMediaNumber: " + QByteArray::number(page) +
+                  "\nPageMediaRotation: 0\nPageMediaRect: 0 0 " + QByteArray::number(200 + page) +
+                  " 300\nPageMediaDimensions: " + QByteArray::number(200 + page) + " 300\n";
+    return report;
+}
+
+QByteArray toolReportScript(const QByteArray& variable) {
+    return "printf 'PdfID0: 1\\nNumberOfPages: %s\\n' \"$" + variable +
+           "\"\n"
+           "i=1; while [ \"$i\" -le \"$" +
+           variable +
+           "\" ]; do printf 'PageMediaBegin\\nPageMediaNumber: %s\\n' \"$i\"; i=$((i + 1)); "
+           "done\n";
 }
 
 QList<int> pagesOf(const QString& pdfPath) {
@@ -130,8 +163,8 @@ void writeScript(const QString& path, const QByteArray& body) {
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
     file.write(body);
     file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 QString readText(const QString& path) {

@@ -36,9 +36,9 @@ public:
     int value() const override { return m_value; }
     void setValue(int value) override;
 
-    QStringList texts;   // every caption set, in order
-    QList<int> values;   // every position set, in order
-    QStringList events;  // "text:<caption>" and "value:<n>" interleaved, in order
+    QStringList texts;  // every caption set, in order
+    QList<int> values;  // every position set, in order
+    QStringList events; // "text:<caption>" and "value:<n>" interleaved, in order
 
 private:
     QString m_text = QStringLiteral("Progress Bar");
@@ -94,6 +94,19 @@ private:
 
 // Writes a PDF of `pages` pages (page k is 200 + k points wide).
 void makePdf(const QString& path, int pages, const QString& title = QString());
+
+// Writes a PDF of `pages` pages and then sets its document information and
+// bookmarks with pdftk's own update_info from `info` (pdftk's info format;
+// "&#10;" in a value is a line break).
+bool makePdfWithInfo(const QString& path, int pages, const QByteArray& info);
+
+// The report pdftk's data_dump writes for a plain file of `pages` pages:
+// the count, then a page record for every page. For stand-ins of the tool.
+QByteArray toolReport(int pages);
+
+// The same report written by a shell stand-in: a snippet of sh that prints
+// it for the page count held in the shell variable named `variable`.
+QByteArray toolReportScript(const QByteArray& variable);
 
 // Makes an encrypted copy of a new `pages`-page PDF with pdftk's own
 // user_pw. Fails the calling test when pdftk cannot do it.

@@ -1,0 +1,206 @@
+#include "app/options.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tess::app {
+
+namespace {
+
+// No password is this long; a larger file is not a password file.
+constexpr qint64 PasswordFileLimit = 64 * 1024;
+
+const char* const Usage =
+    "Usage: tessaline split (--every N | --ranges TEXT) --output DIR [OPTIONS] PATH...\n"
+    "       tessaline            (opens the window)\n"
+    "\n"
+    "Splits every PDF file given, and every matching file in the folders given,\n"
+    "into pieces named NAME-0001.pdf, NAME-0002.pdf, ... in the output folder.\n"
+    "Each piece is written under a temporary name and takes its own name only\n"
+    "once it is whole; a piece that would replace one of the input files is\n"
+    "never written.\n"
+    "\n"
+    "  --every N             a piece every N pages (N a whole number of at least 1)\n"
+    "  --ranges TEXT         one piece per page range, as in \"2-6, 8-10\"\n"
+    "  --output DIR          the folder that receives the pieces (must exist)\n"
+    "  --ext EXT             extension of the files taken from folders (default pdf;\n"
+    "                        * for every file)\n"
+    "  --password-file FILE  the first line of FILE is the password of every file\n"
+    "  --dry-run             print the plan (pages, pieces, output paths, problems)\n"
+    "                        and write nothing\n"
+    "  --quiet               no progress; only problems are reported\n"
+    "  --help                this text\n"
+    "  --version             the version\n"
+    "\n"
+    "Ctrl-C (or SIGTERM, SIGHUP) stops the run: the piece under way is abandoned\n"
+    "and removed, and what was written is listed.\n"
+    "\n"
+    "Exit status: 0 every file split and every piece written; 1 a file could not\n"
+    "be read, a piece not written, or (with --dry-run) the plan has a problem;\n"
+    "2 a usage error or a missing output folder; 129, 130, 143 stopped by SIGHUP,\n"
+    "SIGINT, SIGTERM.\n";
+
+bool IsOption(const QString& word, const QString& name) {
+    return word == name || word.startsWith(name + u'=');
+}
+
+ParsedCommandLine Failure(const QString& problem) {
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::UsageError;
+    parsed.problem = problem;
+    return parsed;
+}
+
+ParsedCommandLine Just(ParsedCommandLine::Action action) {
+    ParsedCommandLine parsed;
+    parsed.action = action;
+    return parsed;
+}
+
+} // namespace
+
+QString UsageText() {
+    return QString::fromLatin1(Usage);
+}
+
+ParsedCommandLine ParseCommandLine(const QStringList& words) {
+    using Action = ParsedCommandLine::Action;
+    if (words.isEmpty() || words.first() == QStringLiteral("--help") ||
+        words.first() == QStringLiteral("-h"))
+        return Just(Action::Help);
+    if (words.first() == QStringLiteral("--version"))
+        return Just(Action::Version);
+    if (words.first() != QStringLiteral("split"))
+        return Failure(QStringLiteral("unknown command ") + words.first());
+
+    ParsedCommandLine parsed;
+    parsed.action = Action::Split;
+    SplitCommand& split = parsed.split;
+    bool outputGiven = false;
+    bool onlyPaths = false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        // `--name value` or `--name=value`.
+        QString value;
+        const auto take = [&](const QString& name) {
+            if (word.startsWith(name + u'=')) {
+                value = word.mid(name.size() + 1);
+                return true;
+            }
+            if (i + 1 >= words.size())
+                return false;
+            value = words.at(++i);
+            return true;
+        };
+        const auto missing = [](const QString& name) {
+            return Failure(QStringLiteral("option ") + name + QStringLiteral(" needs a value"));
+        };
+        if (onlyPaths || !word.startsWith(u'-') || word == QStringLiteral("-")) {
+            split.paths.append(word);
+        } else if (word == QStringLiteral("--")) {
+            onlyPaths = true;
+        } else if (word == QStringLiteral("--help") || word == QStringLiteral("-h")) {
+            return Just(Action::Help);
+        } else if (word == QStringLiteral("--version")) {
+            return Just(Action::Version);
+        } else if (word == QStringLiteral("--quiet") || word == QStringLiteral("-q")) {
+            split.quiet = true;
+        } else if (word == QStringLiteral("--dry-run") || word == QStringLiteral("-n")) {
+            split.dryRun = true;
+        } else if (IsOption(word, QStringLiteral("--every"))) {
+            if (!take(QStringLiteral("--every")))
+                return missing(QStringLiteral("--every"));
+            bool ok = false;
+            const int n = value.trimmed().toInt(&ok);
+            if (!ok || n < 1)
+                return Failure(
+                    QStringLiteral("--every needs a whole number of at least 1, not \"") + value +
+                    u'"');
+            split.everyN = n;
+        } else if (IsOption(word, QStringLiteral("--ranges"))) {
+            if (!take(QStringLiteral("--ranges")))
+                return missing(QStringLiteral("--ranges"));
+            if (value.trimmed().isEmpty())
+                return Failure(QStringLiteral("--ranges needs page ranges such as \"2-6, 8-10\""));
+            split.ranges = value;
+        } else if (IsOption(word, QStringLiteral("--output"))) {
+            if (!take(QStringLiteral("--output")))
+                return missing(QStringLiteral("--output"));
+            split.outputFolder = value;
+            outputGiven = true;
+        } else if (IsOption(word, QStringLiteral("--ext"))) {
+            if (!take(QStringLiteral("--ext")))
+                return missing(QStringLiteral("--ext"));
+            // ".pdf" means "pdf": the pattern is "*." followed by the extension.
+            while (value.startsWith(u'.'))
+                value.remove(0, 1);
+            if (value.isEmpty())
+                return Failure(QStringLiteral("--ext needs an extension such as pdf, or *"));
+            split.extension = value;
+        } else if (IsOption(word, QStringLiteral("--password-file"))) {
+            if (!take(QStringLiteral("--password-file")))
+                return missing(QStringLiteral("--password-file"));
+            split.passwordFile = value;
+        } else if (IsOption(word, QStringLiteral("--password"))) {
+            return Failure(QStringLiteral(
+                "passwords are never taken as arguments (other users could read them); use "
+                "--password-file FILE"));
+        } else {
+            return Failure(QStringLiteral("unknown option ") + word);
+        }
+    }
+
+    if (split.everyN.has_value() == split.ranges.has_value())
+        return Failure(QStringLiteral("give exactly one of --every N and --ranges TEXT"));
+    if (!outputGiven || split.outputFolder.isEmpty())
+        return Failure(QStringLiteral("--output DIR is required"));
+    if (split.paths.isEmpty())
+        return Failure(QStringLiteral("no PDF file or folder given"));
+    return parsed;
+}
+
+PasswordFile ReadPasswordFile(const QString& path) {
+    PasswordFile result;
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        result.problem = QStringLiteral("the password file is not a readable file: ") + path;
+        return result;
+    }
+    if (info.size() > PasswordFileLimit) {
+        result.problem = QStringLiteral("the password file is too large to be one: ") + path;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.problem = QStringLiteral("cannot read the password file ") + path;
+        return result;
+    }
+    QByteArray line = file.read(PasswordFileLimit);
+    const qsizetype end = line.indexOf('\n');
+    if (end >= 0)
+        line.truncate(end);
+    // Editors may put a byte-order mark before the first line.
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    while (line.endsWith('\r'))
+        line.chop(1);
+    result.password = QString::fromUtf8(line);
+    return result;
+}
+
+QString TerminalSafe(const QString& text, bool keepLineBreaks) {
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (!control || (keepLineBreaks && code == u'\n'))
+            safe += c;
+        else
+            safe +=
+                QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, u'0');
+    }
+    return safe;
+}
+
+} // namespace tess::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/plan.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The whole batch planned as a run would plan it, with nothing written: what
+// a dry run shows.
+namespace tess::engine {
+
+class SplitEngine;
+
+struct PlannedFile {
+    FilePlan plan;      // empty pieces when the file cannot be read
+    Problem unreadable; // why the file cannot be read (pages below 1)
+    bool readable() const { return plan.pages >= 1; }
+};
+
+// Page count and plan of every input, in order, with the same checks as the
+// run (inputs never replaced, pieces of another input of the same name,
+// bounds beyond a file, names too long).
+QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
+                             const QString& folder, const QString& password);
+
+// True when any file or piece of the batch has a problem.
+bool HasProblems(const QList<PlannedFile>& batch);
+
+// The plan as lines of text: each file with its page count, each piece with
+// its pages and output path, every problem with its reason.
+QStringList DescribeBatch(const QList<PlannedFile>& batch);
+
+} // namespace tess::engine

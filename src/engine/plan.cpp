@@ -1,0 +1,126 @@
+#include "engine/plan.h"
+
+#include "engine/naming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+#include <sys/stat.h>
+
+namespace tess::engine {
+
+bool FilePlan::hasProblems() const {
+    return std::any_of(pieces.cbegin(), pieces.cend(), [](const PlannedPiece& piece) {
+        return piece.problem || !piece.bounds.isValid();
+    });
+}
+
+std::optional<FileId> IdentifyFile(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+QString CanonicalText(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+BatchPlanner::BatchPlanner(const QStringList& inputs) {
+    for (const QString& input : inputs) {
+        const std::optional<FileId> id = IdentifyFile(input);
+        if (id)
+            m_inputIds.append(*id);
+        m_inputIdOf.insert(input, id);
+        m_inputTexts.append(CanonicalText(input));
+    }
+}
+
+bool BatchPlanner::isInput(const QString& output) const {
+    if (m_inputTexts.contains(CanonicalText(output)))
+        return true;
+    const std::optional<FileId> id = IdentifyFile(output);
+    return id && m_inputIds.contains(*id);
+}
+
+QString BatchPlanner::earlierClaim(const QString& output, const QString& input) const {
+    const QString claimant = m_claims.value(CanonicalText(output));
+    if (claimant.isEmpty())
+        return QString();
+    // The same file listed twice replaces its own pieces with the same pages.
+    const auto sameFile = [this](const QString& a, const QString& b) {
+        if (CanonicalText(a) == CanonicalText(b))
+            return true;
+        const std::optional<FileId> idA = m_inputIdOf.value(a, IdentifyFile(a));
+        const std::optional<FileId> idB = m_inputIdOf.value(b, IdentifyFile(b));
+        return idA && idB && *idA == *idB;
+    };
+    return sameFile(claimant, input) ? QString() : claimant;
+}
+
+void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
+    using Kind = Problem::Kind;
+    piece.problem = {};
+    piece.write = piece.bounds.isValid();
+    if (!piece.write)
+        return;
+    if (piece.name.toUtf8().size() > NameLimitBytes) {
+        piece.problem = {Kind::NameTooLong, {}};
+        piece.write = false;
+        return;
+    }
+    if (isInput(piece.output)) {
+        piece.problem = {Kind::ReplacesInput, {}};
+        piece.write = false;
+        return;
+    }
+    const QString earlier = earlierClaim(piece.output, input);
+    m_claims.insert(CanonicalText(piece.output), input);
+    if (!earlier.isEmpty()) {
+        piece.problem = {Kind::ReplacesOtherPieces, earlier};
+        return;
+    }
+    // Handed to the engine all the same: what it makes of it is its own
+    // business, and the reason is ready should it fail.
+    const double low = std::min(piece.bounds.firstPage, piece.bounds.lastPage);
+    const double high = std::max(piece.bounds.firstPage, piece.bounds.lastPage);
+    if (low < 1 || high > pages)
+        piece.problem = {Kind::BeyondFile, QString::number(pages)};
+}
+
+FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
+                            const QString& folder) {
+    FilePlan result;
+    result.input = input;
+    result.folder = folder;
+    result.pages = pages;
+    const Plan bounds = std::holds_alternative<Ranges>(mode)
+                            ? PlanRanges(std::get<Ranges>(mode).text)
+                            : PlanEveryN(pages, std::get<EveryN>(mode).n);
+    result.pieces.reserve(bounds.size());
+    for (const SplitPiece& piece : bounds) {
+        PlannedPiece planned;
+        planned.bounds = piece;
+        result.pieces.append(planned);
+    }
+    moveRest(result, 0, folder);
+    return result;
+}
+
+void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folder) {
+    plan.folder = folder;
+    for (qsizetype i = from; i < plan.pieces.size(); ++i) {
+        PlannedPiece& piece = plan.pieces[i];
+        if (!piece.bounds.isValid())
+            continue;
+        piece.name = MakePieceName(plan.input, piece.bounds.number);
+        piece.output = folder + u'/' + piece.name;
+        check(piece, plan.input, plan.pages);
+    }
+}
+
+} // namespace tess::engine
