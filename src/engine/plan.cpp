@@ -105,6 +105,7 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
     for (const SplitPiece& piece : bounds) {
         PlannedPiece planned;
         planned.bounds = piece;
+        planned.write = piece.isValid();
         result.pieces.append(planned);
     }
     moveRest(result, 0, folder);

@@ -28,11 +28,12 @@ QString ReasonText(const Problem& problem) {
     case Kind::Damaged:
         return QStringLiteral("the PDF is damaged or uses features that cannot be read");
     case Kind::BadPageCount:
-        return QStringLiteral("the tool's report gives no page count that agrees with "
-                              "the pages it lists");
+        return QStringLiteral("the document's own text imitates the tool's page report, so "
+                              "its page count cannot be trusted");
     case Kind::BeyondFile:
         return QStringLiteral("range beyond the file's ") + problem.detail +
-               QStringLiteral(" pages");
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
+                                                      : QStringLiteral(" pages"));
     case Kind::ReplacesInput:
         return QStringLiteral("would replace an input file of this batch");
     case Kind::ReplacesOtherPieces:

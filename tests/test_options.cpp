@@ -1,0 +1,225 @@
+// The command line's parser, its password file and its terminal output,
+// without starting the program.
+#include "app/options.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using tess::app::ParseCommandLine;
+using tess::app::ParsedCommandLine;
+using Action = tess::app::ParsedCommandLine::Action;
+
+namespace {
+
+QStringList words(const char* text) {
+    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+// The parse as one line: the action and what it carries.
+QString summary(const ParsedCommandLine& parsed) {
+    switch (parsed.action) {
+    case Action::Help:
+        return QStringLiteral("help");
+    case Action::Version:
+        return QStringLiteral("version");
+    case Action::UsageError:
+        return QStringLiteral("usage: ") + parsed.problem;
+    case Action::Split:
+        break;
+    }
+    const auto& s = parsed.split;
+    QString line = QStringLiteral("split");
+    if (s.everyN)
+        line += QStringLiteral(" every=") + QString::number(*s.everyN);
+    if (s.ranges)
+        line += QStringLiteral(" ranges=") + *s.ranges;
+    line += QStringLiteral(" out=") + s.outputFolder + QStringLiteral(" ext=") + s.extension;
+    if (!s.passwordFile.isEmpty())
+        line += QStringLiteral(" pw=") + s.passwordFile;
+    if (s.quiet)
+        line += QStringLiteral(" quiet");
+    if (s.dryRun)
+        line += QStringLiteral(" dry");
+    line += QStringLiteral(" paths=") + s.paths.join(u'|');
+    return line;
+}
+
+} // namespace
+
+class TestOptions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void valuesWithBlanks();
+    void passwordFile_data();
+    void passwordFile();
+    void passwordFileThatNeverEnds_data();
+    void passwordFileThatNeverEnds();
+    void terminalSafe_data();
+    void terminalSafe();
+};
+
+void TestOptions::parse_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* name, const char* line, const char* expected) {
+        QTest::newRow(name) << QString::fromUtf8(line) << QString::fromUtf8(expected);
+    };
+    row("nothing", "", "help");
+    row("help", "--help", "help");
+    row("help inside split", "split --every 2 -h", "help");
+    row("version", "--version", "version");
+    row("version inside split", "split --version", "version");
+    row("every", "split --every 10 --output /o a.pdf b.pdf",
+        "split every=10 out=/o ext=pdf paths=a.pdf|b.pdf");
+    row("equals forms", "split --every=3 --output=/o --ext=.PDF --password-file=/p a.pdf",
+        "split every=3 out=/o ext=PDF pw=/p paths=a.pdf");
+    row("ranges", "split --ranges 2-6,8-10 --output /o a.pdf",
+        "split ranges=2-6,8-10 out=/o ext=pdf paths=a.pdf");
+    row("quiet and dry run", "split -q --dry-run --every 1 --output /o a.pdf",
+        "split every=1 out=/o ext=pdf quiet dry paths=a.pdf");
+    row("short dry run", "split -n --every 1 --output /o a.pdf",
+        "split every=1 out=/o ext=pdf dry paths=a.pdf");
+    row("a lone dash is a path", "split --every 1 --output /o -",
+        "split every=1 out=/o ext=pdf paths=-");
+    row("after -- everything is a path", "split --every 1 --output /o -- --every -x.pdf",
+        "split every=1 out=/o ext=pdf paths=--every|-x.pdf");
+    row("every with an empty value", "split --every= 4 --output /o a.pdf",
+        "usage: --every needs a whole number of at least 1, not \"\"");
+    row("unknown command", "splitt --every 2", "usage: unknown command splitt");
+    row("unknown option", "split --frobnicate a.pdf", "usage: unknown option --frobnicate");
+    row("neither mode", "split --output /o a.pdf",
+        "usage: give exactly one of --every N and --ranges TEXT");
+    row("both modes", "split --every 2 --ranges 1-2 --output /o a.pdf",
+        "usage: give exactly one of --every N and --ranges TEXT");
+    row("every zero", "split --every 0 --output /o a.pdf",
+        "usage: --every needs a whole number of at least 1, not \"0\"");
+    row("every fraction", "split --every 2.5 --output /o a.pdf",
+        "usage: --every needs a whole number of at least 1, not \"2.5\"");
+    row("every beyond a whole number", "split --every 99999999999 --output /o a.pdf",
+        "usage: --every needs a whole number of at least 1, not \"99999999999\"");
+    row("value missing at the end", "split --every 2 a.pdf --output",
+        "usage: option --output needs a value");
+    row("no output", "split --every 2 a.pdf", "usage: --output DIR is required");
+    row("empty output", "split --every 2 --output= a.pdf", "usage: --output DIR is required");
+    row("no paths", "split --every 2 --output /o", "usage: no PDF file or folder given");
+    row("extension of dots only", "split --every 2 --ext .. --output /o a.pdf",
+        "usage: --ext needs an extension such as pdf, or *");
+    row("password as an argument", "split --every 2 --password secret --output /o a.pdf",
+        "usage: passwords are never taken as arguments (other users could read them); use "
+        "--password-file FILE");
+    row("password with equals", "split --password=secret",
+        "usage: passwords are never taken as "
+        "arguments (other users could read them); use --password-file FILE");
+}
+
+void TestOptions::parse() {
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    const ParsedCommandLine parsed = ParseCommandLine(line.split(u' ', Qt::SkipEmptyParts));
+    QCOMPARE(summary(parsed), expected);
+    // A refused password is never repeated back.
+    if (parsed.action == Action::UsageError)
+        QVERIFY(!parsed.problem.contains(QStringLiteral("secret")));
+}
+
+void TestOptions::valuesWithBlanks() {
+    const ParsedCommandLine parsed = ParseCommandLine(
+        {QStringLiteral("split"), QStringLiteral("--ranges"), QStringLiteral(" 2-6, 8-10 "),
+         QStringLiteral("--output"), QStringLiteral("/my out"), QStringLiteral("my file.pdf")});
+    QCOMPARE(parsed.action, Action::Split);
+    QCOMPARE(*parsed.split.ranges, QStringLiteral(" 2-6, 8-10 "));
+    QCOMPARE(parsed.split.outputFolder, QStringLiteral("/my out"));
+    QCOMPARE(parsed.split.paths, QStringList{QStringLiteral("my file.pdf")});
+    QCOMPARE(summary(ParseCommandLine(words("split --ranges , --output /o a.pdf"))),
+             QStringLiteral("split ranges=, out=/o ext=pdf paths=a.pdf"));
+}
+
+void TestOptions::passwordFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("one line") << QByteArray("open sesame\n") << QStringLiteral("open sesame");
+    QTest::newRow("no line end") << QByteArray("pw") << QStringLiteral("pw");
+    QTest::newRow("CR LF and more lines") << QByteArray("pw\r\nsecond\r\n") << QStringLiteral("pw");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFpw\n") << QStringLiteral("pw");
+    QTest::newRow("blanks kept") << QByteArray(" p w \n") << QStringLiteral(" p w ");
+    QTest::newRow("UTF-8") << QByteArray("Grüße\n") << QStringLiteral("Grüße");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestOptions::passwordFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pw"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const auto read = tess::app::ReadPasswordFile(path);
+    QVERIFY(read.password.has_value());
+    QCOMPARE(*read.password, password);
+}
+
+void TestOptions::passwordFileThatNeverEnds_data() {
+    QTest::addColumn<QString>("path"); // "<fifo>" and "<big>" are made by the test
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero")
+                               << QStringLiteral("not a readable file");
+    QTest::newRow("a FIFO") << QStringLiteral("<fifo>") << QStringLiteral("not a readable file");
+    QTest::newRow("a folder") << QStringLiteral("/") << QStringLiteral("not a readable file");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/pw")
+                             << QStringLiteral("not a readable file");
+    QTest::newRow("too large") << QStringLiteral("<big>") << QStringLiteral("too large");
+}
+
+void TestOptions::passwordFileThatNeverEnds() {
+    QFETCH(QString, path);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    if (path == QStringLiteral("<fifo>")) {
+        path = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (path == QStringLiteral("<big>")) {
+        path = dir.filePath(QStringLiteral("big"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(64 * 1024 + 1, 'x'));
+        big.close();
+    }
+    const auto read = tess::app::ReadPasswordFile(path);
+    QVERIFY(!read.password.has_value());
+    QVERIFY2(read.problem.contains(problem) && read.problem.contains(path),
+             qPrintable(read.problem));
+}
+
+void TestOptions::terminalSafe_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keepLineBreaks");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("Grüße – a.pdf") << false
+                           << QStringLiteral("Grüße – a.pdf");
+    QTest::newRow("escape sequence") << QStringLiteral("a\x1b]2;pwned\x07.pdf") << false
+                                     << QStringLiteral("a\\x1B]2;pwned\\x07.pdf");
+    QTest::newRow("C1 control and delete")
+        << QString(QChar(0x9b)) + QStringLiteral("x\x7f") << false << QStringLiteral("\\x9Bx\\x7F");
+    QTest::newRow("line break kept")
+        << QStringLiteral("a\nb\rc") << true << QStringLiteral("a\nb\\x0Dc");
+    QTest::newRow("line break in a name")
+        << QStringLiteral("a\nb") << false << QStringLiteral("a\\x0Ab");
+}
+
+void TestOptions::terminalSafe() {
+    QFETCH(QString, text);
+    QFETCH(bool, keepLineBreaks);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::app::TerminalSafe(text, keepLineBreaks), expected);
+}
+
+QTEST_GUILESS_MAIN(TestOptions)
+#include "test_options.moc"

@@ -1,0 +1,224 @@
+// The plan of each file, made before anything is written, and its checks
+// against the rest of the batch, on real folders.
+#include "engine/dryrun.h"
+#include "engine/pdftkengine.h"
+#include "engine/plan.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using tess::engine::BatchPlanner;
+using tess::engine::EveryN;
+using tess::engine::FilePlan;
+using tess::engine::Problem;
+using tess::engine::Ranges;
+using Kind = tess::engine::Problem::Kind;
+
+namespace {
+
+// "name:kind" for every piece with a problem, "name" for the others; "!"
+// before the name of a piece that is not written.
+QStringList describe(const FilePlan& plan) {
+    QStringList lines;
+    for (const auto& piece : plan.pieces) {
+        QString line = (piece.write ? QString() : QStringLiteral("!")) + piece.name;
+        if (piece.problem)
+            line += u':' + QString::number(static_cast<int>(piece.problem.kind));
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString kind(Kind k) {
+    return u':' + QString::number(static_cast<int>(k));
+}
+
+} // namespace
+
+class TestPlan : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void boundsAndNames_data();
+    void boundsAndNames();
+    void inputsAreNeverReplaced_data();
+    void inputsAreNeverReplaced();
+    void sameNameFromTwoFolders();
+    void sameFileListedTwiceIsNoClash();
+    void folderChangedDuringFile();
+    void everyNPlanNeverExceedsThePages();
+    void dryRunDescribesTheBatch();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_out;
+    QString file(const QString& name, int pages = 1);
+};
+
+void TestPlan::init() {
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(m_out));
+}
+
+QString TestPlan::file(const QString& name, int pages) {
+    const QString path = m_dir->filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    testsupport::makePdf(path, pages);
+    return path;
+}
+
+void TestPlan::boundsAndNames_data() {
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("inside") << QStringLiteral("1-2,3-3") << 3
+                            << QStringList{QStringLiteral("r-0001.pdf"),
+                                           QStringLiteral("r-0002.pdf")};
+    QTest::newRow("beyond the last page is still written")
+        << QStringLiteral("2-5") << 3
+        << QStringList{QStringLiteral("r-0001.pdf") + kind(Kind::BeyondFile)};
+    QTest::newRow("page 0") << QStringLiteral("0-2") << 3
+                            << QStringList{QStringLiteral("r-0001.pdf") + kind(Kind::BeyondFile)};
+    QTest::newRow("reversed inside")
+        << QStringLiteral("3-1") << 3 << QStringList{QStringLiteral("r-0001.pdf")};
+    QTest::newRow("reversed beyond")
+        << QStringLiteral("9-1") << 3
+        << QStringList{QStringLiteral("r-0001.pdf") + kind(Kind::BeyondFile)};
+    QTest::newRow("bad entry gives no name")
+        << QStringLiteral("x,1") << 3
+        << QStringList{QStringLiteral("!"), QStringLiteral("r-0002.pdf")};
+}
+
+void TestPlan::boundsAndNames() {
+    QFETCH(QString, ranges);
+    QFETCH(int, pages);
+    QFETCH(QStringList, expected);
+    const QString input = file(QStringLiteral("in/r.pdf"), pages);
+    BatchPlanner planner({input});
+    const FilePlan plan = planner.plan(input, pages, Ranges{ranges}, m_out);
+    QCOMPARE(describe(plan), expected);
+    QCOMPARE(plan.pages, pages);
+    for (const auto& piece : plan.pieces) {
+        if (piece.bounds.isValid())
+            QCOMPARE(piece.output, m_out + u'/' + piece.name);
+    }
+}
+
+void TestPlan::inputsAreNeverReplaced_data() {
+    // How the batch names the input that sits where a piece would go.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("same path") << QStringLiteral("same");
+    QTest::newRow("doubled slash and dot") << QStringLiteral("dots");
+    QTest::newRow("through a linked folder") << QStringLiteral("link");
+    QTest::newRow("a hard link elsewhere") << QStringLiteral("hard");
+}
+
+void TestPlan::inputsAreNeverReplaced() {
+    QFETCH(QString, how);
+    const QString input = file(QStringLiteral("out/a.pdf"), 4);
+    const QString existing = file(QStringLiteral("out/a-0001.pdf"), 7);
+    QString listed = existing;
+    if (how == QStringLiteral("dots")) {
+        listed = m_out + QStringLiteral("/./sub/..//a-0001.pdf");
+        QVERIFY(QDir().mkpath(m_out + QStringLiteral("/sub")));
+    } else if (how == QStringLiteral("link")) {
+        listed = m_dir->filePath(QStringLiteral("linked/a-0001.pdf"));
+        QVERIFY(QFile::link(m_out, m_dir->filePath(QStringLiteral("linked"))));
+    } else if (how == QStringLiteral("hard")) {
+        listed = m_dir->filePath(QStringLiteral("elsewhere.pdf"));
+        QVERIFY(::link(QFile::encodeName(existing).constData(),
+                       QFile::encodeName(listed).constData()) == 0);
+    }
+    BatchPlanner planner({input, listed});
+    const FilePlan plan = planner.plan(input, 4, EveryN{2}, m_out);
+    QCOMPARE(describe(plan), (QStringList{QStringLiteral("!a-0001.pdf") + kind(Kind::ReplacesInput),
+                                          QStringLiteral("a-0002.pdf")}));
+}
+
+void TestPlan::sameNameFromTwoFolders() {
+    const QString first = file(QStringLiteral("A/report.pdf"), 25);
+    const QString second = file(QStringLiteral("B/report.pdf"), 2);
+    BatchPlanner planner({first, second});
+    const FilePlan a = planner.plan(first, 25, EveryN{5}, m_out);
+    QCOMPARE(a.hasProblems(), false);
+    const FilePlan b = planner.plan(second, 2, EveryN{5}, m_out);
+    QCOMPARE(describe(b),
+             QStringList{QStringLiteral("report-0001.pdf") + kind(Kind::ReplacesOtherPieces)});
+    QCOMPARE(b.pieces.first().problem.detail, first);
+    QVERIFY(b.pieces.first().write); // replacing them stays as designed
+}
+
+void TestPlan::sameFileListedTwiceIsNoClash() {
+    const QString input = file(QStringLiteral("in/twice.pdf"), 3);
+    BatchPlanner planner({input, input});
+    planner.plan(input, 3, EveryN{1}, m_out);
+    QVERIFY(!planner.plan(input, 3, EveryN{1}, m_out).hasProblems());
+}
+
+void TestPlan::folderChangedDuringFile() {
+    const QString input = file(QStringLiteral("in/m.pdf"), 3);
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    BatchPlanner planner({input});
+    FilePlan plan = planner.plan(input, 3, EveryN{1}, m_out);
+    planner.moveRest(plan, 1, other);
+    QCOMPARE(plan.pieces.at(0).output, m_out + QStringLiteral("/m-0001.pdf"));
+    QCOMPARE(plan.pieces.at(1).output, other + QStringLiteral("/m-0002.pdf"));
+    QCOMPARE(plan.pieces.at(2).output, other + QStringLiteral("/m-0003.pdf"));
+    // The input itself in the new folder is still protected.
+    const QString moved = file(QStringLiteral("other/m-0003.pdf"), 1);
+    BatchPlanner second({input, moved});
+    FilePlan again = second.plan(input, 3, EveryN{1}, m_out);
+    second.moveRest(again, 0, other);
+    QCOMPARE(again.pieces.at(2).problem.kind, Kind::ReplacesInput);
+}
+
+void TestPlan::everyNPlanNeverExceedsThePages() {
+    const QString input = file(QStringLiteral("in/n.pdf"), 1);
+    BatchPlanner planner({input});
+    QCOMPARE(planner.plan(input, 5, EveryN{1}, m_out).pieces.size(), 5);
+    QCOMPARE(planner.plan(input, 5, EveryN{2147483647.0}, m_out).pieces.size(), 1);
+}
+
+void TestPlan::dryRunDescribesTheBatch() {
+    const QString a = file(QStringLiteral("out/a.pdf"), 3);
+    const QString taken = file(QStringLiteral("out/a-0002.pdf"), 1);
+    const QString broken = m_dir->filePath(QStringLiteral("broken.pdf"));
+    QFile bad(broken);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a PDF\n");
+    bad.close();
+    tess::engine::PdftkEngine engine;
+    const auto batch = tess::engine::PlanBatch(
+        engine, {a, taken, broken}, Ranges{QStringLiteral("1-1,2-2,3-4")}, m_out, QString());
+    QCOMPARE(tess::engine::DescribeBatch(batch),
+             (QStringList{
+                 a + QStringLiteral(": 3 pages, 3 pieces"),
+                 QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/a-0001.pdf"),
+                 QStringLiteral("  2: pages 2-2 -> ") + taken +
+                     QStringLiteral("  [not written: would replace an input file of this batch]"),
+                 QStringLiteral("  3: pages 3-4 -> ") + m_out +
+                     QStringLiteral("/a-0003.pdf  [range beyond the file's 3 pages]"),
+                 taken + QStringLiteral(": 1 page, 3 pieces"),
+                 QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/a-0002-0001.pdf"),
+                 QStringLiteral("  2: pages 2-2 -> ") + m_out +
+                     QStringLiteral("/a-0002-0002.pdf  [range beyond the file's 1 page]"),
+                 QStringLiteral("  3: pages 3-4 -> ") + m_out +
+                     QStringLiteral("/a-0002-0003.pdf  [range beyond the file's 1 page]"),
+                 broken + QStringLiteral(": cannot be read (the file is not a PDF)")}));
+    QVERIFY(tess::engine::HasProblems(batch));
+    // Nothing was written.
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("a-0002.pdf"), QStringLiteral("a.pdf")}));
+}
+
+QTEST_GUILESS_MAIN(TestPlan)
+#include "test_plan.moc"
