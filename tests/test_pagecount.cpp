@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using tess::engine::GetPageCount;
 using tess::engine::PageCountCommand;
 using tess::engine::ParsePageCount;
@@ -72,6 +74,13 @@ private Q_SLOTS:
     void unreadableFilesCountZero_data();
     void unreadableFilesCountZero();
     void dumpIsPrivate();
+
+    void countFromDump_data();
+    void countFromDump();
+    void documentTextCannotSetTheCount_data();
+    void documentTextCannotSetTheCount();
+    void reasonWhyUnreadable_data();
+    void reasonWhyUnreadable();
 
     void toolGetsArgumentsAndPasswordOnInput_data();
     void toolGetsArgumentsAndPasswordOnInput();
@@ -329,6 +338,130 @@ void TestPageCount::dumpIsPrivate() {
     const QFile::Permissions folder = QFileInfo(tess::util::PrivateTempFolder()).permissions();
     QVERIFY(!(folder & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                         QFile::WriteOther | QFile::ExeOther)));
+}
+
+void TestPageCount::countFromDump_data() {
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("distrusted");
+    const QByteArray three = testsupport::toolReport(3);
+    QTest::newRow("the tool's own report") << three << 3 << false;
+    QTest::newRow("no label") << QByteArray("PdfID0: 1\n") << 0 << false;
+    QTest::newRow("label without page records") << QByteArray("NumberOfPages: 3\n") << 0 << true;
+    QTest::newRow("a page record missing")
+        << QByteArray("NumberOfPages: 2\nPageMediaBegin\nPageMediaNumber: 1\nPageMediaBegin\n"
+                      "PageMediaNumber: 1\n")
+        << 0 << true;
+    QTest::newRow("title repeats the real count")
+        << "InfoBegin\nInfoKey: Title\nInfoValue: x\nNumberOfPages: 3\n" + three << 3 << false;
+    QTest::newRow("title gives a smaller count")
+        << "InfoBegin\nInfoKey: Title\nInfoValue: x\nNumberOfPages: 1\n" + three << 0 << true;
+    QTest::newRow("title with its own page record")
+        << "InfoValue: x\nNumberOfPages: 1\nPageMediaBegin\nPageMediaNumber: 1\n" + three << 0
+        << true;
+    QTest::newRow("bookmark title gives a huge count")
+        << three + "BookmarkBegin\nBookmarkTitle: a\nNumberOfPages: 2147483647\n"
+        << 0 << true;
+    QTest::newRow("count beyond a whole number")
+        << three + "BookmarkTitle: a\nNumberOfPages: 99999999999\n"
+        << 0 << true;
+    QTest::newRow("extra page records do no harm")
+        << three + "BookmarkTitle: a\nPageMediaNumber: 9\n"
+        << 3 << false;
+    QTest::newRow("label inside a line") << "InfoValue: NumberOfPages: 1\n" + three << 3 << false;
+}
+
+void TestPageCount::countFromDump() {
+    QFETCH(QByteArray, report);
+    QFETCH(int, pages);
+    QFETCH(bool, distrusted);
+    const tess::engine::PageCount count =
+        tess::engine::PageCountFromDump(QString::fromLatin1(report));
+    QCOMPARE(count.pages, pages);
+    QCOMPARE(count.problem.kind == tess::engine::Problem::Kind::BadPageCount, distrusted);
+}
+
+// Real files whose title or bookmark titles carry line breaks and words of
+// the tool's report: pdftk copies them into its report as they are.
+void TestPageCount::documentTextCannotSetTheCount_data() {
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<int>("expected");
+    const QByteArray title = "InfoBegin\nInfoKey: Title\nInfoValue: ";
+    const QByteArray bookmark =
+        "BookmarkBegin\nBookmarkLevel: 1\nBookmarkPageNumber: 1\nBookmarkTitle: ";
+    QTest::newRow("title: one page") << title + "x&#10;NumberOfPages: 1\n" << 0;
+    QTest::newRow("title: one page with its record")
+        << title + "x&#10;NumberOfPages: 1&#10;PageMediaBegin&#10;PageMediaNumber: 1\n"
+        << 0;
+    QTest::newRow("title: the real count") << title + "x&#10;NumberOfPages: 25\n" << 25;
+    QTest::newRow("title: CR before the label") << title + "x&#13;NumberOfPages: 2\n" << 0;
+    QTest::newRow("title: label inside the line") << title + "NumberOfPages: 1\n" << 25;
+    QTest::newRow("bookmark: huge count") << bookmark + "Chapter&#10;NumberOfPages: 2147483647\n"
+                                          << 0;
+    QTest::newRow("bookmark: smaller count") << bookmark + "Chapter&#10;NumberOfPages: 3\n" << 0;
+    QTest::newRow("plain title") << title + "Annual report\n" << 25;
+}
+
+void TestPageCount::documentTextCannotSetTheCount() {
+    QFETCH(QByteArray, info);
+    QFETCH(int, expected);
+    const QString pdf = path(QStringLiteral("lying.pdf"));
+    QFile::remove(pdf);
+    QVERIFY(testsupport::makePdfWithInfo(pdf, 25, info));
+    const tess::engine::PageCount count =
+        tess::engine::QueryPageCount(QStringLiteral("pdftk"), pdf, QString());
+    QCOMPARE(count.pages, expected);
+    QCOMPARE(GetPageCount(pdf, QString()), expected);
+    if (expected == 0)
+        QCOMPARE(count.problem.kind, tess::engine::Problem::Kind::BadPageCount);
+}
+
+void TestPageCount::reasonWhyUnreadable_data() {
+    using Kind = tess::engine::Problem::Kind;
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("not a PDF") << QStringLiteral("text") << QString() << int(Kind::NotPdf);
+    QTest::newRow("missing") << QStringLiteral("missing") << QString() << int(Kind::Missing);
+    QTest::newRow("a folder") << QStringLiteral("folder") << QString() << int(Kind::NotAFile);
+    QTest::newRow("a FIFO, refused at once")
+        << QStringLiteral("fifo") << QString() << int(Kind::NotAFile);
+    QTest::newRow("a device") << QStringLiteral("/dev/zero") << QString() << int(Kind::NotAFile);
+    QTest::newRow("no password") << QStringLiteral("locked") << QString()
+                                 << int(Kind::NeedsPassword);
+    QTest::newRow("wrong password")
+        << QStringLiteral("locked") << QStringLiteral("guess") << int(Kind::WrongPassword);
+    QTest::newRow("tool missing") << QStringLiteral("no tool") << QString()
+                                  << int(Kind::ToolMissing);
+}
+
+void TestPageCount::reasonWhyUnreadable() {
+    QFETCH(QString, what);
+    QFETCH(QString, password);
+    QFETCH(int, kind);
+    QString file = path(what + QStringLiteral(".pdf"));
+    QString tool = QStringLiteral("pdftk");
+    QFile::remove(file);
+    if (what == QStringLiteral("text")) {
+        QVERIFY(writeBytes(file, "plain notes\n"));
+    } else if (what == QStringLiteral("folder")) {
+        QVERIFY(QDir().mkpath(file));
+    } else if (what == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (what.startsWith(u'/')) {
+        file = what;
+    } else if (what == QStringLiteral("locked")) {
+        QVERIFY(testsupport::makeEncryptedPdf(file, 2, QStringLiteral("s3cret")));
+    } else if (what == QStringLiteral("no tool")) {
+        testsupport::makePdf(file, 2);
+        tool = path(QStringLiteral("nowhere/pdftk"));
+    }
+    const tess::engine::PageCount count = tess::engine::QueryPageCount(tool, file, password);
+    QCOMPARE(count.pages, 0);
+    QCOMPARE(int(count.problem.kind), kind);
+    QVERIFY2(!tess::engine::ReasonText(count.problem).isEmpty(), "a known reason has words");
+    if (what == QStringLiteral("no tool"))
+        QVERIFY(tess::engine::ReasonText(count.problem).contains(QStringLiteral("pdftk-java")));
 }
 
 QString TestPageCount::standIn(const QByteArray& dump) {

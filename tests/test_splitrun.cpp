@@ -9,10 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(tess::engine::SplitSummary)
 
@@ -165,6 +171,18 @@ private Q_SLOTS:
     void barShareOfEachFileIsExact();
     void unusableEveryNGivesNoPieces();
     void failedToolRunsAreListed();
+
+    // Files are never lost, overwritten or left cut off.
+    void pieceNeverReplacesAnInput();
+    void sameNameWithFewerPiecesIsReported();
+    void documentTitleNeverCutsTheFile();
+    void unreadableFilesSayWhy_data();
+    void unreadableFilesSayWhy();
+    void stopDuringRealPiece();
+    void stopEndsTheToolAndRemovesThePart();
+    void stopAtAYieldEndsTheRun();
+    void fullFolderLeavesNoPartialPiece();
+    void readOnlyFolderIsNamed();
 
 private:
     void useStandIn(int pages);
@@ -788,6 +806,259 @@ void TestSplitRun::failedToolRunsAreListed() {
     QVERIFY(!QFileInfo::exists(stale));
     QCOMPARE(w.ui.messages, QStringList{tess::engine::DoneMessage(w.run.summary())});
     QVERIFY(w.ui.messages.at(0).endsWith(QStringLiteral("\r... and 2 more")));
+}
+
+// A tmpfs of its own at `folder` for the life of the object (root only).
+class Mount {
+public:
+    Mount(const QString& folder, const QString& options) : m_folder(folder) {
+        QDir().mkpath(folder);
+        m_mounted =
+            ::geteuid() == 0 &&
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               options, QStringLiteral("tmpfs"), folder}) == 0;
+    }
+    ~Mount() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// Every name in the folder, hidden ones too.
+QStringList everything(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+void TestSplitRun::pieceNeverReplacesAnInput() {
+    inputFile(QStringLiteral("x.pdf"), 1); // makes the folders
+    const QString input = piece(m_out, QStringLiteral("a.pdf"));
+    const QString older = piece(m_out, QStringLiteral("a-0001.pdf"));
+    testsupport::makePdf(input, 4);
+    testsupport::makePdf(older, 7);
+    const QByteArray olderBytes = testsupport::readBytes(older);
+
+    // The folder scanned as a whole: both files are inputs.
+    Window w({input, older}, m_out);
+    w.controls.entry = QStringLiteral(" Split every 2 pages");
+    w.press();
+
+    QCOMPARE(testsupport::readBytes(older), olderBytes);
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("a-0002.pdf"))), pages(3, 4));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("a-0001-0004.pdf"))), pages(7, 7));
+    QCOMPARE(w.run.summary().missingPieces, QStringList{older});
+    QCOMPARE(w.ui.messages,
+             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + older +
+                         QStringLiteral(": would replace an input file of this batch")});
+    QCOMPARE(everything(m_out),
+             (QStringList{QStringLiteral("a-0001-0001.pdf"), QStringLiteral("a-0001-0002.pdf"),
+                          QStringLiteral("a-0001-0003.pdf"), QStringLiteral("a-0001-0004.pdf"),
+                          QStringLiteral("a-0001.pdf"), QStringLiteral("a-0002.pdf"),
+                          QStringLiteral("a.pdf")}));
+}
+
+void TestSplitRun::sameNameWithFewerPiecesIsReported() {
+    const QString first = inputFile(QStringLiteral("A/report.pdf"), 25);
+    const QString second = inputFile(QStringLiteral("B/report.pdf"), 2);
+    Window w({first, second}, m_out);
+    w.controls.entry = QStringLiteral(" Split every 5 pages");
+    w.press();
+
+    // The second file's piece replaces the first one's; the rest of the first
+    // file's pieces stay, and the message says so.
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 2));
+    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0005.pdf"))), pages(21, 25));
+    const QString replaced = piece(m_out, QStringLiteral("report-0001.pdf"));
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.\r\rThese pieces of ") + first +
+                                        QStringLiteral(" were replaced by pieces of ") + second +
+                                        QStringLiteral(", which has the same name:\r") + replaced +
+                                        QStringLiteral("\r4 pieces of ") + first +
+                                        QStringLiteral(" remain beside them.")});
+    QCOMPARE(w.run.summary().replacements.size(), 1);
+    QVERIFY(!w.run.summary().succeeded());
+}
+
+void TestSplitRun::documentTitleNeverCutsTheFile() {
+    inputFile(QStringLiteral("x.pdf"), 1);
+    const QString input = m_in + QStringLiteral("/titled.pdf");
+    QVERIFY(testsupport::makePdfWithInfo(
+        input, 25, "InfoBegin\nInfoKey: Title\nInfoValue: x&#10;NumberOfPages: 1\n"));
+    Window w({input}, m_out);
+    w.controls.entry = QStringLiteral(" Split every 5 pages");
+    w.press();
+
+    QCOMPARE(everything(m_out), QStringList());
+    QCOMPARE(w.ui.messages.size(), 2);
+    QVERIFY2(w.ui.messages.at(0).startsWith(texts::UnableToRead(input) +
+                                            QStringLiteral("\r\rReason: the document's own text")),
+             qPrintable(w.ui.messages.at(0)));
+}
+
+void TestSplitRun::unreadableFilesSayWhy_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("answer"); // the password typed, when asked
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a PDF") << QStringLiteral("text") << QString()
+                               << QStringLiteral("the file is not a PDF");
+    QTest::newRow("password needed") << QStringLiteral("locked") << QString()
+                                     << QStringLiteral("the file is password protected and no "
+                                                       "password was given");
+    QTest::newRow("wrong password") << QStringLiteral("locked") << QStringLiteral("guess")
+                                    << QStringLiteral("the password does not open the file");
+    QTest::newRow("a FIFO, refused at once") << QStringLiteral("fifo") << QString()
+                                             << QStringLiteral("it is not a regular file (a FIFO)");
+    QTest::newRow("tool missing") << QStringLiteral("no tool") << QString()
+                                  << QStringLiteral("the tool pdftk cannot be started (No such "
+                                                    "file or directory); install the Debian "
+                                                    "package pdftk-java");
+}
+
+void TestSplitRun::unreadableFilesSayWhy() {
+    QFETCH(QString, what);
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+    inputFile(QStringLiteral("x.pdf"), 1);
+    QString input = m_in + QStringLiteral("/file.pdf");
+    QString tool = tess::util::ToolPath();
+    if (what == QStringLiteral("text")) {
+        QFile text(input);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("notes\n");
+    } else if (what == QStringLiteral("locked")) {
+        QVERIFY(testsupport::makeEncryptedPdf(input, 3, QStringLiteral("s3cret")));
+    } else if (what == QStringLiteral("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    } else {
+        testsupport::makePdf(input, 3);
+        tool = m_tool.filePath(QStringLiteral("not-there"));
+    }
+    Window w({input}, m_out, tool);
+    w.controls.askPassword = !answer.isEmpty();
+    w.ui.inputAnswers = {answer};
+    w.press();
+
+    QCOMPARE(w.ui.messages, (QStringList{texts::UnableToRead(input) +
+                                             QStringLiteral("\r\rReason: ") + reason + u'.',
+                                         QStringLiteral("Done.")}));
+    QCOMPARE(everything(m_out), QStringList());
+}
+
+// A large file keeps the real tool busy long enough to stop it mid-piece.
+void TestSplitRun::stopDuringRealPiece() {
+    const QString input = inputFile(QStringLiteral("big.pdf"), 3000);
+    Window w({input}, m_out);
+    w.splitByRange(QStringLiteral("1-3000"));
+    QTimer poll;
+    bool stopped = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The part file is made just before the tool starts.
+        if (!stopped &&
+            !QDir(m_out)
+                 .entryList({QStringLiteral(".tessaline-*")}, QDir::Hidden | QDir::Files)
+                 .isEmpty()) {
+            QTest::qWait(300); // well inside the tool's work
+            stopped = true;
+            w.run.stop();
+        }
+    });
+    poll.start(5);
+    w.press();
+
+    QVERIFY(stopped);
+    QCOMPARE(everything(m_out), QStringList());
+    QCOMPARE(w.run.summary().end, SplitSummary::End::Stopped);
+    QCOMPARE(w.ui.messages,
+             QStringList{QStringLiteral("Stopped. 0 pieces were written before the run was "
+                                        "stopped.\r\rSome pieces could not be written:\r") +
+                         piece(m_out, QStringLiteral("big-0001.pdf")) +
+                         QStringLiteral(": the run was stopped")});
+    QVERIFY(!w.run.SplitBusy());
+}
+
+void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
+    useStandIn(3);
+    // The stand-in writes half a piece, says so, and would go on for a minute.
+    testsupport::writeScript(
+        m_tool.filePath(QStringLiteral("pdftk")),
+        QByteArray(StandInTool)
+            .replace("[ -f \"$here/delay\" ]",
+                     "printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$here/pid\"; "
+                     "sleep 60; [ -f \"$here/delay\" ]"));
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    Window w({a, b}, m_out, standIn());
+    w.controls.entry = QStringLiteral(" Split every 1 page");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFile::exists(m_tool.filePath(QStringLiteral("pid"))))
+            w.run.stop();
+    });
+    poll.start(10);
+    w.press();
+
+    const QByteArray pid = testsupport::readBytes(m_tool.filePath(QStringLiteral("pid"))).trimmed();
+    QVERIFY(!pid.isEmpty());
+    QVERIFY2(::kill(pid.toInt(), 0) != 0, "the tool still runs");
+    QCOMPARE(everything(m_out), QStringList());
+    QCOMPARE(calls().size(), 2); // a's page count and its first piece: nothing of b
+    QCOMPARE(w.run.summary().missingPieces,
+             QStringList{piece(m_out, QStringLiteral("a-0001.pdf"))});
+    QCOMPARE(w.run.summary().missingWhy.value(0).kind, tess::engine::Problem::Kind::Stopped);
+}
+
+void TestSplitRun::stopAtAYieldEndsTheRun() {
+    useStandIn(2);
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    Window w({a, b}, m_out, standIn());
+    w.ui.onYield = [&] { w.run.stop(); };
+    w.press();
+
+    QVERIFY(calls().isEmpty());
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral(
+                                "Stopped. 0 pieces were written before the run was stopped.")});
+    QCOMPARE(w.ui.bar.text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(w.ui.busyChanges.last(), false);
+    // The next run starts afresh.
+    w.ui.onYield = nullptr;
+    w.press();
+    QCOMPARE(w.run.summary().writtenPieces.size(), 2);
+}
+
+void TestSplitRun::fullFolderLeavesNoPartialPiece() {
+    const QString input = inputFile(QStringLiteral("big.pdf"), 400);
+    const QString full = m_dir.filePath(QStringLiteral("full"));
+    const Mount mount(full, QStringLiteral("size=16k"));
+    if (!mount.mounted())
+        QSKIP("needs root to mount a small tmpfs");
+    Window w({input}, full);
+    w.splitByRange(QStringLiteral("1-400"));
+    w.press();
+
+    QCOMPARE(everything(full), QStringList());
+    QCOMPARE(w.ui.messages,
+             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + full +
+                         QStringLiteral("/big-0001.pdf: no space left on the device")});
+}
+
+void TestSplitRun::readOnlyFolderIsNamed() {
+    const QString input = inputFile(QStringLiteral("r.pdf"), 2);
+    const QString locked = m_dir.filePath(QStringLiteral("locked"));
+    const Mount mount(locked, QStringLiteral("ro,size=64k"));
+    if (!mount.mounted())
+        QSKIP("needs root to mount a read-only tmpfs");
+    Window w({input}, locked);
+    w.press();
+
+    QCOMPARE(w.ui.messages,
+             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + locked +
+                         QStringLiteral("/r-0001.pdf: the output folder cannot be written")});
 }
 
 QTEST_GUILESS_MAIN(TestSplitRun)
