@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace testsupport;
 
@@ -57,6 +60,12 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
+    void dryRunWritesNothing();
+    void sameNameClashFailsTheRun();
+    void controlCharactersNeverReachTheTerminal();
+    void signalsStopTheRun_data();
+    void signalsStopTheRun();
+    void passwordFileThatNeverEnds();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -312,6 +321,142 @@ void TestCli::helpAndVersion() {
     const Result version = runTessaline({QStringLiteral("split"), QStringLiteral("--version")});
     QCOMPARE(version.status, 0);
     QVERIFY(version.out.startsWith(QStringLiteral("tessaline ")));
+}
+
+void TestCli::dryRunWritesNothing() {
+    makePdf(m_in + QStringLiteral("/a.pdf"), 5);
+    makePdf(m_out + QStringLiteral("/a-0002.pdf"), 1); // an older piece, kept by a dry run
+    const QByteArray before = readBytes(m_out + QStringLiteral("/a-0002.pdf"));
+    const QStringList base = {QStringLiteral("split"), QStringLiteral("--dry-run"),
+                              QStringLiteral("--output"), m_out};
+    const Result good =
+        runTessaline(base + QStringList{QStringLiteral("--every"), QStringLiteral("2"),
+                                        m_in + QStringLiteral("/a.pdf")});
+    QCOMPARE(good.status, 0);
+    QCOMPARE(good.out.split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{
+                 m_in + QStringLiteral("/a.pdf: 5 pages, 3 pieces"),
+                 QStringLiteral("  1: pages 1-2 -> ") + m_out + QStringLiteral("/a-0001.pdf"),
+                 QStringLiteral("  2: pages 3-4 -> ") + m_out + QStringLiteral("/a-0002.pdf"),
+                 QStringLiteral("  3: pages 5-5 -> ") + m_out + QStringLiteral("/a-0003.pdf")}));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a-0002.pdf")});
+    QCOMPARE(readBytes(m_out + QStringLiteral("/a-0002.pdf")), before);
+
+    // A problem in the plan: exit 1, and still nothing written.
+    const Result bad =
+        runTessaline(base + QStringList{QStringLiteral("--ranges"), QStringLiteral("1-2,4-9"),
+                                        m_in + QStringLiteral("/a.pdf")});
+    QCOMPARE(bad.status, 1);
+    QVERIFY2(bad.out.contains(QStringLiteral("/a-0002.pdf  [range beyond the file's 5 pages]")),
+             qPrintable(bad.out));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a-0002.pdf")});
+}
+
+void TestCli::sameNameClashFailsTheRun() {
+    QVERIFY(QDir().mkpath(m_in + QStringLiteral("/A")));
+    QVERIFY(QDir().mkpath(m_in + QStringLiteral("/B")));
+    makePdf(m_in + QStringLiteral("/A/report.pdf"), 25);
+    makePdf(m_in + QStringLiteral("/B/report.pdf"), 2);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("5"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/A/report.pdf"),
+                      m_in + QStringLiteral("/B/report.pdf")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("These pieces of ") + m_in +
+                            QStringLiteral("/A/report.pdf were replaced by pieces of ") + m_in +
+                            QStringLiteral("/B/report.pdf")),
+             qPrintable(r.err));
+}
+
+void TestCli::controlCharactersNeverReachTheTerminal() {
+    const QString name = QStringLiteral("evil\x1b]2;owned\x07\x1b[2J.pdf");
+    makePdf(m_in + u'/' + name, 1);
+    QFile notPdf(m_in + QStringLiteral("/bad\x1b[31m.pdf"));
+    QVERIFY(notPdf.open(QIODevice::WriteOnly));
+    notPdf.write("text\n");
+    notPdf.close();
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
+                                   QStringLiteral("1"), QStringLiteral("--output"), m_out, m_in});
+    QCOMPARE(r.status, 1);
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/evil\x1b]2;owned\x07\x1b[2J-0001.pdf")));
+    QVERIFY2(!r.err.contains(QChar(0x1b)) && !r.err.contains(QChar(0x07)), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("Processing: evil\\x1B]2;owned\\x07\\x1B[2J.pdf")));
+    QVERIFY(r.err.contains(QStringLiteral("bad\\x1B[31m.pdf")));
+}
+
+void TestCli::signalsStopTheRun_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::newRow("Ctrl-C") << int(SIGINT) << 130;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 129;
+}
+
+// A stand-in tool that writes half a piece and then takes its time: the
+// signal must end it, remove the partial piece and the private folder, and
+// report what was done.
+void TestCli::signalsStopTheRun() {
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(tmp));
+    writeScript(bin + QStringLiteral("/pdftk"),
+                "#!/bin/sh\n"
+                "prev=''; out=''\n"
+                "for a in \"$@\"; do [ \"$prev\" = output ] && out=\"$a\"; prev=\"$a\"; done\n"
+                "case \" $* \" in\n"
+                "*' data_dump '*) n=2\n{\n" +
+                    toolReportScript("n") +
+                    "} > \"$out\" ;;\n"
+                    "*) printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$STARTED\"; sleep 60 ;;\n"
+                    "esac\n");
+    makePdf(m_in + QStringLiteral("/one.pdf"), 2);
+    makePdf(m_in + QStringLiteral("/two.pdf"), 2);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin + u':' + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("STARTED"), m_dir->filePath(QStringLiteral("started")));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("TESSALINE_EXE"),
+                  {QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                   QStringLiteral("--output"), m_out, m_in + QStringLiteral("/one.pdf"),
+                   m_in + QStringLiteral("/two.pdf")});
+    QVERIFY(process.waitForStarted());
+    const QString started = m_dir->filePath(QStringLiteral("started"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(started).size() > 0, 30000);
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY2(process.waitForFinished(30000), "the program did not stop");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+
+    const int tool = readBytes(started).trimmed().toInt();
+    QVERIFY(tool > 0);
+    QVERIFY2(!testsupport::processRuns(tool), "the tool still runs");
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("Stopped. 0 pieces were written before the run was "
+                                         "stopped.\n\nSome pieces could not be written:\n") +
+                          m_out + QStringLiteral("/one-0001.pdf: the run was stopped")),
+             qPrintable(err));
+}
+
+void TestCli::passwordFileThatNeverEnds() {
+    makePdf(m_in + QStringLiteral("/a.pdf"), 1);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                      QStringLiteral("--password-file"), QStringLiteral("/dev/zero"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.err.contains(QStringLiteral("/dev/zero")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

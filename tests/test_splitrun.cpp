@@ -1004,7 +1004,7 @@ void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
 
     const QByteArray pid = testsupport::readBytes(m_tool.filePath(QStringLiteral("pid"))).trimmed();
     QVERIFY(!pid.isEmpty());
-    QVERIFY2(::kill(pid.toInt(), 0) != 0, "the tool still runs");
+    QVERIFY2(!testsupport::processRuns(pid.toInt()), "the tool still runs");
     QCOMPARE(everything(m_out), QStringList());
     QCOMPARE(calls().size(), 2); // a's page count and its first piece: nothing of b
     QCOMPARE(w.run.summary().missingPieces,

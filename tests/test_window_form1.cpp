@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using tess::window::Form1;
 namespace keys = tess::util::keys;
@@ -176,6 +177,8 @@ private Q_SLOTS:
     void buttonsReachTheirHandlers();
     void startSplittingRunsTheBatch();
 
+    void stopDuringRun_data();
+    void stopDuringRun();
     void closingEndsProgram();
     void closingDuringRunLeavesWholePiece();
     void programStartsAndRestores();
@@ -1005,6 +1008,67 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
 
 // ---------------------------------------------------------------- the end
 
+void TestWindowForm1::stopDuringRun_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Stop over the bar") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// A large file keeps the real tool busy: Stop shows over the bar's right end
+// only while the run is under way, and ends the piece without leaving a file.
+void TestWindowForm1::stopDuringRun() {
+    QFETCH(bool, escape);
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString in = dir.path() + QStringLiteral("/big.pdf");
+    const QString out = dir.path() + QStringLiteral("/out");
+    testsupport::makePdf(in, 3000);
+    QVERIFY(QDir().mkpath(out));
+
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Form1::Controls& c = form.controls();
+    QVERIFY(c.StopButton->isHidden());
+    // Idle, neither does anything.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(form.messages.isEmpty());
+
+    form.fileList().append(in);
+    c.Text1->setText(out);
+    c.Option2->click();
+    c.Text2->setText(QStringLiteral("1-3000"));
+    bool stopped = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || QDir(out)
+                           .entryList({QStringLiteral(".tessaline-*")}, QDir::Files | QDir::Hidden)
+                           .isEmpty())
+            return;
+        stopped = true;
+        QVERIFY(c.StopButton->isVisible());
+        QVERIFY(c.ProgressBar1->geometry().contains(c.StopButton->geometry()));
+        QTest::qWait(300);
+        if (escape)
+            QTest::keyClick(c.Text2, Qt::Key_Escape);
+        else
+            QTest::mouseClick(c.StopButton, Qt::LeftButton);
+    });
+    watch.start(5);
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+
+    QVERIFY(stopped);
+    QCOMPARE(form.messages.size(), 1);
+    QVERIFY2(form.messages.first().startsWith(QStringLiteral("Stopped. 0 pieces were written")),
+             qPrintable(form.messages.first()));
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(c.StopButton->isHidden());
+    QVERIFY(!form.SplitBusy());
+}
+
 void TestWindowForm1::closingEndsProgram() {
     testsupport::TempConfig config;
     TestForm form;
@@ -1082,6 +1146,10 @@ exit 0
     while (!QFile::exists(piece) && waited.elapsed() < 15000)
         QTest::qWait(100);
     QCOMPARE(testsupport::readText(piece), QStringLiteral("first half,second half\n"));
+    // The piece was written under a temporary name, and nothing of it is left.
+    QCOMPARE(QDir(root + QStringLiteral("/out"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("report-0001.pdf")});
 }
 
 // The built program, started as a user starts it: it restores and writes the

@@ -116,6 +116,10 @@ bool makeEncryptedPdf(const QString& path, int pages, const QString& userPasswor
 // media report of a file made by makePdf; empty when pdftk cannot read it.
 QList<int> pagesOf(const QString& pdfPath);
 
+// True while the process `pid` runs (an ended one that nobody has reaped yet
+// does not count).
+bool processRuns(qint64 pid);
+
 // Writes an executable shell script at `path`.
 void writeScript(const QString& path, const QByteArray& body);
 
