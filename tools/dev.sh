@@ -8,10 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSALINE_BUILD_DIR:-$root/build}"
 action="${1:-run}"
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pdftk-java
-          xvfb xauth fonts-liberation)
-# qpdf is only a point of comparison for the split benchmark.
-if [ "$action" = bench ]; then packages+=(qpdf); fi
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqpdf-dev
+          pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation)
 
 missing=()
 for pkg in "${packages[@]}"; do
