@@ -26,7 +26,8 @@
 // for each other, since an opened document must not be used by two threads
 // at once. stop() and resetStop() may be called from any thread and apply to
 // every call under way. `tick` is called on the thread that called
-// writePiece. The engine must outlive every call under way.
+// writePiece, while that input is held: it may call stop() or work on other
+// inputs, not on the same one. The engine must outlive every call under way.
 namespace tess::engine {
 
 class QpdfEngine : public SplitEngine {
