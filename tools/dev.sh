@@ -8,10 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSALINE_BUILD_DIR:-$root/build}"
 action="${1:-run}"
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pdftk-java
-          xvfb xauth fonts-liberation)
-# qpdf is only a point of comparison for the split benchmark.
-if [ "$action" = bench ]; then packages+=(qpdf); fi
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqpdf-dev
+          pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation)
+# GNU time gives the benchmarks' peak memory figures.
+if [ "$action" = bench ]; then packages+=(time); fi
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -51,6 +51,7 @@ bench)
     ./bench_scan
     QT_QPA_PLATFORM=offscreen ./bench_window_list
     ./bench_split "${2:-3}"
+    ./bench_qpdfengine "${2:-3}"
     ;;
 build) ;;
 *)

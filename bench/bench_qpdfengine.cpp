@@ -1,0 +1,323 @@
+// The built-in engine on qpdf's library against the command-line tools, on
+// five workloads: every page and every 10 pages of a batch of 10 files of 30
+// pages and of one file of 1,000 pages, and the ranges "1-5, 8-12" of each
+// file of the batch. For each it prints the seconds (median of the rounds) of
+// - the engine in this process, one file after another (1 job), and with the
+//   files shared by 2 threads on one engine (batch workloads only),
+// - `qpdf --split-pages=N`, or `qpdf --empty --pages` per range, as child
+//   processes,
+// - pdftk, one call per piece: a sample of the pieces is timed once and scaled
+//   up to all of them (each call starts a Java VM, about half a second),
+// - `cp` of the input files once: the floor for moving the bytes,
+// and then the peak memory of splitting the 1,000-page file into single pages
+// in a child process, against qpdf's own.
+//
+// Usage: bench_qpdfengine [rounds] [pdftk sample size]   (default 3, 30)
+
+#include "engine/qpdfengine.h"
+#include "minipdf.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using tess::engine::PieceJob;
+using tess::engine::QpdfEngine;
+
+struct Range {
+    int first;
+    int last;
+};
+
+struct Workload {
+    const char* name;
+    QStringList files;
+    int pages = 0;
+    int everyN = 0; // 0: the ranges below
+    QList<Range> ranges;
+
+    QList<Range> plan() const {
+        if (everyN == 0)
+            return ranges;
+        QList<Range> pieces;
+        for (int first = 1; first <= pages; first += everyN)
+            pieces.append({first, std::min(pages, first + everyN - 1)});
+        return pieces;
+    }
+    qsizetype pieceCount() const { return files.size() * plan().size(); }
+};
+
+QString rangeText(const Range& range) {
+    return QString::number(range.first) + u'-' + QString::number(range.last);
+}
+
+QString piecePath(const QString& folder, const QString& input, int number) {
+    return folder + u'/' + QFileInfo(input).completeBaseName() + u'-' + QString::number(number) +
+           QStringLiteral(".pdf");
+}
+
+// Runs a tool to its end; they print nothing when all goes well.
+bool runTool(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// What the split run will do with the engine for one file: count, then write
+// each piece to a file that it made empty first, then let the file go.
+bool splitFile(QpdfEngine& engine, const QString& input, const Workload& work,
+               const QString& folder) {
+    const tess::engine::PageCount count = engine.pageCount(input, QString());
+    if (!count.ok())
+        return false;
+    int number = 0;
+    bool ok = true;
+    for (const Range& range : work.plan()) {
+        PieceJob job{input,
+                     QString(),
+                     double(range.first),
+                     double(range.last),
+                     piecePath(folder, input, ++number),
+                     QString(),
+                     count.pages};
+        QFile(job.writePath).open(QIODevice::WriteOnly);
+        ok = engine.writePiece(job, {}).ok() && ok;
+    }
+    engine.releaseFile(input);
+    return ok;
+}
+
+bool engineOneJob(const Workload& work, const QString& folder) {
+    QpdfEngine engine;
+    bool ok = true;
+    for (const QString& input : work.files)
+        ok = splitFile(engine, input, work, folder) && ok;
+    return ok;
+}
+
+bool engineTwoThreads(const Workload& work, const QString& folder) {
+    QpdfEngine engine;
+    std::atomic_bool ok = true;
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 2; ++worker) {
+        workers.emplace_back([&, worker] {
+            for (qsizetype i = worker; i < work.files.size(); i += 2) {
+                if (!splitFile(engine, work.files.at(i), work, folder))
+                    ok = false;
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    return ok;
+}
+
+bool qpdfCommandLine(const Workload& work, const QString& folder) {
+    bool ok = true;
+    for (const QString& input : work.files) {
+        if (work.everyN > 0) {
+            ok = runTool(QStringLiteral("qpdf"),
+                         {QStringLiteral("--split-pages=") + QString::number(work.everyN), input,
+                          folder + u'/' + QFileInfo(input).completeBaseName() +
+                              QStringLiteral("-%d.pdf")}) &&
+                 ok;
+            continue;
+        }
+        int number = 0;
+        for (const Range& range : work.ranges) {
+            ok = runTool(QStringLiteral("qpdf"),
+                         {QStringLiteral("--empty"), QStringLiteral("--pages"), input,
+                          rangeText(range), QStringLiteral("--"),
+                          piecePath(folder, input, ++number)}) &&
+                 ok;
+        }
+    }
+    return ok;
+}
+
+bool copyInputs(const Workload& work, const QString& folder) {
+    return runTool(QStringLiteral("cp"), work.files + QStringList{folder});
+}
+
+// pdftk on `sample` pieces spread over the workload; the seconds scaled up to
+// every piece.
+double pdftkEstimate(const Workload& work, const QString& folder, int sample, int& timed) {
+    const QList<Range> plan = work.plan();
+    const qsizetype total = work.pieceCount();
+    timed = int(std::min<qsizetype>(sample, total));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < timed; ++i) {
+        const qsizetype piece = i * total / timed;
+        const QString& input = work.files.at(piece / plan.size());
+        const Range& range = plan.at(piece % plan.size());
+        if (!runTool(QStringLiteral("pdftk"),
+                     {input, QStringLiteral("cat"), rangeText(range), QStringLiteral("output"),
+                      piecePath(folder, input, int(piece))}))
+            return -1;
+    }
+    return timer.nsecsElapsed() / 1e9 * double(total) / timed;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+struct Contender {
+    const char* name;
+    std::function<bool(const Workload&, const QString&)> split;
+    bool batchOnly = false;
+};
+
+void measure(const Workload& work, int rounds, int pdftkSample, const QString& scratch) {
+    std::printf("\n== %s: %lld file(s) of %d pages, %lld pieces, %d round(s)\n", work.name,
+                static_cast<long long>(work.files.size()), work.pages,
+                static_cast<long long>(work.pieceCount()), rounds);
+    const QList<Contender> all = {
+        {"engine, 1 job", engineOneJob},
+        {"engine, 2 threads", engineTwoThreads, true},
+        {work.everyN ? "qpdf --split-pages" : "qpdf --pages per range", qpdfCommandLine},
+        {"cp of the inputs (floor)", copyInputs},
+    };
+    QList<Contender> contenders;
+    for (const Contender& contender : all) {
+        if (!contender.batchOnly || work.files.size() > 1)
+            contenders.append(contender);
+    }
+    QList<QList<double>> seconds(contenders.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (qsizetype i = 0; i < contenders.size(); ++i) {
+            // Rotate the order, so no contender always runs on a warmer cache.
+            const qsizetype c = (i + round) % contenders.size();
+            const QString out = scratch + QStringLiteral("/out");
+            QDir().mkpath(out);
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = contenders.at(c).split(work, out);
+            seconds[c].append(timer.nsecsElapsed() / 1e9);
+            QDir(out).removeRecursively();
+            if (!ok)
+                std::printf("  (%s FAILED)\n", contenders.at(c).name);
+        }
+    }
+    const double engine = median(seconds.at(0));
+    const double qpdf = median(seconds.at(contenders.size() - 2));
+    for (qsizetype c = 0; c < contenders.size(); ++c) {
+        const double s = median(seconds.at(c));
+        std::printf("  %-28s %9.3f s   %6.2fx qpdf\n", contenders.at(c).name, s, s / qpdf);
+    }
+    const QString out = scratch + QStringLiteral("/pdftk");
+    QDir().mkpath(out);
+    int timed = 0;
+    const double pdftk = pdftkEstimate(work, out, pdftkSample, timed);
+    QDir(out).removeRecursively();
+    if (pdftk < 0) {
+        std::printf("  pdftk per piece: FAILED\n");
+    } else {
+        std::printf("  %-28s %9.3f s   %6.2fx qpdf   (%d of %lld pieces timed, scaled up)\n",
+                    "pdftk per piece", pdftk, pdftk / qpdf, timed,
+                    static_cast<long long>(work.pieceCount()));
+        std::printf("  engine, 1 job is %.0fx faster than pdftk per piece\n", pdftk / engine);
+    }
+    std::fflush(stdout);
+}
+
+// Runs a program to its end under GNU time and gives its peak resident memory
+// in KiB; -1 when it cannot be run or fails. (A child's own rusage would not
+// do: Linux counts the parent's memory at exec into the child's peak.)
+long peakMemoryKiB(const QStringList& command, const QString& report) {
+    if (!runTool(
+            QStringLiteral("/usr/bin/time"),
+            QStringList{QStringLiteral("-o"), report, QStringLiteral("-f"), QStringLiteral("%M")} +
+                command))
+        return -1;
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const long kib = file.readAll().trimmed().toLong(&ok);
+    return ok ? kib : -1;
+}
+
+void measureMemory(const QString& input, int pages, const QString& scratch) {
+    std::printf("\n== peak memory: %d-page file into single pages, each in a child process"
+                " (/usr/bin/time -f %%M)\n",
+                pages);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString out = scratch + QStringLiteral("/memory");
+    struct Row {
+        const char* name;
+        QStringList command;
+    };
+    const QList<Row> rows = {
+        {"engine (this program)",
+         {self, QStringLiteral("--split-child"), input, out, QString::number(pages)}},
+        {"this program, idle", {self, QStringLiteral("--idle-child")}},
+        {"qpdf --split-pages=1",
+         {QStringLiteral("qpdf"), QStringLiteral("--split-pages=1"), input,
+          out + QStringLiteral("/qpdf-%d.pdf")}},
+    };
+    QList<long> kib;
+    for (const Row& row : rows) {
+        QDir().mkpath(out);
+        kib.append(peakMemoryKiB(row.command, scratch + QStringLiteral("/time.txt")));
+        QDir(out).removeRecursively();
+        std::printf("  %-28s %9.1f MiB\n", row.name, kib.last() / 1024.0);
+    }
+    std::printf("  engine / qpdf: %.2fx\n", double(kib.at(0)) / double(kib.at(2)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+
+    // The children of the memory figures.
+    if (args.value(1) == QStringLiteral("--idle-child"))
+        return 0;
+    if (args.value(1) == QStringLiteral("--split-child")) {
+        Workload work{"child", {args.value(2)}, args.value(4).toInt(), 1, {}};
+        return engineOneJob(work, args.value(3)) ? 0 : 1;
+    }
+
+    const int rounds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
+    const int pdftkSample = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 30;
+
+    QTemporaryDir dir;
+    QStringList batch;
+    for (int i = 1; i <= 10; ++i) {
+        batch.append(dir.filePath(QStringLiteral("batch%1.pdf").arg(i, 2, 10, QLatin1Char('0'))));
+        if (!minipdf::writePdf(batch.last(), 30, QStringLiteral("Batch")))
+            return 1;
+    }
+    const QString big = dir.filePath(QStringLiteral("big.pdf"));
+    if (!minipdf::writePdf(big, 1000, QStringLiteral("Big")))
+        return 1;
+
+    std::printf("qpdf library %s; pdftk sample %d pieces; medians of %d round(s)\n",
+                qPrintable(QpdfEngine::qpdfVersion()), pdftkSample, rounds);
+    const QString scratch = dir.filePath(QStringLiteral("scratch"));
+    const QList<Workload> workloads = {
+        {"batch, every page", batch, 30, 1, {}},
+        {"batch, every 10 pages", batch, 30, 10, {}},
+        {"batch, ranges 1-5, 8-12", batch, 30, 0, {{1, 5}, {8, 12}}},
+        {"1,000 pages, every page", {big}, 1000, 1, {}},
+        {"1,000 pages, every 10 pages", {big}, 1000, 10, {}},
+    };
+    for (const Workload& work : workloads)
+        measure(work, rounds, pdftkSample, scratch);
+    measureMemory(big, 1000, scratch);
+    return 0;
+}

@@ -1,0 +1,820 @@
+#include "engine/qpdfengine.h"
+#include "testsupport.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include <sys/stat.h>
+
+using tess::engine::PageCount;
+using tess::engine::PieceJob;
+using tess::engine::PieceOutcome;
+using tess::engine::Problem;
+using tess::engine::QpdfEngine;
+using Kind = tess::engine::Problem::Kind;
+namespace qpdftexts = tess::engine::qpdftexts;
+using testsupport::pagesOf;
+
+Q_DECLARE_METATYPE(Problem::Kind)
+Q_DECLARE_METATYPE(tess::engine::Problem)
+
+namespace tess::engine {
+char* toString(const Problem& problem) {
+    return QTest::toString(
+        QStringLiteral("kind %1, detail \"%2\"").arg(int(problem.kind)).arg(problem.detail));
+}
+} // namespace tess::engine
+
+namespace {
+
+// The passwords of the encrypted fixtures.
+const QString User = QStringLiteral("user-pw");
+const QString Owner = QStringLiteral("owner-pw");
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.closeWriteChannel();
+    Run result;
+    if (!tool.waitForFinished(60000))
+        return result;
+    result.code = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    result.out = tool.readAllStandardOutput();
+    result.err = tool.readAllStandardError();
+    return result;
+}
+
+// A tool call given as the program and its arguments.
+Run runCall(const QStringList& call) {
+    return run(call[0], call.mid(1));
+}
+
+// Runs tool calls a few at a time (pdftk spends most of its time starting).
+QList<Run> runAll(const QList<QStringList>& calls) {
+    QList<Run> results;
+    for (qsizetype start = 0; start < calls.size(); start += 4) {
+        std::vector<std::future<Run>> running;
+        for (const QStringList& call : calls.mid(start, 4))
+            running.push_back(std::async(std::launch::async, [call] { return runCall(call); }));
+        for (auto& one : running)
+            results.append(one.get());
+    }
+    return results;
+}
+
+QStringList pdftkCall(const QString& input, const QString& password, const QString& range,
+                      const QString& output) {
+    QStringList call{QStringLiteral("pdftk")};
+    if (password.isEmpty())
+        call << input;
+    else
+        call << QStringLiteral("A=") + input << QStringLiteral("input_pw")
+             << QStringLiteral("A=") + password;
+    return call << QStringLiteral("cat") << range << QStringLiteral("output") << output;
+}
+
+// Opens a file made by makePdf with qpdf's library, lets `change` edit it and
+// writes the result to `to`.
+void rewrite(const QString& from, const QString& to, const std::function<void(QPDF&)>& change) {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(from).constData());
+    change(pdf);
+    QPDFWriter writer(pdf, QFile::encodeName(to).constData());
+    writer.write();
+}
+
+QPDFObjectHandle parse(const char* text) {
+    return QPDFObjectHandle::parse(text);
+}
+
+// The first group of every line of `text` that `line` matches.
+QStringList matches(const QByteArray& text, const QString& line) {
+    const QRegularExpression pattern(line, QRegularExpression::MultilineOption);
+    QStringList found;
+    for (auto it = pattern.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+        found.append(it.next().captured(1));
+    return found;
+}
+
+// What pdfinfo says of each page: sizes, turn and boxes, in order.
+QStringList pageShapes(const QString& pdf) {
+    const Run info = run(QStringLiteral("pdfinfo"),
+                         {QStringLiteral("-box"), QStringLiteral("-f"), QStringLiteral("1"),
+                          QStringLiteral("-l"), QStringLiteral("100000"), pdf});
+    QStringList shapes =
+        matches(info.out, QStringLiteral("^(Page +\\d+ .*|Pages:.*|PDF version:.*)$"));
+    for (QString& shape : shapes)
+        shape = shape.simplified();
+    return shapes;
+}
+
+// The text of each page, as pdftotext reads it.
+QStringList pageTexts(const QString& pdf) {
+    const Run text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QStringList pages = QString::fromUtf8(text.out).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& page : pages)
+        page = page.simplified();
+    return pages;
+}
+
+// The values of one label in what a pdftk report (such as dump_data_utf8)
+// says of `pdf`.
+QStringList pdftkReport(const QString& pdf, const QString& report, const QString& label) {
+    const Run dump = run(QStringLiteral("pdftk"), {pdf, report});
+    return matches(dump.out, QStringLiteral("^") + label + QStringLiteral(": (.*)$"));
+}
+
+// The document information keys that pdftk reports, sorted.
+QStringList infoKeys(const QString& pdf) {
+    QStringList keys =
+        pdftkReport(pdf, QStringLiteral("dump_data_utf8"), QStringLiteral("InfoKey"));
+    keys.sort();
+    return keys;
+}
+
+bool qpdfCheckPasses(const QString& pdf) {
+    const Run check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    return check.code == 0;
+}
+
+QByteArray replaceOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to) {
+    const qsizetype at = bytes.indexOf(from);
+    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestQpdfEngine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void countsPages_data();
+    void countsPages();
+    void encryptedFiles_data();
+    void encryptedFiles();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void fifoAnswersAtOnce();
+
+    void writesPieces_data();
+    void writesPieces();
+    void rangeOutsideFile_data();
+    void rangeOutsideFile();
+    void encryptedPieceIsPlain();
+    void onePageOfBigFileIsSmall();
+    void sharedResourcesTrimmed();
+    void documentInformationAsPdftk();
+    void formFieldsAsPdftk_data();
+    void formFieldsAsPdftk();
+    void writeErrors_data();
+    void writeErrors();
+
+    void opensFileOncePerRun();
+    void stopEndsPiece();
+    void sharedAcrossThreads();
+
+    void enginesAgree();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // An empty file where the run would have the engine write a piece.
+    QString piecePath(const QString& name);
+    PieceOutcome write(QpdfEngine& engine, const QString& input, const QString& password,
+                       double first, double last, const QString& output);
+};
+
+void TestQpdfEngine::initTestCase() {
+    for (const char* tool : {"pdftk", "qpdf", "pdfinfo", "pdftotext", "pdfimages"}) {
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("missing tool: ") + QString::fromLatin1(tool) +
+                            QStringLiteral(" (packages pdftk-java, qpdf, poppler-utils)")));
+    }
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("out")));
+
+    testsupport::makePdf(path(QStringLiteral("plain.pdf")), 12, QStringLiteral("Plain"));
+    testsupport::makePdf(path(QStringLiteral("one.pdf")), 1, QStringLiteral("One"));
+    testsupport::makePdf(path(QStringLiteral("big.pdf")), 200, QStringLiteral("Big"));
+
+    // Every kind of password protection qpdf reads, each with a user and an
+    // owner password: RC4 and AES-128 as pdftk makes them, AES-256 as qpdf
+    // does (revision 6, and the older revision 5).
+    const QString plain = path(QStringLiteral("plain.pdf"));
+    QList<QStringList> makers;
+    for (const char* kind : {"encrypt_40bit", "encrypt_128bit", "encrypt_aes128"}) {
+        makers.append({QStringLiteral("pdftk"), plain, QStringLiteral("output"),
+                       path(QString::fromLatin1(kind) + QStringLiteral(".pdf")),
+                       QStringLiteral("user_pw"), User, QStringLiteral("owner_pw"), Owner,
+                       QString::fromLatin1(kind)});
+    }
+    // pdftk sets this one in Latin-1, where the user types UTF-8.
+    makers.append({QStringLiteral("pdftk"), plain, QStringLiteral("output"),
+                   path(QStringLiteral("latin1.pdf")), QStringLiteral("user_pw"),
+                   QStringLiteral("p\u00e4ss"), QStringLiteral("encrypt_128bit")});
+    auto qpdfEncrypt = [&](const QString& name, const QString& user, const QStringList& extra) {
+        makers.append(QStringList{QStringLiteral("qpdf"), QStringLiteral("--encrypt"), user, Owner,
+                                  QStringLiteral("256")} +
+                      extra + QStringList{QStringLiteral("--"), plain, path(name)});
+    };
+    qpdfEncrypt(QStringLiteral("aes256-r6.pdf"), User, {});
+    qpdfEncrypt(QStringLiteral("aes256-r5.pdf"), User, {QStringLiteral("--force-R5")});
+    qpdfEncrypt(QStringLiteral("aes256-utf8.pdf"), QStringLiteral("p\u00e4ss\u20ac"), {});
+    qpdfEncrypt(QStringLiteral("owner-only.pdf"), QString(), {});
+    for (const Run& made : runAll(makers))
+        QVERIFY2(made.code == 0, made.err.constData());
+
+    // Page attributes inherited from the page tree, turned pages, crop boxes
+    // and sizes that are not whole points.
+    rewrite(plain, path(QStringLiteral("odd.pdf")), [](QPDF& pdf) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+        tree.replaceKey("/MediaBox", parse("[0 0 595.28 841.89]"));
+        tree.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+        pages[0].removeKey("/MediaBox");
+        pages[1].replaceKey("/Rotate", QPDFObjectHandle::newInteger(270));
+        pages[1].replaceKey("/CropBox", parse("[10 20 150.5 250]"));
+        pages[2].replaceKey("/MediaBox", parse("[0 0 1190.55 300.5]"));
+        pages[2].replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
+        pages[3].replaceKey("/MediaBox", parse("[-50 -50 150 150]"));
+        pages[4].removeKey("/MediaBox");
+        pages[4].replaceKey("/Rotate", QPDFObjectHandle::newInteger(180));
+    });
+
+    // A title and an author.
+    rewrite(plain, path(QStringLiteral("info.pdf")), [](QPDF& pdf) {
+        pdf.getTrailer().replaceKey(
+            "/Info", pdf.makeIndirectObject(parse(
+                         "<< /Title (Fixture title) /Author (Fixture author) /Subject (S) >>")));
+    });
+
+    // A text field on page 1 and one on page 3.
+    rewrite(plain, path(QStringLiteral("form.pdf")), [](QPDF& pdf) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle fields = QPDFObjectHandle::newArray();
+        for (const auto& [index, name] : {std::pair{0, "(first)"}, std::pair{2, "(third)"}}) {
+            QPDFObjectHandle field =
+                pdf.makeIndirectObject(parse("<< /FT /Tx /V (filled) /Type /Annot /Subtype /Widget"
+                                             " /Rect [10 10 150 40] /DA (/Helv 12 Tf 0 g) >>"));
+            field.replaceKey("/T", parse(name));
+            field.replaceKey("/P", pages[size_t(index)]);
+            pages[size_t(index)].replaceKey("/Annots", QPDFObjectHandle::newArray({field}));
+            fields.appendItem(field);
+        }
+        QPDFObjectHandle form = parse("<< /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv << /Type "
+                                      "/Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+        form.replaceKey("/Fields", fields);
+        pdf.getRoot().replaceKey("/AcroForm", form);
+    });
+
+    // Pages sharing one resource dictionary that names every page's own
+    // image: each page draws one image, its resources name all twelve.
+    rewrite(plain, path(QStringLiteral("shared.pdf")), [](QPDF& pdf) {
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle images = QPDFObjectHandle::newDictionary();
+        QRandomGenerator noise(12);
+        for (size_t k = 0; k < pages.size(); ++k) {
+            std::string pixels(64 * 64, '\0');
+            for (char& pixel : pixels)
+                pixel = char(noise.bounded(256));
+            QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, pixels);
+            image.replaceDict(parse("<< /Type /XObject /Subtype /Image /Width 64 /Height 64"
+                                    " /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+            const std::string name = "/Im" + std::to_string(k + 1);
+            images.replaceKey(name, image);
+            QPDFPageObjectHelper(pages[k]).addPageContents(
+                QPDFObjectHandle::newStream(&pdf, "q 64 0 0 64 20 20 cm " + name + " Do Q"), false);
+        }
+        QPDFObjectHandle resources = pages[0].getKey("/Resources").shallowCopy();
+        resources.replaceKey("/XObject", images);
+        resources = pdf.makeIndirectObject(resources);
+        for (QPDFObjectHandle& page : pages)
+            page.replaceKey("/Resources", resources);
+    });
+}
+
+QString TestQpdfEngine::piecePath(const QString& name) {
+    const QString piece = path(QStringLiteral("out/") + name);
+    writeFile(piece, QByteArray());
+    return piece;
+}
+
+PieceOutcome TestQpdfEngine::write(QpdfEngine& engine, const QString& input,
+                                   const QString& password, double first, double last,
+                                   const QString& output) {
+    PieceJob job;
+    job.input = input;
+    job.password = password;
+    job.firstPage = first;
+    job.lastPage = last;
+    job.writePath = output;
+    job.pageCount = engine.pageCount(input, password).pages;
+    return engine.writePiece(job, {});
+}
+
+void TestQpdfEngine::countsPages_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one page") << QStringLiteral("one.pdf") << 1;
+    QTest::newRow("twelve pages") << QStringLiteral("plain.pdf") << 12;
+    QTest::newRow("200 pages") << QStringLiteral("big.pdf") << 200;
+    QTest::newRow("inherited attributes") << QStringLiteral("odd.pdf") << 12;
+    QTest::newRow("form") << QStringLiteral("form.pdf") << 12;
+}
+
+void TestQpdfEngine::countsPages() {
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QpdfEngine engine;
+    const PageCount count = engine.pageCount(path(file), QString());
+    QCOMPARE(count.problem, Problem());
+    QCOMPARE(count.pages, pages);
+    QVERIFY(count.ok());
+}
+
+void TestQpdfEngine::encryptedFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<Problem::Kind>("kind");
+    const QString noPassword;
+    for (const char* file : {"encrypt_40bit.pdf", "encrypt_128bit.pdf", "encrypt_aes128.pdf",
+                             "aes256-r5.pdf", "aes256-r6.pdf"}) {
+        const QString name = QString::fromLatin1(file);
+        const QByteArray row = QByteArray(file).chopped(4);
+        QTest::newRow(QByteArray(row + " user").constData()) << name << User << Kind::None;
+        QTest::newRow(QByteArray(row + " owner").constData()) << name << Owner << Kind::None;
+        QTest::newRow(QByteArray(row + " wrong").constData())
+            << name << QStringLiteral("nope") << Kind::WrongPassword;
+        QTest::newRow(QByteArray(row + " none").constData())
+            << name << noPassword << Kind::NeedsPassword;
+    }
+    QTest::newRow("RC4 set in Latin-1, typed")
+        << QStringLiteral("latin1.pdf") << QStringLiteral("p\u00e4ss") << Kind::None;
+    QTest::newRow("AES-256 non-ASCII")
+        << QStringLiteral("aes256-utf8.pdf") << QStringLiteral("p\u00e4ss\u20ac") << Kind::None;
+    QTest::newRow("AES-256 non-ASCII, another")
+        << QStringLiteral("aes256-utf8.pdf") << QStringLiteral("pass\u20ac") << Kind::WrongPassword;
+    QTest::newRow("owner password only, none given")
+        << QStringLiteral("owner-only.pdf") << noPassword << Kind::None;
+}
+
+void TestQpdfEngine::encryptedFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(Problem::Kind, kind);
+    QpdfEngine engine;
+    const PageCount count = engine.pageCount(path(file), password);
+    QCOMPARE(count.problem.kind, kind);
+    QCOMPARE(count.pages, kind == Kind::None ? 12 : 0);
+}
+
+void TestQpdfEngine::unreadableFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Problem::Kind>("kind");
+    QTest::addColumn<QString>("detail"); // checked when not empty
+
+    const QByteArray plain = testsupport::readBytes(path(QStringLiteral("plain.pdf")));
+    QVERIFY(writeFile(path(QStringLiteral("text.pdf")), "Just some text, not a PDF.\n"));
+    QVERIFY(writeFile(path(QStringLiteral("empty.pdf")), QByteArray()));
+    QVERIFY(writeFile(path(QStringLiteral("late-header.pdf")), QByteArray(1024, ' ') + plain));
+    QVERIFY(writeFile(path(QStringLiteral("early-header.pdf")), QByteArray(1000, ' ') + plain));
+    QVERIFY(writeFile(path(QStringLiteral("garbage.pdf")), "%PDF-1.4\nnothing of a PDF follows\n"));
+    // Cross-reference table pointed at the wrong place: qpdf repairs it.
+    const QByteArray startxref = plain.mid(plain.lastIndexOf("startxref"));
+    QVERIFY(writeFile(path(QStringLiteral("repairable.pdf")),
+                      replaceOnce(plain, startxref, "startxref\n12\n%%EOF\n")));
+    // An encryption handler qpdf does not know, the dictionary otherwise whole.
+    QVERIFY(writeFile(path(QStringLiteral("pubsec.pdf")),
+                      replaceOnce(testsupport::readBytes(path(QStringLiteral("aes256-r6.pdf"))),
+                                  "/Standard", "/Adobe.PS")));
+    QVERIFY(writeFile(path(QStringLiteral("revision7.pdf")),
+                      replaceOnce(testsupport::readBytes(path(QStringLiteral("aes256-r6.pdf"))),
+                                  "/R 6", "/R 7")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.pdf")));
+
+    QTest::newRow("missing") << path(QStringLiteral("missing.pdf")) << Kind::Missing << QString();
+    QTest::newRow("in a missing folder")
+        << path(QStringLiteral("nowhere/x.pdf")) << Kind::Missing << QString();
+    QTest::newRow("empty path") << QString() << Kind::Missing << QString();
+    QTest::newRow("folder") << path(QStringLiteral("folder.pdf")) << Kind::NotAFile
+                            << qpdftexts::Folder;
+    QTest::newRow("device") << QStringLiteral("/dev/null") << Kind::NotAFile << qpdftexts::Device;
+    QTest::newRow("text") << path(QStringLiteral("text.pdf")) << Kind::NotPdf << QString();
+    QTest::newRow("empty") << path(QStringLiteral("empty.pdf")) << Kind::NotPdf << QString();
+    QTest::newRow("header after 1024 bytes")
+        << path(QStringLiteral("late-header.pdf")) << Kind::NotPdf << QString();
+    QTest::newRow("header within 1024 bytes")
+        << path(QStringLiteral("early-header.pdf")) << Kind::None << QString();
+    QTest::newRow("repairable") << path(QStringLiteral("repairable.pdf")) << Kind::None
+                                << QString();
+    QTest::newRow("beyond repair")
+        << path(QStringLiteral("garbage.pdf")) << Kind::Damaged << QString();
+    QTest::newRow("unknown encryption")
+        << path(QStringLiteral("pubsec.pdf")) << Kind::UnsupportedEncryption
+        << QStringLiteral("security handler Adobe.PS");
+    QTest::newRow("later encryption revision")
+        << path(QStringLiteral("revision7.pdf")) << Kind::UnsupportedEncryption
+        << QStringLiteral("revision 7");
+}
+
+void TestQpdfEngine::unreadableFiles() {
+    QFETCH(QString, file);
+    QFETCH(Problem::Kind, kind);
+    QFETCH(QString, detail);
+    QpdfEngine engine;
+    const PageCount count = engine.pageCount(file, QString());
+    QCOMPARE(count.problem.kind, kind);
+    if (!detail.isEmpty())
+        QCOMPARE(count.problem.detail, detail);
+    QCOMPARE(count.pages, kind == Kind::None ? 12 : 0);
+    QCOMPARE(count.ok(), kind == Kind::None);
+    // What cannot be opened is not kept.
+    QCOMPARE(engine.openFileCount(), kind == Kind::None ? 1 : 0);
+}
+
+void TestQpdfEngine::fifoAnswersAtOnce() {
+    const QString fifo = path(QStringLiteral("fifo.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QpdfEngine engine;
+    auto counting = std::async(std::launch::async, [&] { return engine.pageCount(fifo, {}); });
+    if (counting.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        QFile writer(fifo); // lets a blocked open go on, so the test can end
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        writer.close();
+        QFAIL("the engine waited on the FIFO");
+    }
+    const PageCount count = counting.get();
+    QCOMPARE(count.problem, (Problem{Kind::NotAFile, qpdftexts::Fifo}));
+
+    PieceJob job;
+    job.input = fifo;
+    job.firstPage = job.lastPage = 1;
+    job.writePath = piecePath(QStringLiteral("fifo-1.pdf"));
+    QCOMPARE(engine.writePiece(job, {}).problem.kind, Kind::NotAFile);
+}
+
+void TestQpdfEngine::writesPieces_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<QList<int>>("pages");
+    const QString plain = QStringLiteral("plain.pdf");
+    QTest::newRow("3-5") << plain << 3.0 << 5.0 << QList<int>{3, 4, 5};
+    QTest::newRow("reversed 10-8") << plain << 10.0 << 8.0 << QList<int>{10, 9, 8};
+    QTest::newRow("single page") << plain << 7.0 << 7.0 << QList<int>{7};
+    QTest::newRow("whole file") << plain << 1.0 << 12.0
+                                << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("whole file reversed")
+        << plain << 12.0 << 1.0 << QList<int>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    QTest::newRow("last page") << plain << 12.0 << 12.0 << QList<int>{12};
+    QTest::newRow("only page") << QStringLiteral("one.pdf") << 1.0 << 1.0 << QList<int>{1};
+    QTest::newRow("pages 2-4 of 200")
+        << QStringLiteral("big.pdf") << 2.0 << 4.0 << QList<int>{2, 3, 4};
+    QTest::newRow("form pages 3-1")
+        << QStringLiteral("form.pdf") << 3.0 << 1.0 << QList<int>{3, 2, 1};
+}
+
+void TestQpdfEngine::writesPieces() {
+    QFETCH(QString, file);
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(QList<int>, pages);
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("piece.pdf"));
+    writeFile(piece, "left over from before");
+    const PieceOutcome outcome = write(engine, path(file), QString(), first, last, piece);
+    QCOMPARE(outcome.problem, Problem());
+    QVERIFY(outcome.started);
+    QVERIFY(outcome.ok());
+    QCOMPARE(pagesOf(piece), pages);
+    QVERIFY(qpdfCheckPasses(piece));
+}
+
+void TestQpdfEngine::rangeOutsideFile_data() {
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<Problem>("problem");
+    const Problem beyond{Kind::BeyondFile, QStringLiteral("12")};
+    QTest::newRow("ends beyond") << 9.0 << 13.0 << beyond;
+    QTest::newRow("starts beyond") << 13.0 << 13.0 << beyond;
+    QTest::newRow("reversed from beyond") << 20.0 << 3.0 << beyond;
+    const auto notAPage = [](double page) {
+        return Problem{Kind::WriteFailed, qpdftexts::NotAPageNumber(page)};
+    };
+    QTest::newRow("page 0") << 0.0 << 3.0 << notAPage(0);
+    QTest::newRow("negative") << 2.0 << -1.0 << notAPage(-1);
+    QTest::newRow("fraction") << 2.5 << 3.0 << notAPage(2.5);
+    QTest::newRow("not a number") << 2.0 << std::nan("") << notAPage(std::nan(""));
+}
+
+void TestQpdfEngine::rangeOutsideFile() {
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(Problem, problem);
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("outside.pdf"));
+    const PieceOutcome outcome =
+        write(engine, path(QStringLiteral("plain.pdf")), QString(), first, last, piece);
+    QCOMPARE(outcome.problem, problem);
+    QVERIFY(outcome.started);
+    // The file is left to the caller, who removes it.
+    QVERIFY(QFileInfo::exists(piece));
+}
+
+void TestQpdfEngine::encryptedPieceIsPlain() {
+    QpdfEngine engine;
+    for (const char* file : {"encrypt_40bit.pdf", "encrypt_aes128.pdf", "aes256-r6.pdf"}) {
+        const QString piece = piecePath(QStringLiteral("plain-") + QString::fromLatin1(file));
+        QCOMPARE(write(engine, path(QString::fromLatin1(file)), Owner, 6, 4, piece).problem,
+                 Problem());
+        const Run shown = run(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), piece});
+        QCOMPARE(shown.out.trimmed(), QByteArray("File is not encrypted"));
+        QCOMPARE(pagesOf(piece), (QList<int>{6, 5, 4}));
+        QVERIFY(qpdfCheckPasses(piece));
+    }
+}
+
+void TestQpdfEngine::onePageOfBigFileIsSmall() {
+    QpdfEngine engine;
+    const QString big = path(QStringLiteral("big.pdf"));
+    const QString piece = piecePath(QStringLiteral("big-150.pdf"));
+    QCOMPARE(write(engine, big, QString(), 150, 150, piece).problem, Problem());
+    QCOMPARE(pagesOf(piece), QList<int>{150});
+    QVERIFY2(QFileInfo(piece).size() * 20 < QFileInfo(big).size(),
+             qPrintable(QString::number(QFileInfo(piece).size())));
+}
+
+void TestQpdfEngine::sharedResourcesTrimmed() {
+    QpdfEngine engine;
+    const QString shared = path(QStringLiteral("shared.pdf"));
+    const QString piece = piecePath(QStringLiteral("shared-5.pdf"));
+    const QString pair = piecePath(QStringLiteral("shared-7-8.pdf"));
+    QCOMPARE(write(engine, shared, QString(), 5, 5, piece).problem, Problem());
+    QCOMPARE(write(engine, shared, QString(), 8, 7, pair).problem, Problem());
+    // Each page keeps the image it draws and nothing of the other pages'.
+    for (const auto& [file, images] : {std::pair{piece, 1}, std::pair{pair, 2}}) {
+        const Run list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+        QCOMPARE(list.out.count("\n") - 2, images);
+        QVERIFY(QFileInfo(file).size() * 4 < QFileInfo(shared).size());
+        QVERIFY(qpdfCheckPasses(file));
+    }
+    QCOMPARE(pageTexts(pair),
+             (QStringList{QStringLiteral("Plain page 8"), QStringLiteral("Plain page 7")}));
+}
+
+void TestQpdfEngine::documentInformationAsPdftk() {
+    const QString input = path(QStringLiteral("info.pdf"));
+    const QString ours = piecePath(QStringLiteral("info-ours.pdf"));
+    const QString theirs = path(QStringLiteral("out/info-pdftk.pdf"));
+    QpdfEngine engine;
+    QCOMPARE(write(engine, input, QString(), 2, 3, ours).problem, Problem());
+    const Run made = runCall(pdftkCall(input, {}, QStringLiteral("2-3"), theirs));
+    QVERIFY2(made.code == 0, made.err.constData());
+    // pdftk's pieces carry fresh dates and their makers, not the input's
+    // title or author.
+    QCOMPARE(infoKeys(theirs),
+             (QStringList{QStringLiteral("CreationDate"), QStringLiteral("Creator"),
+                          QStringLiteral("ModDate"), QStringLiteral("Producer")}));
+    QCOMPARE(infoKeys(ours), infoKeys(theirs));
+    const QStringList values =
+        pdftkReport(ours, QStringLiteral("dump_data_utf8"), QStringLiteral("InfoValue"));
+    QVERIFY(values.contains(QStringLiteral("Tessaline " TESSALINE_VERSION)));
+    QVERIFY(values.contains(QStringLiteral("qpdf ") + QpdfEngine::qpdfVersion()));
+    QVERIFY(!values.join(u' ').contains(QStringLiteral("Fixture")));
+}
+
+void TestQpdfEngine::formFieldsAsPdftk_data() {
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("page with a field")
+        << QStringLiteral("1-2") << QStringList{QStringLiteral("first")};
+    QTest::newRow("both fields, reversed")
+        << QStringLiteral("3-1") << QStringList{QStringLiteral("third"), QStringLiteral("first")};
+}
+
+void TestQpdfEngine::formFieldsAsPdftk() {
+    QFETCH(QString, range);
+    QFETCH(QStringList, fields);
+    const QString input = path(QStringLiteral("form.pdf"));
+    const QString ours = piecePath(QStringLiteral("form-ours.pdf"));
+    const QString theirs = path(QStringLiteral("out/form-pdftk.pdf"));
+    const QStringList bounds = range.split(u'-');
+    QpdfEngine engine;
+    QCOMPARE(
+        write(engine, input, QString(), bounds[0].toDouble(), bounds[1].toDouble(), ours).problem,
+        Problem());
+    const Run made = runCall(pdftkCall(input, {}, range, theirs));
+    QVERIFY2(made.code == 0, made.err.constData());
+    auto fieldNames = [](const QString& pdf) {
+        return pdftkReport(pdf, QStringLiteral("dump_data_fields"), QStringLiteral("FieldName"));
+    };
+    QCOMPARE(fieldNames(theirs), fields);
+    QCOMPARE(fieldNames(ours), fields);
+    QVERIFY(qpdfCheckPasses(ours));
+}
+
+void TestQpdfEngine::writeErrors_data() {
+    QTest::addColumn<QString>("writePath");
+    QTest::addColumn<Problem::Kind>("kind");
+    QTest::newRow("device without space") << QStringLiteral("/dev/full") << Kind::NoSpace;
+    QTest::newRow("missing folder") << path(QStringLiteral("gone/piece.pdf")) << Kind::WriteFailed;
+    QTest::newRow("name too long")
+        << path(QString(300, u'n') + QStringLiteral(".pdf")) << Kind::NameTooLong;
+}
+
+void TestQpdfEngine::writeErrors() {
+    QFETCH(QString, writePath);
+    QFETCH(Problem::Kind, kind);
+    QpdfEngine engine;
+    const PieceOutcome outcome =
+        write(engine, path(QStringLiteral("big.pdf")), QString(), 1, 200, writePath);
+    QCOMPARE(outcome.problem.kind, kind);
+    if (kind == Kind::WriteFailed)
+        QVERIFY(outcome.problem.detail.contains(QStringLiteral("No such file or directory")));
+}
+
+void TestQpdfEngine::opensFileOncePerRun() {
+    const QString input = path(QStringLiteral("once.pdf"));
+    const QString moved = path(QStringLiteral("once-moved.pdf"));
+    QVERIFY(QFile::copy(path(QStringLiteral("plain.pdf")), input));
+    QpdfEngine engine;
+    QCOMPARE(engine.pageCount(input, QString()).pages, 12);
+    QCOMPARE(engine.openFileCount(), 1);
+    // The pieces come from the file as it was opened, even once it is gone
+    // from its place.
+    QVERIFY(QFile::rename(input, moved));
+    PieceJob job{input, QString(), 2, 3, piecePath(QStringLiteral("once-1.pdf")), QString(), 12};
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    job.firstPage = job.lastPage = 11;
+    job.writePath = piecePath(QStringLiteral("once-2.pdf"));
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QCOMPARE(pagesOf(job.writePath), QList<int>{11});
+    QCOMPARE(engine.openFileCount(), 1);
+    // Another password is another opening.
+    QCOMPARE(engine.pageCount(input, QStringLiteral("x")).problem.kind, Kind::Missing);
+
+    engine.releaseFile(input);
+    QCOMPARE(engine.openFileCount(), 0);
+    QCOMPARE(engine.writePiece(job, {}).problem.kind, Kind::Missing);
+}
+
+void TestQpdfEngine::stopEndsPiece() {
+    const QString input = path(QStringLiteral("long.pdf"));
+    testsupport::makePdf(input, 1000, QStringLiteral("Long"));
+    QpdfEngine engine;
+    QCOMPARE(engine.pageCount(input, QString()).pages, 1000);
+
+    // The piece goes into a FIFO whose reader starts late, so the piece is
+    // still being written when the first tick asks for a stop.
+    const QString fifo = path(QStringLiteral("out/stopped.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread reader([&fifo] {
+        QFile end(fifo);
+        if (!end.open(QIODevice::ReadOnly))
+            return;
+        QThread::msleep(300);
+        while (!end.read(4096).isEmpty()) {
+        }
+    });
+    QList<qint64> ticks;
+    PieceJob job{input, QString(), 1, 1000, fifo, QString(), 1000};
+    PieceOutcome outcome = engine.writePiece(job, [&](qint64 tick) {
+        ticks.append(tick);
+        engine.stop();
+    });
+    reader.join();
+    QCOMPARE(outcome.problem.kind, Kind::Stopped);
+    QVERIFY(outcome.started);
+    QCOMPARE(ticks, QList<qint64>{1});
+
+    // A stop asked before a piece starts keeps it from starting.
+    job.writePath = piecePath(QStringLiteral("stopped-2.pdf"));
+    outcome = engine.writePiece(job, {});
+    QCOMPARE(outcome.problem.kind, Kind::Stopped);
+    QVERIFY(!outcome.started);
+
+    engine.resetStop();
+    job.firstPage = job.lastPage = 9;
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QCOMPARE(pageTexts(job.writePath), QStringList{QStringLiteral("Long page 9")});
+}
+
+void TestQpdfEngine::sharedAcrossThreads() {
+    // Four threads on one engine: two files, two threads on each.
+    QpdfEngine engine;
+    const QStringList inputs{path(QStringLiteral("big.pdf")), path(QStringLiteral("odd.pdf"))};
+    std::atomic_int failures = 0;
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 4; ++worker) {
+        workers.emplace_back([&, worker] {
+            const QString input = inputs[worker % 2];
+            for (int page = 1 + worker / 2; page <= 12; page += 2) {
+                const QString piece =
+                    path(QStringLiteral("out/thread-%1-%2.pdf").arg(worker).arg(page));
+                PieceJob job{input, QString(), double(page), double(page), piece, QString(), 0};
+                if (engine.writePiece(job, {}).problem)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(engine.openFileCount(), 2);
+    for (int worker = 0; worker < 4; ++worker) {
+        for (int page = 1 + worker / 2; page <= 12; page += 2) {
+            const QString piece =
+                path(QStringLiteral("out/thread-%1-%2.pdf").arg(worker).arg(page));
+            const QString text = pageTexts(piece).value(0);
+            QCOMPARE(text,
+                     (worker % 2 ? QStringLiteral("Plain page ") : QStringLiteral("Big page ")) +
+                         QString::number(page));
+        }
+    }
+}
+
+void TestQpdfEngine::enginesAgree() {
+    // Both engines split the same files; their pieces must show the same
+    // pages, page shapes and text.
+    struct Case {
+        QString file;
+        QString password;
+        QString range;
+    };
+    QList<Case> cases;
+    for (const QString& range :
+         {QStringLiteral("3-5"), QStringLiteral("6-4"), QStringLiteral("7-7")}) {
+        cases.append({QStringLiteral("plain.pdf"), QString(), range});
+        cases.append({QStringLiteral("encrypt_128bit.pdf"), User, range});
+        cases.append({QStringLiteral("encrypt_aes128.pdf"), Owner, range});
+    }
+    for (const QString& range :
+         {QStringLiteral("1-12"), QStringLiteral("5-1"), QStringLiteral("2-2")})
+        cases.append({QStringLiteral("odd.pdf"), QString(), range});
+    cases.append({QStringLiteral("encrypt_40bit.pdf"), User, QStringLiteral("12-1")});
+
+    QList<QStringList> pdftkCalls;
+    QpdfEngine engine;
+    for (int k = 0; k < cases.size(); ++k) {
+        const Case& one = cases[k];
+        const QStringList bounds = one.range.split(u'-');
+        const QString ours = piecePath(QStringLiteral("agree-ours-%1.pdf").arg(k));
+        QCOMPARE(write(engine, path(one.file), one.password, bounds[0].toDouble(),
+                       bounds[1].toDouble(), ours)
+                     .problem,
+                 Problem());
+        pdftkCalls.append(pdftkCall(path(one.file), one.password, one.range,
+                                    path(QStringLiteral("out/agree-pdftk-%1.pdf").arg(k))));
+    }
+    const QList<Run> made = runAll(pdftkCalls);
+    for (int k = 0; k < cases.size(); ++k) {
+        const QString what = cases[k].file + u' ' + cases[k].range;
+        QVERIFY2(made[k].code == 0, qPrintable(what + u' ' + QString::fromUtf8(made[k].err)));
+        const QString ours = path(QStringLiteral("out/agree-ours-%1.pdf").arg(k));
+        const QString theirs = path(QStringLiteral("out/agree-pdftk-%1.pdf").arg(k));
+        const QStringList shapes = pageShapes(theirs);
+        QVERIFY2(shapes.size() > 2, qPrintable(what));
+        QCOMPARE(pageShapes(ours), shapes);
+        const QStringList texts = pageTexts(theirs);
+        QVERIFY2(!texts.isEmpty() && texts.first().contains(QStringLiteral(" page ")),
+                 qPrintable(what));
+        QCOMPARE(pageTexts(ours), texts);
+        QVERIFY2(qpdfCheckPasses(ours), qPrintable(what));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestQpdfEngine)
+#include "test_qpdfengine.moc"
