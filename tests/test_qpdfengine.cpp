@@ -1,3 +1,4 @@
+#include "engine/inputfile.h"
 #include "engine/qpdfengine.h"
 #include "testsupport.h"
 
@@ -430,8 +431,9 @@ void TestQpdfEngine::unreadableFiles_data() {
         << path(QStringLiteral("nowhere/x.pdf")) << Kind::Missing << QString();
     QTest::newRow("empty path") << QString() << Kind::Missing << QString();
     QTest::newRow("folder") << path(QStringLiteral("folder.pdf")) << Kind::NotAFile
-                            << qpdftexts::Folder;
-    QTest::newRow("device") << QStringLiteral("/dev/null") << Kind::NotAFile << qpdftexts::Device;
+                            << tess::engine::inputtexts::Folder;
+    QTest::newRow("device") << QStringLiteral("/dev/null") << Kind::NotAFile
+                            << tess::engine::inputtexts::Device;
     QTest::newRow("text") << path(QStringLiteral("text.pdf")) << Kind::NotPdf << QString();
     QTest::newRow("empty") << path(QStringLiteral("empty.pdf")) << Kind::NotPdf << QString();
     QTest::newRow("header after 1024 bytes")
@@ -477,7 +479,7 @@ void TestQpdfEngine::fifoAnswersAtOnce() {
         QFAIL("the engine waited on the FIFO");
     }
     const PageCount count = counting.get();
-    QCOMPARE(count.problem, (Problem{Kind::NotAFile, qpdftexts::Fifo}));
+    QCOMPARE(count.problem, (Problem{Kind::NotAFile, tess::engine::inputtexts::Fifo}));
 
     PieceJob job;
     job.input = fifo;

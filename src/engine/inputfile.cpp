@@ -15,44 +15,43 @@ namespace {
 
 constexpr qsizetype SignatureWindow = 1024;
 
-QString KindOfFile(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a plain file");
-}
-
-QString SystemWords(int number) {
-    return QString::fromLocal8Bit(std::strerror(number));
-}
-
 } // namespace
+
+QString NotAFileDetail(unsigned mode) {
+    if (S_ISFIFO(mode))
+        return inputtexts::Fifo;
+    if (S_ISDIR(mode))
+        return inputtexts::Folder;
+    if (S_ISSOCK(mode))
+        return inputtexts::Socket;
+    return inputtexts::Device;
+}
+
+Problem ReadProblem(int error) {
+    if (error == ENOENT || error == ENOTDIR)
+        return {Problem::Kind::Missing, {}};
+    return {Problem::Kind::CannotOpen, QString::fromLocal8Bit(std::strerror(error))};
+}
 
 Problem InspectInput(const QString& path) {
     using Kind = Problem::Kind;
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (path.isEmpty() || ::stat(name.constData(), &info) != 0) {
-        if (!path.isEmpty() && errno != ENOENT && errno != ENOTDIR)
-            return {Kind::CannotOpen, SystemWords(errno)};
+    if (path.isEmpty())
         return {Kind::Missing, {}};
-    }
+    if (::stat(name.constData(), &info) != 0)
+        return ReadProblem(errno);
     if (!S_ISREG(info.st_mode))
-        return {Kind::NotAFile, KindOfFile(info.st_mode)};
+        return {Kind::NotAFile, NotAFileDetail(info.st_mode)};
     // O_NONBLOCK: should the path turn into a FIFO after the check, opening it
     // still does not wait for a writer.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return {Kind::CannotOpen, SystemWords(errno)};
+        return ReadProblem(errno);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        return {Kind::NotAFile, KindOfFile(opened.st_mode)};
+        return {Kind::NotAFile, NotAFileDetail(opened.st_mode)};
     }
     char head[SignatureWindow];
     ssize_t got = 0;

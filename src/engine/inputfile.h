@@ -12,4 +12,19 @@ namespace tess::engine {
 // 1024 bytes, where readers look for it). No problem when all holds.
 Problem InspectInput(const QString& path);
 
+// Why a file that cannot be looked at or opened for reading is not read
+// (`error` an errno): Missing, or CannotOpen with the system's words.
+Problem ReadProblem(int error);
+
+// What a path is when it is not a regular file (`mode` from stat):
+// inputtexts::Fifo, Folder, Device or Socket.
+QString NotAFileDetail(unsigned mode);
+
+namespace inputtexts {
+inline const QString Fifo = QStringLiteral("a FIFO");
+inline const QString Folder = QStringLiteral("a folder");
+inline const QString Device = QStringLiteral("a device");
+inline const QString Socket = QStringLiteral("a socket");
+} // namespace inputtexts
+
 } // namespace tess::engine

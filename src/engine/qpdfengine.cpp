@@ -1,5 +1,8 @@
 #include "engine/qpdfengine.h"
 
+#include "engine/inputfile.h"
+#include "engine/piecefile.h"
+
 #include "util/numbers.h"
 
 #include <qpdf/Pipeline.hh>
@@ -60,42 +63,6 @@ QString fromQpdf(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A problem for a file that cannot be looked at or opened for reading.
-Problem readProblem(int error) {
-    if (error == ENOENT || error == ENOTDIR)
-        return problem(Problem::Kind::Missing);
-    return problem(Problem::Kind::Damaged, qt_error_string(error));
-}
-
-// A problem for a piece that cannot be written.
-Problem writeProblem(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return problem(Problem::Kind::NoSpace);
-    case ENAMETOOLONG:
-        return problem(Problem::Kind::NameTooLong);
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return problem(Problem::Kind::ReadOnlyFolder);
-    default:
-        return problem(Problem::Kind::WriteFailed,
-                       QStringLiteral("the piece could not be written (") + qt_error_string(error) +
-                           u')');
-    }
-}
-
-QString notAFileDetail(mode_t mode) {
-    if (S_ISFIFO(mode))
-        return qpdftexts::Fifo;
-    if (S_ISDIR(mode))
-        return qpdftexts::Folder;
-    if (S_ISSOCK(mode))
-        return qpdftexts::Socket;
-    return qpdftexts::Device;
-}
-
 // The encryption qpdf refused, as named in the file: its security handler
 // when that is not the standard one, else its revision.
 QString encryptionName(QPDF& pdf, const QPDFExc& refusal) {
@@ -123,32 +90,32 @@ Problem openRegularFile(const QString& path, FILE*& stream) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0)
-        return readProblem(errno);
+        return ReadProblem(errno);
     if (!S_ISREG(info.st_mode))
-        return problem(Problem::Kind::NotAFile, notAFileDetail(info.st_mode));
+        return problem(Problem::Kind::NotAFile, NotAFileDetail(info.st_mode));
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return readProblem(errno);
+        return ReadProblem(errno);
     auto fail = [fd](const Problem& why) {
         ::close(fd);
         return why;
     };
     if (::fstat(fd, &info) != 0)
-        return fail(readProblem(errno));
+        return fail(ReadProblem(errno));
     if (!S_ISREG(info.st_mode))
-        return fail(problem(Problem::Kind::NotAFile, notAFileDetail(info.st_mode)));
+        return fail(problem(Problem::Kind::NotAFile, NotAFileDetail(info.st_mode)));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     char head[1024];
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     if (got < 0)
-        return fail(readProblem(errno));
+        return fail(ReadProblem(errno));
     if (std::string_view(head, size_t(got)).find("%PDF-") == std::string_view::npos)
         return fail(problem(Problem::Kind::NotPdf));
 
     stream = ::fdopen(fd, "rb");
     if (!stream)
-        return fail(readProblem(errno));
+        return fail(ReadProblem(errno));
     return {};
 }
 
@@ -496,7 +463,7 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
     const int fd = ::open(QFile::encodeName(job.writePath).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        outcome.problem = writeProblem(errno);
+        outcome.problem = WriteProblem(errno);
         return outcome;
     }
     Poll poll(tick, m_stop);
@@ -518,7 +485,7 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
     } catch (const StopRequested&) {
         outcome.problem = problem(Problem::Kind::Stopped);
     } catch (const OutputFailed& e) {
-        outcome.problem = writeProblem(e.error);
+        outcome.problem = WriteProblem(e.error);
     } catch (const QPDFExc& e) {
         outcome.problem = problem(Problem::Kind::Damaged, fromQpdf(e.what()));
     } catch (const std::bad_alloc&) {

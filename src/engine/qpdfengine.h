@@ -79,12 +79,6 @@ private:
 // The details this engine puts into its problems.
 namespace qpdftexts {
 
-// NotAFile details.
-inline const QString Fifo = QStringLiteral("a FIFO");
-inline const QString Folder = QStringLiteral("a folder");
-inline const QString Device = QStringLiteral("a device");
-inline const QString Socket = QStringLiteral("a socket");
-
 // WriteFailed detail for a bound such as 0 or 2.5.
 QString NotAPageNumber(double page);
 
