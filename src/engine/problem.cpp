@@ -23,8 +23,8 @@ QString ReasonText(const Problem& problem) {
     case Kind::WrongPassword:
         return QStringLiteral("the password does not open the file");
     case Kind::UnsupportedEncryption:
-        return QStringLiteral("the file's encryption (") + problem.detail +
-               QStringLiteral(") cannot be opened by this engine");
+        return QStringLiteral("the file uses an encryption that cannot be opened here (") +
+               problem.detail + u')';
     case Kind::Damaged:
         return QStringLiteral("the PDF is damaged or uses features that cannot be read");
     case Kind::BadPageCount:

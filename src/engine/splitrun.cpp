@@ -74,7 +74,12 @@ QString DoneMessage(const SplitSummary& summary) {
 }
 
 SplitRun::SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine)
-    : m_ui(ui), m_controls(controls), m_engine(engine) {}
+    : m_ui(ui), m_controls(controls), m_engine(&engine) {}
+
+void SplitRun::setEngine(SplitEngine& engine) {
+    if (!m_splitBusy)
+        m_engine = &engine;
+}
 
 template <typename Work> bool SplitRun::step(Trap& trap, int line, Work&& work) {
     if (trap.step(line, std::forward<Work>(work)))
@@ -87,7 +92,7 @@ void SplitRun::stop() {
     if (!m_splitBusy)
         return;
     m_stopRequested = true;
-    m_engine.stop();
+    m_engine->stop();
 }
 
 void SplitRun::PushButton2_Click() {
@@ -100,7 +105,7 @@ void SplitRun::PushButton2_Click() {
     m_summary = SplitSummary();
     m_writtenBy.clear();
     m_stopRequested = false;
-    m_engine.resetStop();
+    m_engine->resetStop();
     run(trap);
     trap.enter(246);
 }
@@ -192,7 +197,7 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
     }
 
     PageCount count;
-    step(trap, 156, [&] { count = m_engine.pageCount(input, password); });
+    step(trap, 156, [&] { count = m_engine->pageCount(input, password); });
     if (count.problem.kind == Problem::Kind::Stopped)
         return false;
     trap.enter(158);
@@ -201,7 +206,7 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
         m_summary.unreadableWhy.append(count.problem);
         step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
         trap.enter(228);
-        m_engine.releaseFile(input);
+        m_engine->releaseFile(input);
         return true;
     }
     trap.enter(160);
@@ -223,7 +228,7 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
         writePiece(trap, password, plan, k, planner);
         trap.enter(224);
     }
-    m_engine.releaseFile(input);
+    m_engine->releaseFile(input);
     return true;
 }
 
@@ -264,53 +269,67 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
         noteMissing(piece.output, {Problem::Kind::Stopped, {}});
         return;
     }
+    const QString caption = bar ? bar->text() : QString();
+    const int startValue = bar ? bar->value() : 0;
+    const int fileCount = m_controls.listCount();
+    Tick tick;
+    if (bar)
+        tick = [&](qint64 cycle) {
+            if (const auto text = runner::WaitingCaption(caption, cycle))
+                bar->setText(*text);
+            if (const auto value = runner::WaitingPosition(cycle, startValue, fileCount))
+                bar->setValue(*value);
+        };
+    PieceResult result;
+    step(trap, 214, [&] { result = WritePlannedPiece(*m_engine, plan, piece, password, tick); });
+    if (bar && result.started)
+        bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
+    noteResult(plan.input, piece.output, result.problem);
+}
+
+PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
+                              const QString& password, const Tick& tick) {
+    PieceResult result;
     const PartFile part = MakePartFile(piece.output);
-    if (!part.path.isEmpty()) {
-        PieceJob job;
-        job.input = plan.input;
-        job.password = password;
-        job.firstPage = piece.bounds.firstPage;
-        job.lastPage = piece.bounds.lastPage;
-        job.writePath = part.path;
-        job.finalPath = piece.output;
-        job.pageCount = plan.pages;
-        const QString caption = bar ? bar->text() : QString();
-        const int startValue = bar ? bar->value() : 0;
-        const int fileCount = m_controls.listCount();
-        Tick tick;
-        if (bar)
-            tick = [&](qint64 cycle) {
-                if (const auto text = runner::WaitingCaption(caption, cycle))
-                    bar->setText(*text);
-                if (const auto value = runner::WaitingPosition(cycle, startValue, fileCount))
-                    bar->setValue(*value);
-            };
-        PieceOutcome outcome;
-        step(trap, 214, [&] { outcome = m_engine.writePiece(job, tick); });
-        if (bar && outcome.started)
-            bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
-        Problem why = outcome.problem;
-        if (!why && !outcome.landed)
-            why = LandPart(part.path, piece.output);
-        if (why) {
-            if (why.kind == Problem::Kind::WriteFailed && why.detail.isEmpty())
-                why = FailedPieceProblem(part.path, piece.problem ? piece.problem : why);
-            DiscardPart(part.path);
-            noteMissing(piece.output, why);
-            return;
-        }
-    } else {
-        noteMissing(piece.output, part.problem);
-        return;
+    if (part.path.isEmpty()) {
+        result.problem = part.problem;
+        return result;
+    }
+    PieceJob job;
+    job.input = plan.input;
+    job.password = password;
+    job.firstPage = piece.bounds.firstPage;
+    job.lastPage = piece.bounds.lastPage;
+    job.writePath = part.path;
+    job.finalPath = piece.output;
+    job.pageCount = plan.pages;
+    const PieceOutcome outcome = engine.writePiece(job, tick);
+    result.started = outcome.started;
+    Problem why = outcome.problem;
+    if (!why && !outcome.landed)
+        why = LandPart(part.path, piece.output);
+    if (why) {
+        if (why.kind == Problem::Kind::WriteFailed && why.detail.isEmpty())
+            why = FailedPieceProblem(part.path, piece.problem ? piece.problem : why);
+        DiscardPart(part.path);
+        result.problem = why;
+        return result;
     }
     // A piece is there when its file is, whole: the engine's word alone is not
     // enough.
     const QFileInfo written(piece.output);
-    if (written.isFile() && written.size() > 0) {
-        m_summary.writtenPieces.append(piece.output);
-        m_writtenBy[plan.input].append(piece.output);
-    } else
-        noteMissing(piece.output, {Problem::Kind::WriteFailed, {}});
+    if (!written.isFile() || written.size() == 0)
+        result.problem = {Problem::Kind::WriteFailed, {}};
+    return result;
+}
+
+void SplitRun::noteResult(const QString& input, const QString& output, const Problem& why) {
+    if (why) {
+        noteMissing(output, why);
+        return;
+    }
+    m_summary.writtenPieces.append(output);
+    m_writtenBy[input].append(output);
 }
 
 void SplitRun::noteMissing(const QString& output, const Problem& why) {

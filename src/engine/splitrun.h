@@ -2,6 +2,7 @@
 
 #include "engine/plan.h"
 #include "engine/problem.h"
+#include "engine/splitengine.h"
 
 #include <QHash>
 #include <QList>
@@ -19,6 +20,19 @@ namespace tess::engine {
 
 class SplitControls;
 class SplitEngine;
+
+// How writing one planned piece went.
+struct PieceResult {
+    Problem problem; // none when the piece stands whole under its name
+    bool started = false;
+};
+
+// Writes one planned piece whole: under a hidden temporary name beside its
+// output, renamed into place once the engine reports it complete; whatever
+// fails leaves no file behind. Touches nothing of the window, so it runs on
+// any thread the engine allows.
+PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
+                              const QString& password, const Tick& tick);
 
 // Pieces of one input that a later input of the same name replaced.
 struct Replacement {
@@ -86,6 +100,9 @@ public:
     // The closing message says the run was stopped.
     void stop();
 
+    // The engine of the next run; ignored while a run is under way.
+    void setEngine(SplitEngine& engine);
+
     // The last run's result; a press refused during a run leaves it alone.
     const SplitSummary& summary() const { return m_summary; }
 
@@ -95,13 +112,14 @@ private:
     void writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
                     BatchPlanner& planner);
     void noteMissing(const QString& output, const Problem& why);
+    void noteResult(const QString& input, const QString& output, const Problem& why);
     void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
     void finish(Trap& trap);
     template <typename Work> bool step(Trap& trap, int line, Work&& work);
 
     Ui& m_ui;
     SplitControls& m_controls;
-    SplitEngine& m_engine;
+    SplitEngine* m_engine;
     bool m_splitBusy = false;
     bool m_stopRequested = false;
     SplitSummary m_summary;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
@@ -164,6 +165,20 @@ RunResult RunChild(const Command& command, const RunOptions& options) {
     else
         result.exitCode = process.exitCode();
     return result;
+}
+
+void WaitForWork(const std::function<void()>& work) {
+    std::atomic<bool> done = false;
+    // The watcher lives on this thread: the worker's end reaches it as an
+    // event, which wakes the wait below at once.
+    QObject watcher;
+    QThreadPool::globalInstance()->start([&] {
+        work();
+        QMetaObject::invokeMethod(
+            &watcher, [&done] { done = true; }, Qt::QueuedConnection);
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 int NormalizeWindowStyle(std::optional<int> windowStyle) {

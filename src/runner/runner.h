@@ -58,6 +58,11 @@ struct RunResult {
 // decides what to end.
 RunResult RunChild(const Command& command, const RunOptions& options);
 
+// Runs `work` on a worker thread and waits for it while the event loop runs,
+// so a long in-process job never stalls the window. `work` must not touch
+// anything of the window's thread.
+void WaitForWork(const std::function<void()>& work);
+
 // The window style a run is started with: absent, below 0 or above 6 gives 6.
 // Children here have no windows, so it has no further effect.
 int NormalizeWindowStyle(std::optional<int> windowStyle);

@@ -28,6 +28,10 @@ bool FileExists(const QString& path) {
 
 void RemoveFile(const QString& path) {
     QCoreApplication::processEvents();
+    RemoveFileNow(path);
+}
+
+void RemoveFileNow(const QString& path) {
     if (path.isEmpty())
         return;
     const QFileInfo info(path);

@@ -18,6 +18,9 @@ bool FileExists(const QString& path);
 // Never removes a folder.
 void RemoveFile(const QString& path);
 
+// RemoveFile without the yield, for work off the window's thread.
+void RemoveFileNow(const QString& path);
+
 // True when the path names an existing folder (links followed).
 bool IsFolder(const QString& path);
 
