@@ -433,6 +433,8 @@ void TestPageCount::reasonWhyUnreadable_data() {
         << QStringLiteral("locked") << QStringLiteral("guess") << int(Kind::WrongPassword);
     QTest::newRow("tool missing") << QStringLiteral("no tool") << QString()
                                   << int(Kind::ToolMissing);
+    QTest::newRow("AES-256, which pdftk cannot open")
+        << QStringLiteral("aes256") << QStringLiteral("u") << int(Kind::UnsupportedEncryption);
 }
 
 void TestPageCount::reasonWhyUnreadable() {
@@ -452,6 +454,8 @@ void TestPageCount::reasonWhyUnreadable() {
         file = what;
     } else if (what == QStringLiteral("locked")) {
         QVERIFY(testsupport::makeEncryptedPdf(file, 2, QStringLiteral("s3cret")));
+    } else if (what == QStringLiteral("aes256")) {
+        QVERIFY(testsupport::makeAes256Pdf(file, 2, QStringLiteral("u")));
     } else if (what == QStringLiteral("no tool")) {
         testsupport::makePdf(file, 2);
         tool = path(QStringLiteral("nowhere/pdftk"));

@@ -3,7 +3,7 @@
 #include "app/consoleui.h"
 #include "app/options.h"
 #include "engine/dryrun.h"
-#include "engine/pdftkengine.h"
+#include "engine/engines.h"
 #include "engine/splitrun.h"
 #include "engine/texts.h"
 #include "filelist/folderscan.h"
@@ -164,12 +164,17 @@ int RunCommandLine(const QStringList& arguments) {
         }
     }
 
-    engine::PdftkEngine engine;
+    engine::PdftkWithFallback pdftk;
+    engine::QpdfEngine builtin;
+    engine::SplitEngine& engine = command.engine == QStringLiteral("builtin")
+                                      ? static_cast<engine::SplitEngine&>(builtin)
+                                      : pdftk;
     if (command.dryRun)
         return DryRun(engine, batch);
 
     BatchControls controls(batch);
     engine::SplitRun run(ui, controls, engine);
+    run.setJobs(command.jobs);
     CaughtSignal = 0;
     const StopSignals signals([&run] { run.stop(); });
     run.PushButton2_Click();

@@ -7,6 +7,9 @@ namespace tess::app {
 
 namespace {
 
+// More workers than this only add memory.
+constexpr int MaxJobs = 256;
+
 // No password is this long; a larger file is not a password file.
 constexpr qint64 PasswordFileLimit = 64 * 1024;
 
@@ -28,6 +31,10 @@ const char* const Usage =
     "  --password-file FILE  the first line of FILE is the password of every file\n"
     "  --dry-run             print the plan (pages, pieces, output paths, problems)\n"
     "                        and write nothing\n"
+    "  --engine NAME         pdftk (the default) or builtin (in-process, much faster,\n"
+    "                        opens AES-256 files)\n"
+    "  --jobs J              files split at once by the builtin engine (default: one\n"
+    "                        per processor core)\n"
     "  --quiet               no progress; only problems are reported\n"
     "  --help                this text\n"
     "  --version             the version\n"
@@ -137,6 +144,23 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             if (value.isEmpty())
                 return Failure(QStringLiteral("--ext needs an extension such as pdf, or *"));
             split.extension = value;
+        } else if (IsOption(word, QStringLiteral("--engine"))) {
+            if (!take(QStringLiteral("--engine")))
+                return missing(QStringLiteral("--engine"));
+            if (value != QStringLiteral("pdftk") && value != QStringLiteral("builtin"))
+                return Failure(QStringLiteral("--engine is pdftk or builtin, not \"") + value +
+                               u'"');
+            split.engine = value;
+        } else if (IsOption(word, QStringLiteral("--jobs"))) {
+            if (!take(QStringLiteral("--jobs")))
+                return missing(QStringLiteral("--jobs"));
+            bool ok = false;
+            const int jobs = value.trimmed().toInt(&ok);
+            if (!ok || jobs < 1 || jobs > MaxJobs)
+                return Failure(QStringLiteral("--jobs needs a whole number from 1 to ") +
+                               QString::number(MaxJobs) + QStringLiteral(", not \"") + value +
+                               u'"');
+            split.jobs = jobs;
         } else if (IsOption(word, QStringLiteral("--password-file"))) {
             if (!take(QStringLiteral("--password-file")))
                 return missing(QStringLiteral("--password-file"));

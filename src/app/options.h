@@ -29,6 +29,8 @@ struct SplitCommand {
     QString passwordFile;
     bool quiet = false;
     bool dryRun = false;
+    QString engine = QStringLiteral("pdftk"); // --engine pdftk|builtin
+    int jobs = 0;                             // --jobs J; 0: one per processor core
 };
 
 struct ParsedCommandLine {

@@ -128,9 +128,9 @@ Problem ReadProblemFromToolErrors(const QByteArray& errorOutput) {
         return {Kind::NotPdf, {}};
     if (errorOutput.contains("Unable to find file"))
         return {Kind::Missing, {}};
-    if (errorOutput.contains("Unknown encryption type") ||
-        errorOutput.contains("unsupported encryption") || errorOutput.contains("Bad R value") ||
-        errorOutput.contains("AES-256"))
+    // pdftk-java names the revision of an encryption it does not know
+    // ("unknown.encryption.type.r"): AES-256, revisions 5 and 6.
+    if (errorOutput.contains("unknown.encryption.type"))
         return {Kind::UnsupportedEncryption, QStringLiteral("AES-256")};
     return {Kind::Damaged, {}};
 }

@@ -54,6 +54,7 @@ public:
 
     void stop() override;
     void resetStop() override;
+    bool inProcess() const override { return true; }
 
     // How many documents are open now.
     int openFileCount() const;

@@ -17,6 +17,9 @@ namespace tess::engine {
 struct PageCount {
     int pages = 0;
     Problem problem;
+    // Read, and to be split, by the built-in engine in place of the one
+    // chosen, which could not open the file.
+    bool byFallback = false;
 
     bool ok() const { return !problem && pages >= 1; }
 };
@@ -72,6 +75,11 @@ public:
 
     // Clears a stop request before a new run.
     virtual void resetStop() = 0;
+
+    // True for an engine that works in-process and may be called from worker
+    // threads, one file per thread: the run then keeps it off the window's
+    // thread and may split several files at once.
+    virtual bool inProcess() const { return false; }
 };
 
 } // namespace tess::engine

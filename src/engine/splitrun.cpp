@@ -11,7 +11,10 @@
 #include "util/texts.h"
 #include "util/ui.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -62,6 +65,11 @@ QString DoneMessage(const SplitSummary& summary) {
             message +=
                 u'\r' + texts::AndMore(static_cast<int>(missing.size()) - MissingPiecesShown);
     }
+    if (!summary.builtinFiles.isEmpty()) {
+        message += QStringLiteral("\r\r") + texts::SplitByBuiltin;
+        for (const QString& file : summary.builtinFiles)
+            message += u'\r' + file;
+    }
     for (const Replacement& replaced : summary.replacements) {
         message += QStringLiteral("\r\r") +
                    texts::PiecesReplaced(replaced.laterInput, replaced.earlierInput);
@@ -75,6 +83,11 @@ QString DoneMessage(const SplitSummary& summary) {
 
 SplitRun::SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine)
     : m_ui(ui), m_controls(controls), m_engine(&engine) {}
+
+SplitRun::~SplitRun() {
+    if (m_pool)
+        m_pool->waitForDone();
+}
 
 void SplitRun::setEngine(SplitEngine& engine) {
     if (!m_splitBusy)
@@ -136,10 +149,13 @@ void SplitRun::run(Trap& trap) {
     BatchPlanner planner(inputs);
     QString everyN; // belongs to this run only
     m_summary.end = SplitSummary::End::Finished;
+    m_fileCount = fileCount;
+    m_filesFinished = 0;
     for (int position = 1; position <= fileCount; ++position) {
         if (m_stopRequested || !splitFile(trap, position, everyN, planner))
             break;
     }
+    collectWorkers();
     if (m_stopRequested)
         m_summary.end = SplitSummary::End::Stopped;
     finish(trap);
@@ -155,7 +171,10 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
         return true;
     step(trap, 112, [&] {
         // Whole-number arithmetic: the 29th of 100 files is at 29, not 28.999...
-        const int value = static_cast<int>(qint64(position) * 100 / m_controls.listCount());
+        // Files split on workers count when they are finished.
+        const int value =
+            static_cast<int>(qint64(m_engine->inProcess() ? m_filesFinished : position) * 100 /
+                             m_controls.listCount());
         if (ProgressBar* bar = m_ui.progressBar())
             bar->setValue(value);
     });
@@ -197,16 +216,21 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
     }
 
     PageCount count;
-    step(trap, 156, [&] { count = m_engine->pageCount(input, password); });
+    step(trap, 156, [&] {
+        if (m_engine->inProcess())
+            runner::WaitForWork([&] { count = m_engine->pageCount(input, password); });
+        else
+            count = m_engine->pageCount(input, password);
+    });
     if (count.problem.kind == Problem::Kind::Stopped)
         return false;
     trap.enter(158);
     if (count.pages < 1) {
+        m_engine->releaseFile(input);
         m_summary.unreadableFiles.append(input);
         m_summary.unreadableWhy.append(count.problem);
         step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
         trap.enter(228);
-        m_engine->releaseFile(input);
         return true;
     }
     trap.enter(160);
@@ -221,7 +245,13 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
         plan = planner.plan(input, count.pages, mode, m_controls.text1());
     });
     ++m_summary.filesDone;
+    if (count.byFallback)
+        m_summary.builtinFiles.append(input);
     trap.enter(172);
+    if (m_engine->inProcess()) {
+        submitFile(trap, plan, password);
+        return true;
+    }
     for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
         if (m_stopRequested)
             break;
@@ -261,8 +291,6 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
         noteMissing(piece.output, piece.problem);
         return;
     }
-    if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
-        noteReplacement(piece.problem.detail, plan.input, piece.output);
 
     step(trap, 192, [&] { util::RemoveFile(piece.output); });
     if (m_stopRequested) {
@@ -284,7 +312,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
     step(trap, 214, [&] { result = WritePlannedPiece(*m_engine, plan, piece, password, tick); });
     if (bar && result.started)
         bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
-    noteResult(plan.input, piece.output, result.problem);
+    noteResult(piece, plan.input, result.problem);
 }
 
 PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
@@ -323,13 +351,108 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     return result;
 }
 
-void SplitRun::noteResult(const QString& input, const QString& output, const Problem& why) {
+void SplitRun::noteResult(const PlannedPiece& piece, const QString& input, const Problem& why) {
     if (why) {
-        noteMissing(output, why);
+        noteMissing(piece.output, why);
         return;
     }
-    m_summary.writtenPieces.append(output);
-    m_writtenBy[input].append(output);
+    m_summary.writtenPieces.append(piece.output);
+    m_writtenBy[input].append(piece.output);
+    if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
+        noteReplacement(piece.problem.detail, input, piece.output);
+}
+
+// The pieces of one file, written on a worker while the window's thread plans
+// the next files.
+struct SplitRun::FileJob {
+    FilePlan plan;
+    QString password;
+    QList<std::optional<PieceResult>> results; // by piece; empty when not tried
+    bool finished = false;                     // set on the window's thread
+};
+
+void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& password) {
+    auto job = std::make_shared<FileJob>();
+    job->plan = plan;
+    job->password = password;
+    job->results.resize(plan.pieces.size());
+    bool replaces = false;
+    // What the plan itself decides is settled here, in piece order, as a run
+    // on this thread would report it.
+    for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
+        const PlannedPiece& piece = plan.pieces.at(k);
+        if (!step(trap, 176, [&] {
+                if (!piece.bounds.isValid())
+                    throw RuntimeError(piece.bounds.error);
+            }))
+            continue;
+        if (!piece.write) {
+            job->results[k] = PieceResult{piece.problem, false};
+            continue;
+        }
+        if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
+            replaces = true;
+    }
+    // Pieces that replace those of an earlier file must land after them.
+    if (replaces)
+        waitForWorkers();
+    if (!m_pool) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_waker = std::make_unique<QObject>();
+    }
+    m_pool->setMaxThreadCount(m_jobs > 0 ? m_jobs : QThread::idealThreadCount());
+    m_jobsUnderWay.append(job);
+    SplitEngine* engine = m_engine;
+    const std::atomic<bool>* stopped = &m_stopRequested;
+    QObject* waker = m_waker.get();
+    m_pool->start([job, engine, stopped, waker, this] {
+        for (qsizetype k = 0; k < job->plan.pieces.size() && !*stopped; ++k) {
+            const PlannedPiece& piece = job->plan.pieces.at(k);
+            if (!piece.write || job->results.at(k))
+                continue;
+            util::RemoveFileNow(piece.output);
+            job->results[k] = WritePlannedPiece(*engine, job->plan, piece, job->password, {});
+            if (job->results[k]->problem.kind == Problem::Kind::Stopped)
+                break;
+        }
+        engine->releaseFile(job->plan.input);
+        QMetaObject::invokeMethod(
+            waker,
+            [job, this] {
+                job->finished = true;
+                ++m_filesFinished;
+                if (ProgressBar* bar = m_ui.progressBar())
+                    bar->setValue(
+                        static_cast<int>(qint64(m_filesFinished) * 100 / qMax(1, m_fileCount)));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SplitRun::waitForWorkers() {
+    const auto running = [this] {
+        return std::any_of(m_jobsUnderWay.cbegin(), m_jobsUnderWay.cend(),
+                           [](const std::shared_ptr<FileJob>& job) { return !job->finished; });
+    };
+    while (running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void SplitRun::collectWorkers() {
+    waitForWorkers();
+    for (const std::shared_ptr<FileJob>& job : std::as_const(m_jobsUnderWay)) {
+        for (qsizetype k = 0; k < job->plan.pieces.size(); ++k) {
+            if (const std::optional<PieceResult>& result = job->results.at(k))
+                noteResult(job->plan.pieces.at(k), job->plan.input, result->problem);
+        }
+    }
+    m_jobsUnderWay.clear();
+}
+
+void SplitRun::abandon() {
+    stop();
+    if (m_pool)
+        m_pool->waitForDone();
 }
 
 void SplitRun::noteMissing(const QString& output, const Problem& why) {

@@ -9,6 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
+class QObject;
+class QThreadPool;
+
 namespace tess {
 class Trap;
 class Ui;
@@ -59,8 +65,9 @@ struct SplitSummary {
     QStringList missingPieces;    // output paths not written
     QList<Problem> missingWhy;    // the reason of each, in the same order
     QList<Replacement> replacements;
-    int errorReports = 0; // error reports shown during the run
-    int filesDone = 0;    // files that reached their pieces
+    QStringList builtinFiles; // split by the built-in engine in place of pdftk
+    int errorReports = 0;     // error reports shown during the run
+    int filesDone = 0;        // files that reached their pieces
 
     bool succeeded() const {
         return end == End::Finished && unreadableFiles.isEmpty() && missingPieces.isEmpty() &&
@@ -87,6 +94,7 @@ QString UnreadableMessage(const QString& input, const Problem& why);
 class SplitRun {
 public:
     SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine);
+    ~SplitRun();
 
     // "Start Splitting". Returns when the run has ended; does nothing while a
     // run is under way (a press during a run's waits).
@@ -103,6 +111,15 @@ public:
     // The engine of the next run; ignored while a run is under way.
     void setEngine(SplitEngine& engine);
 
+    // How many files an in-process engine splits at once, on worker threads
+    // (0: one per processor core). The pieces, their names and the closing
+    // message are those of one file at a time.
+    void setJobs(int jobs) { m_jobs = jobs; }
+
+    // Stops the run and waits until no worker writes any more (the window is
+    // closing): every partial piece is removed.
+    void abandon();
+
     // The last run's result; a press refused during a run leaves it alone.
     const SplitSummary& summary() const { return m_summary; }
 
@@ -111,8 +128,12 @@ private:
     bool splitFile(Trap& trap, int position, QString& everyN, BatchPlanner& planner);
     void writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
                     BatchPlanner& planner);
+    struct FileJob;
+    void submitFile(Trap& trap, const FilePlan& plan, const QString& password);
+    void waitForWorkers();
+    void collectWorkers();
     void noteMissing(const QString& output, const Problem& why);
-    void noteResult(const QString& input, const QString& output, const Problem& why);
+    void noteResult(const PlannedPiece& piece, const QString& input, const Problem& why);
     void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
     void finish(Trap& trap);
     template <typename Work> bool step(Trap& trap, int line, Work&& work);
@@ -121,7 +142,13 @@ private:
     SplitControls& m_controls;
     SplitEngine* m_engine;
     bool m_splitBusy = false;
-    bool m_stopRequested = false;
+    std::atomic<bool> m_stopRequested = false;
+    int m_jobs = 0;
+    int m_fileCount = 0;
+    int m_filesFinished = 0;
+    std::unique_ptr<QThreadPool> m_pool;
+    std::unique_ptr<QObject> m_waker; // receives the workers' ends on this thread
+    QList<std::shared_ptr<FileJob>> m_jobsUnderWay;
     SplitSummary m_summary;
     QHash<QString, QStringList> m_writtenBy; // input -> pieces written this run
 };

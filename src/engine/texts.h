@@ -54,6 +54,11 @@ inline QString StoppedAfter(int written) {
            QStringLiteral(" written before the run was stopped.");
 }
 
+// Files that pdftk could not open, split by the built-in engine instead.
+inline const QString SplitByBuiltin = QStringLiteral(
+    "These files use an encryption that pdftk cannot open and were split by the built-in "
+    "engine:");
+
 // Pieces of an earlier input replaced by a later one of the same name.
 inline QString PiecesReplaced(const QString& later, const QString& earlier) {
     return QStringLiteral("These pieces of ") + earlier + QStringLiteral(" were replaced by ") +

@@ -142,6 +142,18 @@ QByteArray toolReportScript(const QByteArray& variable) {
            "done\n";
 }
 
+bool makeAes256Pdf(const QString& path, int pages, const QString& userPassword) {
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    if (!minipdf::writePdf(plain, pages))
+        return false;
+    const int rc = QProcess::execute(QStringLiteral("qpdf"),
+                                     {QStringLiteral("--encrypt"), userPassword,
+                                      QStringLiteral("owner-") + userPassword,
+                                      QStringLiteral("256"), QStringLiteral("--"), plain, path});
+    QFile::remove(plain);
+    return rc == 0 && QFile::exists(path);
+}
+
 QList<int> pagesOf(const QString& pdfPath) {
     QProcess tool;
     tool.start(QStringLiteral("pdftk"), {pdfPath, QStringLiteral("dump_data")});

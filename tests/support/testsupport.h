@@ -112,6 +112,10 @@ QByteArray toolReportScript(const QByteArray& variable);
 // user_pw. Fails the calling test when pdftk cannot do it.
 bool makeEncryptedPdf(const QString& path, int pages, const QString& userPassword);
 
+// Makes a copy of a new `pages`-page PDF encrypted with AES-256 by qpdf's
+// command line (an encryption pdftk cannot open).
+bool makeAes256Pdf(const QString& path, int pages, const QString& userPassword);
+
 // The original page numbers a PDF holds, in order, read from pdftk's per-page
 // media report of a file made by makePdf; empty when pdftk cannot read it.
 QList<int> pagesOf(const QString& pdfPath);

@@ -1,0 +1,76 @@
+#include "engine/engines.h"
+
+#include "runner/runner.h"
+
+namespace tess::engine {
+
+namespace {
+const QString PdftkName = QStringLiteral("pdftk");
+const QString BuiltinName = QStringLiteral("builtin");
+} // namespace
+
+std::optional<EngineKind> ParseEngineName(const QString& name) {
+    if (name == PdftkName)
+        return EngineKind::Pdftk;
+    if (name == BuiltinName)
+        return EngineKind::Builtin;
+    return std::nullopt;
+}
+
+EngineKind EngineFromSetting(const QString& stored) {
+    return ParseEngineName(stored).value_or(EngineKind::Pdftk);
+}
+
+QString EngineName(EngineKind kind) {
+    return kind == EngineKind::Builtin ? BuiltinName : PdftkName;
+}
+
+PdftkWithFallback::PdftkWithFallback(QString tool) : m_pdftk(std::move(tool)) {}
+
+PageCount PdftkWithFallback::pageCount(const QString& input, const QString& password) {
+    PageCount count = m_pdftk.pageCount(input, password);
+    if (count.problem.kind != Problem::Kind::UnsupportedEncryption)
+        return count;
+    PageCount builtin;
+    runner::WaitForWork([&] { builtin = m_builtin.pageCount(input, password); });
+    if (!builtin.ok()) {
+        m_builtin.releaseFile(input);
+        // The built-in engine knows better why the file does not open (a
+        // wrong password, for one).
+        if (builtin.problem.kind == Problem::Kind::WrongPassword ||
+            builtin.problem.kind == Problem::Kind::NeedsPassword)
+            count.problem = builtin.problem;
+        return count;
+    }
+    m_onBuiltin.insert(input);
+    builtin.byFallback = true;
+    return builtin;
+}
+
+PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick) {
+    if (!m_onBuiltin.contains(job.input))
+        return m_pdftk.writePiece(job, tick);
+    PieceJob inProcess = job;
+    inProcess.finalPath.clear(); // the run lands it
+    PieceOutcome outcome;
+    runner::WaitForWork([&] { outcome = m_builtin.writePiece(inProcess, {}); });
+    return outcome;
+}
+
+void PdftkWithFallback::releaseFile(const QString& input) {
+    m_pdftk.releaseFile(input);
+    if (m_onBuiltin.remove(input))
+        m_builtin.releaseFile(input);
+}
+
+void PdftkWithFallback::stop() {
+    m_pdftk.stop();
+    m_builtin.stop();
+}
+
+void PdftkWithFallback::resetStop() {
+    m_pdftk.resetStop();
+    m_builtin.resetStop();
+}
+
+} // namespace tess::engine

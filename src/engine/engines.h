@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/pdftkengine.h"
+#include "engine/qpdfengine.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Which engine splits: pdftk (the default) or the built-in one on qpdf's
+// library, as named in the settings ("Engine") and on the command line.
+namespace tess::engine {
+
+enum class EngineKind { Pdftk, Builtin };
+
+// "pdftk" or "builtin"; nothing for any other word.
+std::optional<EngineKind> ParseEngineName(const QString& name);
+
+// The stored setting: "builtin" chooses the built-in engine; a missing or
+// unknown value gives pdftk.
+EngineKind EngineFromSetting(const QString& stored);
+
+QString EngineName(EngineKind kind);
+
+// pdftk, and for a file pdftk cannot open because of its encryption but the
+// built-in engine opens with the same password, the built-in engine: the
+// user gets the pieces instead of a false "password protected". Its work is
+// done off the window's thread while the event loop runs.
+class PdftkWithFallback : public SplitEngine {
+public:
+    explicit PdftkWithFallback(QString tool = util::ToolPath());
+
+    PageCount pageCount(const QString& input, const QString& password) override;
+    PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
+    void releaseFile(const QString& input) override;
+    void stop() override;
+    void resetStop() override;
+
+    PdftkEngine& pdftk() { return m_pdftk; }
+
+private:
+    PdftkEngine m_pdftk;
+    QpdfEngine m_builtin;
+    QSet<QString> m_onBuiltin; // inputs the built-in engine reads
+};
+
+} // namespace tess::engine

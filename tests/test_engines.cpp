@@ -1,0 +1,256 @@
+// The choice of engine, pdftk's fallback to the built-in engine, and the
+// built-in engine's files split on workers: the same pieces and messages as
+// one file at a time, on real PDFs.
+#include "engine/engines.h"
+#include "engine/splitcontrols.h"
+#include "engine/splitrun.h"
+#include "engine/texts.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using tess::engine::EngineKind;
+using tess::engine::SplitRun;
+using tess::engine::SplitSummary;
+
+namespace {
+
+struct Controls : tess::engine::SplitControls {
+    int listCount() const override { return static_cast<int>(list.size()); }
+    QString listItem(int position) const override { return list.value(position - 1); }
+    QString text1() const override { return outputFolder; }
+    QString text2() const override { return ranges; }
+    QString combo1() const override { return entry; }
+    bool option1() const override { return !byRange; }
+    bool option2() const override { return byRange; }
+    int check1() const override { return askPassword ? 1 : 0; }
+
+    QStringList list;
+    QString outputFolder;
+    QString ranges;
+    QString entry = QStringLiteral(" Split every 2 pages");
+    bool byRange = false;
+    bool askPassword = false;
+};
+
+// Every name in a folder, hidden ones too, with the pages each piece holds.
+QStringList contents(const QString& folder) {
+    QStringList result;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        QStringList pages;
+        for (int page : testsupport::pagesOf(folder + u'/' + name))
+            pages.append(QString::number(page));
+        result.append(name + u':' + pages.join(u','));
+    }
+    return result;
+}
+
+} // namespace
+
+class TestEngines : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void engineNames_data();
+    void engineNames();
+    void fallbackOpensWhatPdftkCannot();
+    void fallbackKeepsTheRightReason();
+    void workersGiveWhatOneFileAtATimeGives();
+    void stopWithWorkersLeavesNoPart();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_in;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+};
+
+void TestEngines::init() {
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_in = path(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(m_in));
+}
+
+void TestEngines::engineNames_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("missing") << QString() << int(EngineKind::Pdftk) << false;
+    QTest::newRow("pdftk") << QStringLiteral("pdftk") << int(EngineKind::Pdftk) << true;
+    QTest::newRow("builtin") << QStringLiteral("builtin") << int(EngineKind::Builtin) << true;
+    QTest::newRow("other case") << QStringLiteral("Builtin") << int(EngineKind::Pdftk) << false;
+    QTest::newRow("unknown") << QStringLiteral("qpdf") << int(EngineKind::Pdftk) << false;
+}
+
+void TestEngines::engineNames() {
+    QFETCH(QString, stored);
+    QFETCH(int, kind);
+    QFETCH(bool, named);
+    QCOMPARE(int(tess::engine::EngineFromSetting(stored)), kind);
+    QCOMPARE(tess::engine::ParseEngineName(stored).has_value(), named);
+    if (named)
+        QCOMPARE(tess::engine::EngineName(EngineKind(kind)), stored);
+}
+
+void TestEngines::fallbackOpensWhatPdftkCannot() {
+    const QString plain = m_in + QStringLiteral("/plain.pdf");
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    testsupport::makePdf(plain, 3);
+    QVERIFY(testsupport::makeAes256Pdf(locked, 5, QStringLiteral("open sesame")));
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+
+    testsupport::FakeUi ui;
+    ui.inputAnswers = {QString(), QStringLiteral("open sesame")};
+    Controls controls;
+    controls.list = {plain, locked};
+    controls.outputFolder = out;
+    controls.askPassword = true;
+    tess::engine::PdftkWithFallback engine;
+    SplitRun run(ui, controls, engine);
+    run.PushButton2_Click();
+
+    QCOMPARE(
+        contents(out),
+        (QStringList{QStringLiteral("locked-0001.pdf:1,2"), QStringLiteral("locked-0002.pdf:3,4"),
+                     QStringLiteral("locked-0003.pdf:5"), QStringLiteral("plain-0001.pdf:1,2"),
+                     QStringLiteral("plain-0002.pdf:3")}));
+    QCOMPARE(ui.messages, QStringList{QStringLiteral("Done.\r\r") +
+                                      tess::engine::texts::SplitByBuiltin + u'\r' + locked});
+    QCOMPARE(run.summary().builtinFiles, QStringList{locked});
+    QVERIFY(run.summary().succeeded());
+}
+
+void TestEngines::fallbackKeepsTheRightReason() {
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    QVERIFY(testsupport::makeAes256Pdf(locked, 2, QStringLiteral("right")));
+    testsupport::FakeUi ui;
+    ui.inputAnswers = {QStringLiteral("wrong")};
+    Controls controls;
+    controls.list = {locked};
+    controls.outputFolder = m_in;
+    controls.askPassword = true;
+    tess::engine::PdftkWithFallback engine;
+    SplitRun run(ui, controls, engine);
+    run.PushButton2_Click();
+
+    QCOMPARE(ui.messages, (QStringList{tess::engine::texts::UnableToRead(locked) +
+                                           QStringLiteral("\r\rReason: the password does not "
+                                                          "open the file."),
+                                       QStringLiteral("Done.")}));
+}
+
+// One batch with every kind of outcome, split by the built-in engine with one
+// worker and with four: the same files with the same pages, the same
+// messages, the same summary.
+void TestEngines::workersGiveWhatOneFileAtATimeGives() {
+    QVERIFY(QDir().mkpath(m_in + QStringLiteral("/A")));
+    QVERIFY(QDir().mkpath(m_in + QStringLiteral("/B")));
+    QStringList files;
+    for (int i = 1; i <= 6; ++i) {
+        files.append(m_in + QStringLiteral("/f%1.pdf").arg(i));
+        testsupport::makePdf(files.last(), 3 + i);
+    }
+    files.insert(2, m_in + QStringLiteral("/broken.pdf"));
+    QFile broken(files.at(2));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a PDF\n");
+    broken.close();
+    files.append(m_in + QStringLiteral("/A/report.pdf"));
+    testsupport::makePdf(files.last(), 9);
+    files.append(m_in + QStringLiteral("/B/report.pdf"));
+    testsupport::makePdf(files.last(), 2);
+
+    QStringList messages[2];
+    QStringList listing[2];
+    QStringList summaries[2];
+    const int jobs[2] = {1, 4};
+    for (int round = 0; round < 2; ++round) {
+        const QString out = path(QStringLiteral("out%1").arg(round));
+        QVERIFY(QDir().mkpath(out));
+        // An input in the output folder: never replaced, whatever the order.
+        const QString inside = out + QStringLiteral("/f1-0002.pdf");
+        testsupport::makePdf(inside, 1);
+        testsupport::FakeUi ui;
+        Controls controls;
+        controls.list = files + QStringList{inside};
+        controls.outputFolder = out;
+        controls.byRange = true;
+        controls.ranges = QStringLiteral("1-2, 3-4, 8-9, x");
+        tess::engine::QpdfEngine engine;
+        SplitRun run(ui, controls, engine);
+        run.setJobs(jobs[round]);
+        run.PushButton2_Click();
+        for (const QString& message : std::as_const(ui.messages))
+            messages[round].append(QString(message).replace(out, QStringLiteral("<out>")));
+        messages[round] += ui.errorReports;
+        listing[round] = contents(out);
+        const SplitSummary& s = run.summary();
+        summaries[round] =
+            QStringList{s.writtenPieces.join(u'|'), s.missingPieces.join(u'|'),
+                        s.unreadableFiles.join(u'|'), QString::number(s.replacements.size()),
+                        QString::number(s.succeeded())}
+                .replaceInStrings(out, QStringLiteral("<out>"));
+        QCOMPARE(ui.busyChanges.last(), false);
+        QCOMPARE(ui.bar.text(), QStringLiteral("Progress Bar"));
+    }
+    QCOMPARE(messages[1], messages[0]);
+    QCOMPARE(listing[1], listing[0]);
+    QCOMPARE(summaries[1], summaries[0]);
+    // And what that is: the later report.pdf replaced the earlier's first
+    // piece; its second piece, beyond the later file, was removed before the
+    // write that failed, as an old piece always is; the input in the output
+    // folder is untouched; nothing is hidden.
+    QVERIFY(listing[0].contains(QStringLiteral("report-0001.pdf:1,2")));
+    QCOMPARE(listing[0].filter(QStringLiteral("report-")),
+             QStringList{QStringLiteral("report-0001.pdf:1,2")});
+    QVERIFY(messages[0].join(u' ').contains(QStringLiteral("<out>/report-0003.pdf: range beyond "
+                                                           "the file's 2 pages")));
+    QVERIFY(listing[0].contains(QStringLiteral("f1-0002.pdf:1")));
+    QVERIFY(!listing[0].join(u' ').contains(QStringLiteral(".tessaline")));
+    QVERIFY2(messages[0].first().startsWith(QStringLiteral("Unable to read: ") + files.at(2)),
+             qPrintable(messages[0].join(u'\n')));
+}
+
+void TestEngines::stopWithWorkersLeavesNoPart() {
+    QStringList files;
+    for (int i = 1; i <= 4; ++i) {
+        files.append(m_in + QStringLiteral("/big%1.pdf").arg(i));
+        testsupport::makePdf(files.last(), 1500);
+    }
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    testsupport::FakeUi ui;
+    Controls controls;
+    controls.list = files;
+    controls.outputFolder = out;
+    controls.entry = QStringLiteral(" Split every 1 page");
+    tess::engine::QpdfEngine engine;
+    SplitRun run(ui, controls, engine);
+    run.setJobs(2);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QDir(out).entryList(QDir::Files).size() > 20)
+            run.stop();
+    });
+    poll.start(1);
+    run.PushButton2_Click();
+
+    QCOMPARE(run.summary().end, SplitSummary::End::Stopped);
+    const QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(left.size() < 4 * 1500);
+    for (const QString& name : left)
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(name));
+    QCOMPARE(run.summary().writtenPieces.size(), left.size());
+    QVERIFY(
+        ui.messages.last().startsWith(QStringLiteral("Stopped. ") + QString::number(left.size())));
+}
+
+QTEST_GUILESS_MAIN(TestEngines)
+#include "test_engines.moc"
