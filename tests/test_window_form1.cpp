@@ -177,6 +177,9 @@ private Q_SLOTS:
     void buttonsReachTheirHandlers();
     void startSplittingRunsTheBatch();
 
+    void engineRestored_data();
+    void engineRestored();
+    void builtinEngineChosenAndUsed();
     void stopDuringRun_data();
     void stopDuringRun();
     void closingEndsProgram();
@@ -1007,6 +1010,70 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
 }
 
 // ---------------------------------------------------------------- the end
+
+void TestWindowForm1::engineRestored_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::newRow("missing") << Missing << 0;
+    QTest::newRow("pdftk") << QStringLiteral("pdftk") << 0;
+    QTest::newRow("builtin") << QStringLiteral("builtin") << 1;
+    QTest::newRow("unknown") << QStringLiteral("fast") << 0;
+}
+
+void TestWindowForm1::engineRestored() {
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    testsupport::TempConfig config;
+    if (stored != Missing)
+        tess::util::SaveSetting(keys::Engine, stored);
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+    QCOMPARE(c.EngineCombo->currentIndex(), index);
+    QCOMPARE(c.EngineCombo->itemText(0), QStringLiteral("pdftk"));
+    // Start-up reads the choice and writes nothing back.
+    QCOMPARE(::stored(keys::Engine), stored);
+    // It sits right of "Split By Fixed Number", inside its frame.
+    QCOMPARE(c.EngineCombo->parentWidget(), c.Frame4);
+    QVERIFY(c.EngineCombo->geometry().left() >= c.Option1->geometry().right());
+    QVERIFY(c.EngineCombo->geometry().bottom() < c.Combo1->geometry().top());
+}
+
+void TestWindowForm1::builtinEngineChosenAndUsed() {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString in = dir.path() + QStringLiteral("/locked.pdf");
+    QVERIFY(testsupport::makeAes256Pdf(in, 4, QStringLiteral("pw")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+    TestForm form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Form1::Controls& c = form.controls();
+    // Chosen as a user does, with the keyboard on the list.
+    c.EngineCombo->setFocus();
+    QTest::keyClick(c.EngineCombo, Qt::Key_Down);
+    QCOMPARE(c.EngineCombo->currentIndex(), 1);
+    QCOMPARE(stored(keys::Engine), QStringLiteral("builtin"));
+
+    form.fileList().append(in);
+    c.Text1->setText(dir.path() + QStringLiteral("/out"));
+    c.Option1->click();
+    c.Combo1->setCurrentIndex(1); // every 2 pages
+    c.Check1->setChecked(true);
+    form.inputAnswers = {QStringLiteral("pw")};
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+
+    QCOMPARE(form.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(testsupport::pagesOf(dir.path() + QStringLiteral("/out/locked-0002.pdf")),
+             QList<int>({3, 4}));
+    QCOMPARE(c.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    QVERIFY(!form.SplitBusy());
+
+    QTest::keyClick(c.EngineCombo, Qt::Key_Up);
+    QCOMPARE(stored(keys::Engine), QStringLiteral("pdftk"));
+}
 
 void TestWindowForm1::stopDuringRun_data() {
     QTest::addColumn<bool>("escape");

@@ -19,6 +19,8 @@ inline const QString LastFolder = QStringLiteral("LastFolder");
 inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
 inline const QString Extension = QStringLiteral("Extension");
 inline const QString Snapshot = QStringLiteral("Snapshot");
+// "pdftk" (also when missing or unknown) or "builtin".
+inline const QString Engine = QStringLiteral("Engine");
 } // namespace keys
 
 // The stored text of `key`, or `defaultValue` when the key is missing.

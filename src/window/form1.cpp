@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -92,7 +93,7 @@ bool storedBool(const QString& text) {
 
 Form1::Form1(QWidget* parent, ExitFunction exitFunction)
     : QWidget(parent), m_list(new tess::filelist::FileListModel(this)),
-      m_splitRun(*this, *this, m_engine),
+      m_splitRun(*this, *this, m_pdftk),
       m_exit(exitFunction ? std::move(exitFunction) : ExitFunction(&Form1::EndProgram)) {
     createControls();
     setTabOrder();
@@ -180,6 +181,17 @@ void Form1::createControls() {
     c.ProgressBar1 = new CaptionProgressBar(this);
     place(c.ProgressBar1, 120, 8200, 7800, 405);
 
+    // The engine choice sits in the free space right of "Split By Fixed
+    // Number", so every designed control keeps its place.
+    c.EngineLabel = new QLabel(texts::EngineCaption, c.Frame4);
+    place(c.EngineLabel, 4560, 285, 780, 270);
+    c.EngineLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.EngineCombo = new QComboBox(c.Frame4);
+    c.EngineCombo->addItems(texts::EngineEntries);
+    c.EngineCombo->setToolTip(texts::EngineToolTip);
+    c.EngineLabel->setBuddy(c.EngineCombo);
+    place(c.EngineCombo, 5400, 255, 1920, 300);
+
     // Not one of the designed controls: it only appears during a run, over the
     // bar's right end, so every other control keeps its place.
     c.StopButton = new QToolButton(this);
@@ -210,6 +222,7 @@ void Form1::connectHandlers() {
     connect(c.PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(c.PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(c.StopButton, &QToolButton::clicked, this, &Form1::StopButton_Click);
+    connect(c.EngineCombo, &QComboBox::currentIndexChanged, this, &Form1::EngineCombo_Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Form1::StopButton_Click);
     connect(c.PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
@@ -285,6 +298,12 @@ void Form1::Form_Load() {
     trap.step(172, [&] {
         setOption(c.Option2, storedBool(GetSetting(keys::Option2, texts::Option2Default)));
     });
+    // Read without writing it back: a missing key stays missing.
+    const QSignalBlocker quiet(c.EngineCombo);
+    c.EngineCombo->setCurrentIndex(tess::engine::EngineFromSetting(GetSetting(keys::Engine)) ==
+                                           tess::engine::EngineKind::Builtin
+                                       ? 1
+                                       : 0);
 }
 
 void Form1::loadHandPointer() {
@@ -350,6 +369,10 @@ void Form1::PushButton1_Click() {
 void Form1::PushButton2_Click() {
     if (m_splitRun.SplitBusy())
         return; // a press during a run does nothing
+    if (m_controls.EngineCombo->currentIndex() == 1)
+        m_splitRun.setEngine(m_builtin);
+    else
+        m_splitRun.setEngine(m_pdftk);
     m_controls.StopButton->show();
     m_controls.StopButton->raise();
     m_splitRun.PushButton2_Click();
@@ -358,6 +381,12 @@ void Form1::PushButton2_Click() {
 
 void Form1::StopButton_Click() {
     m_splitRun.stop();
+}
+
+void Form1::EngineCombo_Click() {
+    SaveSetting(keys::Engine, tess::engine::EngineName(m_controls.EngineCombo->currentIndex() == 1
+                                                           ? tess::engine::EngineKind::Builtin
+                                                           : tess::engine::EngineKind::Pdftk));
 }
 
 bool Form1::SplitBusy() const {
@@ -466,6 +495,10 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::Form_Unload() {
+    // Work done inside this program ends with it: stop it, so no partial
+    // piece is left behind. A pdftk child finishes its piece on its own.
+    if (m_splitRun.SplitBusy())
+        m_splitRun.abandon();
     m_exit(0);
 }
 

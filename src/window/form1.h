@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/pdftkengine.h"
+#include "engine/engines.h"
 #include "engine/splitcontrols.h"
 #include "engine/splitrun.h"
 #include "filelist/filelistmodel.h"
@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -65,6 +66,9 @@ public:
         CaptionProgressBar* ProgressBar1 = nullptr;
         // Shown over the bar's right end while a run is under way.
         QToolButton* StopButton = nullptr;
+        // Which engine splits, beside "Split By Fixed Number".
+        QLabel* EngineLabel = nullptr;
+        QComboBox* EngineCombo = nullptr;
     };
 
     explicit Form1(QWidget* parent = nullptr, ExitFunction exitFunction = {});
@@ -98,6 +102,8 @@ public:
     void PushButton8_Click();
     // Stop (or Escape) during a run.
     void StopButton_Click();
+    // A new engine chosen: kept in the settings at once.
+    void EngineCombo_Click();
     void PushButton_MouseMove();
     void Form_MouseMove();
     void ListView1_OLEDragDrop(const QStringList& droppedPaths);
@@ -147,7 +153,8 @@ private:
 
     Controls m_controls;
     tess::filelist::FileListModel* m_list = nullptr;
-    tess::engine::PdftkEngine m_engine;
+    tess::engine::PdftkWithFallback m_pdftk;
+    tess::engine::QpdfEngine m_builtin;
     tess::engine::SplitRun m_splitRun;
     ExitFunction m_exit;
     QString m_lastFolder;

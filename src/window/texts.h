@@ -27,6 +27,12 @@ inline const QString OutputFrameCaption = QStringLiteral("Save Results To This F
 inline const QString BrowseCaption = QStringLiteral("...");
 inline const QString StartCaption = QStringLiteral("Start Splitting");
 inline const QString StopCaption = QStringLiteral("Stop");
+inline const QString EngineCaption = QStringLiteral("Engine:");
+// By the index the window keeps: pdftk first (the default), then built-in.
+inline const QStringList EngineEntries = {QStringLiteral("pdftk"), QStringLiteral("Built-in")};
+inline const QString EngineToolTip = QStringLiteral(
+    "pdftk: every piece through the pdftk tool.\nBuilt-in: in this program, much faster, "
+    "several files at once, and it opens AES-256 encrypted files.");
 inline const QString StopToolTip =
     QStringLiteral("Stop the run (Esc): the piece under way is abandoned and removed");
 
