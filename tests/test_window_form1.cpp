@@ -1116,7 +1116,8 @@ void TestWindowForm1::programStartsAndRestores() {
     QCOMPARE(value(keys::Combo1).toString(), QStringLiteral("5"));
     QCOMPARE(value(keys::Option1).toString(), QStringLiteral("True"));
     QCOMPARE(value(keys::Option2).toString(), QStringLiteral("False"));
-    QCOMPARE(value(keys::Text1).toString(), home.path() + QStringLiteral("/Desktop/"));
+    // A new home without a desktop folder: the output folder is the home.
+    QCOMPARE(value(keys::Text1).toString(), home.path() + u'/');
     QVERIFY2(!value(keys::Snapshot).toString().isEmpty(),
              "the samples beside the program were not recorded");
 }
