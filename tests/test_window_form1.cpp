@@ -67,7 +67,10 @@ public:
         questions.append(text);
         return true;
     }
-    void openFolder(const QString& folder) override { openedFolders.append(folder); }
+    bool openFolder(const QString& folder) override {
+        openedFolders.append(folder);
+        return true;
+    }
 
     QStringList messages;
     QStringList errorReports;

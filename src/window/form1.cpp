@@ -500,8 +500,8 @@ QStringList Form1::chooseFiles(const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileNames(this, title, QString(), filter);
 }
 
-void Form1::openFolder(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+bool Form1::openFolder(const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void Form1::setBusy(bool busy) {

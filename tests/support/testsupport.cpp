@@ -57,8 +57,7 @@ bool FakeUi::askYesNo(const QString& text) {
     return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
 }
 
-QString FakeUi::inputBox(const QString& prompt, const QString& title,
-                         const QString& defaultText) {
+QString FakeUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     prompts.append({prompt, title, defaultText});
     return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
 }
@@ -77,8 +76,9 @@ QStringList FakeUi::chooseFiles(const QString& title, const QString& filter) {
     return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
 }
 
-void FakeUi::openFolder(const QString& folder) {
+bool FakeUi::openFolder(const QString& folder) {
     openedFolders.append(folder);
+    return folderOpens;
 }
 
 void FakeUi::setBusy(bool busy) {
@@ -102,9 +102,9 @@ bool makeEncryptedPdf(const QString& path, int pages, const QString& userPasswor
     const QString plain = path + QStringLiteral(".plain.pdf");
     if (!minipdf::writePdf(plain, pages))
         return false;
-    const int rc = QProcess::execute(QStringLiteral("pdftk"),
-                                     {plain, QStringLiteral("output"), path,
-                                      QStringLiteral("user_pw"), userPassword});
+    const int rc =
+        QProcess::execute(QStringLiteral("pdftk"), {plain, QStringLiteral("output"), path,
+                                                    QStringLiteral("user_pw"), userPassword});
     QFile::remove(plain);
     return rc == 0 && QFile::exists(path);
 }
@@ -130,8 +130,8 @@ void writeScript(const QString& path, const QByteArray& body) {
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
     file.write(body);
     file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 QString readText(const QString& path) {

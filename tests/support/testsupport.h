@@ -36,9 +36,9 @@ public:
     int value() const override { return m_value; }
     void setValue(int value) override;
 
-    QStringList texts;   // every caption set, in order
-    QList<int> values;   // every position set, in order
-    QStringList events;  // "text:<caption>" and "value:<n>" interleaved, in order
+    QStringList texts;  // every caption set, in order
+    QList<int> values;  // every position set, in order
+    QStringList events; // "text:<caption>" and "value:<n>" interleaved, in order
 
 private:
     QString m_text = QStringLiteral("Progress Bar");
@@ -56,7 +56,7 @@ public:
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
-    void openFolder(const QString& folder) override;
+    bool openFolder(const QString& folder) override;
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     void yield() override;
@@ -67,6 +67,7 @@ public:
     QList<bool> yesNoAnswers;
     QStringList folderAnswers;
     QList<QStringList> fileAnswers; // chooseFiles results; empty queue = cancel
+    bool folderOpens = true;        // what openFolder answers
 
     // What was shown, in order.
     QStringList messages;
