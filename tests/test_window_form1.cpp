@@ -36,6 +36,7 @@
 #include <QTimer>
 
 using tess::window::Form1;
+using testsupport::builtProgram;
 namespace keys = tess::util::keys;
 namespace wtexts = tess::window::texts;
 
@@ -109,14 +110,6 @@ void onNextModal(std::function<void(QWidget*)> inspect) {
         QVERIFY(modal);
         inspect(modal);
     });
-}
-
-// The built program, as CTest names it; fails the calling test when absent.
-QString builtProgram() {
-    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
-    if (!QFileInfo(exe).isExecutable())
-        QTest::qFail("TESSALINE_EXE does not name the built program", __FILE__, __LINE__);
-    return exe;
 }
 
 // --- the child program that closes its window during a run -------------

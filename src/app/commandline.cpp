@@ -4,6 +4,7 @@
 #include "engine/splitrun.h"
 #include "engine/texts.h"
 #include "filelist/folderscan.h"
+#include "filelist/startfiles.h"
 #include "util/paths.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@ enum ExitStatus { Success = 0, SomethingFailed = 1, UsageError = 2 };
 const char* const Usage =
     "Usage: tessaline split (--every N | --ranges TEXT) --output DIR [OPTIONS] PATH...\n"
     "       tessaline            (opens the window)\n"
+    "       tessaline FILE...    (opens the window with these files and folders listed)\n"
     "\n"
     "Splits every PDF file given, and every matching file in the folders given,\n"
     "into pieces named NAME-0001.pdf, NAME-0002.pdf, ... in the output folder.\n"
@@ -86,12 +88,14 @@ bool isOption(const QString& arg, const QString& name) {
 bool WantsCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2)
         return false;
-    // The window takes no words of its own, only Qt's options ("-platform
-    // ..."), so any other first word is meant for the command line, where a
-    // mistyped command gets a plain usage error rather than a window.
+    // The window takes Qt's options ("-platform ...") and files to list; any
+    // other first word is meant for the command line, where a mistyped
+    // command gets a plain usage error rather than a window.
     const QString& first = arguments.at(1);
-    return !first.startsWith(u'-') || first == QStringLiteral("--help") ||
-           first == QStringLiteral("-h") || first == QStringLiteral("--version");
+    if (first == QStringLiteral("split") || first == QStringLiteral("--help") ||
+        first == QStringLiteral("-h") || first == QStringLiteral("--version"))
+        return true;
+    return !first.startsWith(u'-') && !filelist::NamesStartFile(first);
 }
 
 int RunCommandLine(const QStringList& arguments) {

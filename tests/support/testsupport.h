@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -112,5 +113,24 @@ QString readText(const QString& path);
 
 // Reads a whole file as bytes ("<missing>" when it cannot be read).
 QByteArray readBytes(const QString& path);
+
+// The built program, as CTest names it (TESSALINE_EXE); fails the calling
+// test when it is not there.
+QString builtProgram();
+
+// What a finished program did: its exit status (-1 when it crashed or did not
+// end within the time given) and what it wrote.
+struct Finished {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs `program` with `arguments` in `environment`, standard input closed,
+// and waits up to `timeoutMs` for it to end (killing it after that).
+Finished
+runProgram(const QString& program, const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+           int timeoutMs = 300000);
 
 } // namespace testsupport
