@@ -9,7 +9,9 @@ build="${TESSALINE_BUILD_DIR:-$root/build}"
 action="${1:-run}"
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pdftk-java
-          xvfb xauth fonts-liberation)
+          xvfb xauth fonts-liberation
+          # the desktop files' checks, the manual page and the completion
+          qt6-svg-dev desktop-file-utils appstream groff-base bash-completion)
 # qpdf is only a point of comparison for the split benchmark.
 if [ "$action" = bench ]; then packages+=(qpdf); fi
 

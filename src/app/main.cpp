@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previousHandler);
 
     QApplication::setWindowIcon(tess::window::AppIcon());
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSALINE_APP_ID));
     tess::window::Form1 form;
     form.Form_Load();
     form.show();
