@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the program (run), every
-# test (test), the benchmarks (bench), or nothing more (build). Safe to repeat;
-# works from any folder.
+# test (test), the benchmarks (bench), makes the Debian package (package), or
+# nothing more (build). Safe to repeat; works from any folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,7 +11,9 @@ action="${1:-run}"
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev pdftk-java
           xvfb xauth fonts-liberation
           # the desktop files' checks, the manual page and the completion
-          qt6-svg-dev desktop-file-utils appstream groff-base bash-completion)
+          qt6-svg-dev desktop-file-utils appstream groff-base bash-completion
+          # the Debian package: dpkg-shlibdeps reads the binary's libraries
+          dpkg-dev file)
 # qpdf is only a point of comparison for the split benchmark.
 if [ "$action" = bench ]; then packages+=(qpdf); fi
 
@@ -54,9 +56,13 @@ bench)
     QT_QPA_PLATFORM=offscreen ./bench_window_list
     ./bench_split "${2:-3}"
     ;;
+package)
+    cd "$build"
+    cpack -G DEB
+    ;;
 build) ;;
 *)
-    echo "usage: $0 [run|test|bench|build]" >&2
+    echo "usage: $0 [run|test|bench|package|build]" >&2
     exit 2
     ;;
 esac
