@@ -70,7 +70,7 @@ public:
     }
     QString browseForFolder(const QString&, const QString&) override { return folder; }
     QStringList chooseFiles(const QString&, const QString&) override { return {}; }
-    void openFolder(const QString&) override {}
+    bool openFolder(const QString&) override { return false; }
     void setBusy(bool busy) override { m_busy = busy; }
     bool isBusy() const override { return m_busy; }
     void yield() override {

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void loadAddsEachSampleOnceAndAsksEveryTime();
     void loadSkipsDeletedSampleAndComparesLetterCase();
     void loadWithoutSnapshotOnlyAsks();
+    void loadOpensSampleFolderOnYes_data();
     void loadOpensSampleFolderOnYes();
     void buttonReportsFailureAtLine100();
     void builtProgramHasItsSamples();
@@ -295,15 +296,32 @@ void TestSamples::loadWithoutSnapshotOnlyAsks() {
     QCOMPARE(ui.questions, QStringList{OpenFolderQuestion});
 }
 
+void TestSamples::loadOpensSampleFolderOnYes_data() {
+    QTest::addColumn<bool>("fileManager");
+    QTest::newRow("file manager opens it") << true;
+    QTest::newRow("no file manager") << false;
+}
+
+// Without a file manager to open the folder, Yes still answers: the user is
+// told where the samples are.
 void TestSamples::loadOpensSampleFolderOnYes() {
+    QFETCH(bool, fileManager);
     testsupport::TempConfig config;
     QTemporaryDir dir;
     const QString program = makeProgramFolder(dir, {QStringLiteral("a.pdf")});
     FakeUi ui;
     ui.yesNoAnswers = {true};
+    ui.folderOpens = fileManager;
     FileListModel list;
     tess::filelist::PushButton5_Click(ui, list, program);
-    QCOMPARE(ui.openedFolders, QStringList{program + QStringLiteral("/Samples")});
+    const QString folder = program + QStringLiteral("/Samples");
+    QCOMPARE(ui.openedFolders, QStringList{folder});
+    QCOMPARE(ui.messages,
+             fileManager ? QStringList()
+                         : QStringList{QStringLiteral("There is no file manager to open the folder "
+                                                      "with. The sample files are in:\r\r") +
+                                       folder});
+    QVERIFY(ui.errorReports.isEmpty());
 }
 
 void TestSamples::buttonReportsFailureAtLine100() {

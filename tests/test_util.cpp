@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,8 +77,8 @@ private Q_SLOTS:
     void removeFileYields();
     void removeFileInLockedFolderIsQuiet();
 
-    void desktopFolderEndsInSlash();
-    void desktopFolderFollowsXdg();
+    void defaultOutputFolder_data();
+    void defaultOutputFolder();
     void programFolder();
     void privateTempFolder();
 
@@ -268,21 +268,60 @@ void TestUtil::removeFileInLockedFolderIsQuiet() {
     QCOMPARE(QFile::permissions(outside) & OpenFolder, ReadOnlyFile & OpenFolder);
 }
 
-void TestUtil::desktopFolderEndsInSlash() {
-    const QString desktop = GetDesktopFolder();
-    QVERIFY(desktop.endsWith(u'/'));
-    QVERIFY(!desktop.endsWith(QStringLiteral("//")));
-    QCOMPARE(desktop, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + u'/');
+void TestUtil::defaultOutputFolder_data() {
+    QTest::addColumn<QStringList>("folders"); // made under the home folder
+    QTest::addColumn<QByteArray>("userDirs"); // the user-dirs file; "" for none; <home> expands
+    QTest::addColumn<QString>("expected");    // under the home folder; "" for home itself
+
+    const QStringList none;
+    const QByteArray german = "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+    const QString desktop = QStringLiteral("Desktop");
+    const QString schreibtisch = QStringLiteral("Schreibtisch");
+    QTest::newRow("Desktop present") << QStringList{desktop} << QByteArray() << desktop;
+    QTest::newRow("neither") << none << QByteArray() << QString();
+    QTest::newRow("XDG desktop dir set") << QStringList{schreibtisch} << german << schreibtisch;
+    QTest::newRow("XDG desktop dir before Desktop")
+        << QStringList{desktop, schreibtisch} << german << schreibtisch;
+    QTest::newRow("XDG desktop dir missing, Desktop present")
+        << QStringList{desktop} << german << desktop;
+    QTest::newRow("XDG desktop dir missing, no Desktop") << none << german << QString();
+    QTest::newRow("XDG desktop dir as a full path")
+        << QStringList{QStringLiteral("elsewhere/desk")}
+        << QByteArray("XDG_DESKTOP_DIR=\"<home>/elsewhere/desk\"\n")
+        << QStringLiteral("elsewhere/desk");
+    QTest::newRow("XDG desktop dir is the home folder")
+        << QStringList{desktop} << QByteArray("XDG_DESKTOP_DIR=\"$HOME/\"\n") << QString();
+    QTest::newRow("comments and other folders in the file")
+        << QStringList{QStringLiteral("Bureau"), QStringLiteral("Downloads")}
+        << QByteArray("# written by xdg-user-dirs-update\n"
+                      "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+                      "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n")
+        << QStringLiteral("Bureau");
 }
 
-void TestUtil::desktopFolderFollowsXdg() {
-    // The user's own desktop folder, as the XDG user-dirs file names it.
+// The output folder a first start offers must exist, or the first split
+// fails with "Folder does not exist".
+void TestUtil::defaultOutputFolder() {
+    QFETCH(QStringList, folders);
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, expected);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray previousHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    qputenv("HOME", QFile::encodeName(home.path()));
     const testsupport::TempConfig config;
-    const QString desktop = path(QStringLiteral("Schreibtisch"));
-    QVERIFY(QDir().mkpath(desktop));
-    writeFile(config.folder() + QStringLiteral("/user-dirs.dirs"),
-              "XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop) + "\"\n");
-    QCOMPARE(GetDesktopFolder(), desktop + u'/');
+    for (const QString& folder : folders)
+        QVERIFY(QDir(home.path()).mkpath(folder));
+    if (!userDirs.isEmpty())
+        writeFile(config.folder() + QStringLiteral("/user-dirs.dirs"),
+                  userDirs.replace("<home>", QFile::encodeName(home.path())));
+
+    const QString folder = GetDesktopFolder();
+    const QString wanted = expected.isEmpty() ? home.path() : home.path() + u'/' + expected;
+    QCOMPARE(folder, wanted + u'/');
+    QVERIFY(IsFolder(folder));
 }
 
 void TestUtil::programFolder() {

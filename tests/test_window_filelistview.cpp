@@ -71,6 +71,7 @@ class TestFileListView : public QObject {
 private Q_SLOTS:
     void presentation();
     void widenedColumnScrollsSideways();
+    void longPathShowsItsFileName();
     void deleteRemovesSelected_data();
     void deleteRemovesSelected();
     void deleteRefused_data();
@@ -114,6 +115,34 @@ void TestFileListView::widenedColumnScrollsSideways() {
     QCOMPARE(list.view.horizontalScrollBar()->maximum(), 0);
     list.view.header()->resizeSection(0, 1500);
     QTRY_VERIFY(list.view.horizontalScrollBar()->maximum() > 0);
+}
+
+// A path too long for the column is shortened in the middle, so the file name
+// stays in view, and the entry's tooltip gives it whole.
+void TestFileListView::longPathShowsItsFileName() {
+    ListOnScreen list(1);
+    const QString longPath =
+        QStringLiteral("/home/ann/Documents/Projects/2024/Quarterly reports for the board/"
+                       "Scanned originals/final versions/report-march.pdf");
+    list.model.append(longPath);
+    QCOMPARE(list.view.textElideMode(), Qt::ElideMiddle);
+    const QFontMetrics metrics(list.view.font());
+    QVERIFY(metrics.horizontalAdvance(longPath) > list.view.columnWidth(0));
+
+    const auto tipAt = [&](const QPoint& at) {
+        QHelpEvent help(QEvent::ToolTip, at, list.view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list.view.viewport(), &help);
+        return QToolTip::text();
+    };
+    QTRY_COMPARE(tipAt(list.centre(2)), longPath);
+    QTRY_COMPARE(tipAt(list.centre(1)), tess::filelist::texts::ListToolTip);
+    QTRY_COMPARE(tipAt(QPoint(5, list.view.viewport()->height() - 5)),
+                 tess::filelist::texts::ListToolTip);
+
+    // Widened to show it whole, the entry has the list's tooltip again.
+    list.view.setColumnWidth(0, metrics.horizontalAdvance(longPath) + 40);
+    list.view.resize(metrics.horizontalAdvance(longPath) + 80, list.view.height());
+    QTRY_COMPARE(tipAt(list.centre(2)), tess::filelist::texts::ListToolTip);
 }
 
 void TestFileListView::deleteRemovesSelected_data() {

@@ -37,6 +37,7 @@
 #include <QToolButton>
 
 using tess::window::Form1;
+using testsupport::builtProgram;
 namespace keys = tess::util::keys;
 namespace wtexts = tess::window::texts;
 
@@ -68,7 +69,10 @@ public:
         questions.append(text);
         return true;
     }
-    void openFolder(const QString& folder) override { openedFolders.append(folder); }
+    bool openFolder(const QString& folder) override {
+        openedFolders.append(folder);
+        return true;
+    }
 
     QStringList messages;
     QStringList errorReports;
@@ -107,14 +111,6 @@ void onNextModal(std::function<void(QWidget*)> inspect) {
         QVERIFY(modal);
         inspect(modal);
     });
-}
-
-// The built program, as CTest names it; fails the calling test when absent.
-QString builtProgram() {
-    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
-    if (!QFileInfo(exe).isExecutable())
-        QTest::qFail("TESSALINE_EXE does not name the built program", __FILE__, __LINE__);
-    return exe;
 }
 
 // --- the child program that closes its window during a run -------------
@@ -1251,7 +1247,8 @@ void TestWindowForm1::programStartsAndRestores() {
     QCOMPARE(value(keys::Combo1).toString(), QStringLiteral("5"));
     QCOMPARE(value(keys::Option1).toString(), QStringLiteral("True"));
     QCOMPARE(value(keys::Option2).toString(), QStringLiteral("False"));
-    QCOMPARE(value(keys::Text1).toString(), home.path() + QStringLiteral("/Desktop/"));
+    // A new home without a desktop folder: the output folder is the home.
+    QCOMPARE(value(keys::Text1).toString(), home.path() + u'/');
     QVERIFY2(!value(keys::Snapshot).toString().isEmpty(),
              "the samples beside the program were not recorded");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the program (run), every
-# test (test), the benchmarks (bench), or nothing more (build). Safe to repeat;
-# works from any folder.
+# test (test), the benchmarks (bench), makes the Debian package (package), or
+# nothing more (build). Safe to repeat; works from any folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +9,11 @@ build="${TESSALINE_BUILD_DIR:-$root/build}"
 action="${1:-run}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqpdf-dev
-          pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation)
+          pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation
+          # the desktop files' checks, the manual page and the completion
+          qt6-svg-dev desktop-file-utils appstream groff-base bash-completion
+          # the Debian package: dpkg-shlibdeps reads the binary's libraries
+          dpkg-dev file)
 # GNU time gives the benchmarks' peak memory figures.
 if [ "$action" = bench ]; then packages+=(time); fi
 
@@ -53,9 +57,13 @@ bench)
     ./bench_split "${2:-3}"
     ./bench_qpdfengine "${2:-3}"
     ;;
+package)
+    cd "$build"
+    cpack -G DEB
+    ;;
 build) ;;
 *)
-    echo "usage: $0 [run|test|bench|build]" >&2
+    echo "usage: $0 [run|test|bench|package|build]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the built program on a private virtual display and saves a picture
-# of the screen: bash tools/screenshot.sh [OUTPUT.png] [EXECUTABLE]
+# of the screen: bash tools/screenshot.sh [OUTPUT.png] [EXECUTABLE] [FILE...]
+# (files given are listed in the window, as `tessaline FILE...` lists them).
 # Needs xvfb and imagemagick. The settings used are a fresh temporary set, so
 # the real user's settings are never touched.
 set -euo pipefail
@@ -8,6 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$PWD/tessaline.png}"
 exe="${2:-${TESSALINE_BUILD_DIR:-$root/build}/bin/tessaline}"
+files=("${@:3}")
 
 for tool in xvfb-run import; do
     if ! command -v "$tool" >/dev/null; then
@@ -21,10 +23,12 @@ trap 'rm -rf "$config"' EXIT
 
 # shellcheck disable=SC2016 # expanded by the inner shell
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    "$1" &
+    exe="$1" out="$2"
+    shift 2
+    "$exe" "$@" &
     pid=$!
     sleep "${TESSALINE_SHOT_DELAY:-3}"
-    import -window root "$2"
+    import -window root "$out"
     kill "$pid"
-' shot "$exe" "$out"
+' shot "$exe" "$out" "${files[@]}"
 echo "$out"

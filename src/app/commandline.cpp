@@ -7,6 +7,7 @@
 #include "engine/splitrun.h"
 #include "engine/texts.h"
 #include "filelist/folderscan.h"
+#include "filelist/startfiles.h"
 #include "util/paths.h"
 
 #include <QSocketNotifier>
@@ -112,12 +113,14 @@ int DryRun(engine::SplitEngine& engine, const BatchOptions& batch) {
 bool WantsCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2)
         return false;
-    // The window takes no words of its own, only Qt's options ("-platform
-    // ..."), so any other first word is meant for the command line, where a
-    // mistyped command gets a plain usage error rather than a window.
+    // The window takes Qt's options ("-platform ...") and files to list; any
+    // other first word is meant for the command line, where a mistyped
+    // command gets a plain usage error rather than a window.
     const QString& first = arguments.at(1);
-    return !first.startsWith(u'-') || first == QStringLiteral("--help") ||
-           first == QStringLiteral("-h") || first == QStringLiteral("--version");
+    if (first == QStringLiteral("split") || first == QStringLiteral("--help") ||
+        first == QStringLiteral("-h") || first == QStringLiteral("--version"))
+        return true;
+    return !first.startsWith(u'-') && !filelist::NamesStartFile(first);
 }
 
 int RunCommandLine(const QStringList& arguments) {

@@ -63,7 +63,9 @@ QStringList ConsoleUi::chooseFiles(const QString&, const QString&) {
     return {};
 }
 
-void ConsoleUi::openFolder(const QString&) {}
+bool ConsoleUi::openFolder(const QString&) {
+    return false;
+}
 
 void ConsoleUi::yield() {
     QCoreApplication::processEvents();

@@ -54,7 +54,7 @@ public:
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
-    void openFolder(const QString& folder) override;
+    bool openFolder(const QString& folder) override;
     void setBusy(bool busy) override { m_busy = busy; }
     bool isBusy() const override { return m_busy; }
     void yield() override;

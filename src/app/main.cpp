@@ -1,10 +1,12 @@
 #include "app/commandline.h"
+#include "filelist/startfiles.h"
 #include "window/appicon.h"
 #include "window/form1.h"
 #include "window/texts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -16,9 +18,15 @@ void printError(const QString& text) {
     std::fflush(stderr);
 }
 
-// True when Qt may find a display: a platform named outright, or an X11 or
-// Wayland session to connect to.
-bool DisplayNamed() {
+// True when Qt may find a display: a platform named outright (in the
+// environment or by Qt's option "-platform NAME"), or an X11 or Wayland
+// session to connect to.
+bool DisplayNamed(const QStringList& arguments) {
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QStringLiteral("-platform") ||
+            arguments.at(i) == QStringLiteral("--platform"))
+            return true;
+    }
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -49,7 +57,7 @@ int main(int argc, char** argv) {
         return tess::app::RunCommandLine(app.arguments());
     }
 
-    if (!DisplayNamed()) {
+    if (!DisplayNamed(arguments)) {
         printError(tess::window::texts::NoDisplay);
         return 1;
     }
@@ -58,8 +66,16 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previousHandler);
 
     QApplication::setWindowIcon(tess::window::AppIcon());
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSALINE_APP_ID));
     tess::window::Form1 form;
     form.Form_Load();
     form.show();
+    // Files given at start (what a file manager passes) are taken as a drop
+    // on the list, once the window shows, so a large folder tree fills it in
+    // view.
+    const QStringList files = tess::filelist::StartFiles(QApplication::arguments());
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &form, [&form, files] { form.ListView1_OLEDragDrop(files); });
     return app.exec();
 }

@@ -16,6 +16,7 @@ constexpr qint64 PasswordFileLimit = 64 * 1024;
 const char* const Usage =
     "Usage: tessaline split (--every N | --ranges TEXT) --output DIR [OPTIONS] PATH...\n"
     "       tessaline            (opens the window)\n"
+    "       tessaline FILE...    (opens the window with these files and folders listed)\n"
     "\n"
     "Splits every PDF file given, and every matching file in the folders given,\n"
     "into pieces named NAME-0001.pdf, NAME-0002.pdf, ... in the output folder.\n"

@@ -88,8 +88,11 @@ void LoadSampleFiles(Ui& ui, FileListModel& list, const QString& programFolder) 
                 list.append(path);
         }
     }
-    if (ui.askYesNo(OpenSamplesQuestion))
-        ui.openFolder(SampleFolder(programFolder));
+    if (ui.askYesNo(OpenSamplesQuestion)) {
+        const QString folder = SampleFolder(programFolder);
+        if (!ui.openFolder(folder))
+            ui.showMessage(NoFileManagerMessage(folder));
+    }
 }
 
 void LoadSampleFiles(Ui& ui, FileListModel& list) {

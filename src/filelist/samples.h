@@ -21,6 +21,14 @@ inline const QString OpenSamplesQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
 
+// Shown after Yes to that question when there is no file manager to open the
+// folder with.
+inline QString NoFileManagerMessage(const QString& folder) {
+    return QStringLiteral("There is no file manager to open the folder with. The sample files "
+                          "are in:\r\r") +
+           folder;
+}
+
 // The longest text the scrambling takes; a longer one raises RuntimeError
 // ("Overflow").
 inline constexpr int MaxScrambleLength = 32767;
@@ -53,7 +61,8 @@ void RecordSampleFiles(Ui& ui);
 
 // Appends every recorded sample that exists and is not yet listed (exact,
 // case-sensitive comparison), then asks OpenSamplesQuestion and opens the
-// sample folder on Yes. The question comes also when nothing was added.
+// sample folder on Yes, or says where it is (NoFileManagerMessage) when no
+// file manager opens it. The question comes also when nothing was added.
 void LoadSampleFiles(Ui& ui, FileListModel& list, const QString& programFolder);
 void LoadSampleFiles(Ui& ui, FileListModel& list);
 

@@ -1,7 +1,5 @@
 #include "util/paths.h"
 
-#include "util/errortrap.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -78,11 +76,49 @@ QString NormalizePath(const QString& path) {
     return result;
 }
 
+namespace {
+
+// The desktop folder the XDG user-dirs file names (XDG_DESKTOP_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs, "$HOME" expanded); empty when it names
+// none.
+QString xdgDesktopFolder(const QString& home) {
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               QStringLiteral("/user-dirs.dirs"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString folder;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
+        static const QString key = QStringLiteral("XDG_DESKTOP_DIR=");
+        if (!line.startsWith(key))
+            continue;
+        QString value = line.mid(key.size());
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        if (value == QStringLiteral("$HOME") || value.startsWith(QStringLiteral("$HOME/")))
+            value = home + value.mid(5);
+        folder = value; // the last line wins, as in a shell
+    }
+    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
+}
+
+} // namespace
+
 QString GetDesktopFolder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
-        throw RuntimeError(QStringLiteral("Invalid procedure call or argument"));
-    return desktop + u'/';
+    // The first that exists: the desktop the user's session names, the usual
+    // ~/Desktop, and the home folder, so a new user's first split never aims
+    // at a folder that is not there. Qt's DesktopLocation is not enough: it
+    // names its folder whether that exists or not.
+    const QString home = QDir::homePath();
+    const auto withSlash = [](const QString& folder) {
+        return folder.endsWith(u'/') ? folder : folder + u'/';
+    };
+    for (const QString& folder :
+         {xdgDesktopFolder(home), QDir(home).filePath(QStringLiteral("Desktop"))}) {
+        if (IsFolder(folder))
+            return withSlash(folder);
+    }
+    return withSlash(home);
 }
 
 QString ProgramFolder() {

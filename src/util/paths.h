@@ -3,8 +3,7 @@
 #include <QString>
 
 // File and path operations shared by the whole program. None of them shows a
-// message; failures fold into plain results, except GetDesktopFolder, which
-// raises a RuntimeError for its caller's error trap.
+// message; failures fold into plain results.
 namespace tess::util {
 
 // The text after the last "/": "report.pdf" for "/docs/report.pdf", the whole
@@ -28,8 +27,9 @@ bool IsFolder(const QString& path);
 // leading run of "/" becomes exactly one "/".
 QString NormalizePath(const QString& path);
 
-// The user's desktop folder followed by "/". Throws RuntimeError when the
-// platform cannot name it.
+// The default output folder, followed by "/": the first existing one of the
+// desktop folder named by XDG_DESKTOP_DIR in the XDG user-dirs file
+// ($XDG_CONFIG_HOME/user-dirs.dirs), ~/Desktop, and the home folder.
 QString GetDesktopFolder();
 
 // The folder of the running executable, no final "/" except for "/".

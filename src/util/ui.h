@@ -47,8 +47,9 @@ public:
     // full paths in the dialog's order; an empty list when cancelled.
     virtual QStringList chooseFiles(const QString& title, const QString& filter) = 0;
 
-    // Opens a folder in the desktop's file manager; failures are not reported.
-    virtual void openFolder(const QString& folder) = 0;
+    // Opens a folder in the desktop's file manager. False when there is none
+    // to open it with; the caller tells the user.
+    virtual bool openFolder(const QString& folder) = 0;
 
     // The busy sign (the wait pointer). Removal and clearing of the file list
     // and the hover pointers read it.

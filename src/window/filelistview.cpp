@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
 #include <QToolTip>
 #include <QUrl>
 
@@ -64,6 +65,9 @@ FileListView::FileListView(tess::filelist::FileListModel* model, std::function<b
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     setColumnWidth(0, ColumnWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long path keeps its beginning and its file name in view; the
+    // tooltip then shows it whole.
+    setTextElideMode(Qt::ElideMiddle);
 
     setToolTip(tess::filelist::texts::ListToolTip);
 }
@@ -217,11 +221,24 @@ void FileListView::dropEvent(QDropEvent* event) {
     Q_EMIT filesDropped(paths);
 }
 
+QString FileListView::toolTipAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return toolTip();
+    // The item's text stands inside a margin on either side, as the style
+    // draws it.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QRect shown = visualRect(index).intersected(viewport()->rect());
+    const QString path = m_model->text(index.row() + 1);
+    return fontMetrics().horizontalAdvance(path) > shown.width() - 2 * margin ? path : toolTip();
+}
+
 bool FileListView::viewportEvent(QEvent* event) {
-    // One tooltip for the whole list, over the entries as well.
+    // One tooltip for the whole list, over the entries as well, except that
+    // an entry not shown whole shows its full path.
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), toolTip(), viewport());
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), viewport());
         return true;
     }
     return QTreeView::viewportEvent(event);

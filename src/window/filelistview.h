@@ -24,6 +24,9 @@ namespace tess::window {
 //   the local paths in the drag's order (adding them is the window's affair).
 // - Every pointer move over the list emits pointerMoved, so the window can
 //   reset its own pointer.
+// - An entry too long for the column is shortened in the middle, so its file
+//   name stays in view; its tooltip is then its full path, while every other
+//   place of the list shows the list's own tooltip.
 class FileListView : public QTreeView {
     Q_OBJECT
 
@@ -44,6 +47,9 @@ public:
     // The pointer shown while an entry is dragged: the picture "drag.ico"
     // beside the program when it loads, else the closed hand.
     static QCursor dragCursor();
+
+    // The tooltip at a point of the list's viewport.
+    QString toolTipAt(const QPoint& position) const;
 
 Q_SIGNALS:
     void filesDropped(const QStringList& localPaths);

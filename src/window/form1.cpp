@@ -24,9 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,8 +36,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QUrl>
 
@@ -81,6 +85,51 @@ QPoint cursorHotSpot(const QByteArray& bytes, const QSize& size) {
     return QPoint(size.width() / 2, size.height() / 2);
 }
 
+// Window managers cut a title that is wider than its box, and a short
+// message makes a narrow box: the box is kept wide enough for its title and
+// the title bar's buttons.
+void keepTitleWhole(QMessageBox& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The text of a message box. A web address in it is one link that opens in
+// the browser; word joiners after its slashes and hyphens keep it from being
+// broken over two lines.
+void setMessageText(QMessageBox& box, const QString& text) {
+    static const QRegularExpression address(QStringLiteral("https?://[^\\s]*[^\\s.,;:!?)]"));
+    const QString shown = tess::texts::WithLineBreaks(text);
+    if (!shown.contains(address)) {
+        box.setTextFormat(Qt::PlainText);
+        box.setText(shown);
+        return;
+    }
+    const auto plain = [](const QString& part) {
+        return part.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    };
+    QString html;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : address.globalMatch(shown)) {
+        const QString url = match.captured();
+        QString unbroken = url.toHtmlEscaped();
+        unbroken.replace(u'/', QStringLiteral("/&#x2060;"))
+            .replace(u'-', QStringLiteral("-&#x2060;"));
+        html += plain(shown.mid(done, match.capturedStart() - done)) +
+                QStringLiteral("<a href=\"") + url.toHtmlEscaped() + QStringLiteral("\">") +
+                unbroken + QStringLiteral("</a>");
+        done = match.capturedEnd();
+    }
+    html += plain(shown.mid(done));
+    box.setTextFormat(Qt::RichText);
+    box.setText(html);
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+}
+
 // A stored Boolean for an option button, or the start-up's failure.
 bool storedBool(const QString& text) {
     const auto value = util::ReadBool(text);
@@ -106,6 +155,10 @@ Form1::~Form1() = default;
 void Form1::createControls() {
     Controls& c = m_controls;
     setFixedSize(px(8040), px(8730));
+    // Nothing moves with the window's size, so it offers no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFont(arialBold(9));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -467,6 +520,14 @@ void Form1::Form_MouseMove() {
         setPointer(DefaultPointer);
 }
 
+void Form1::changeEvent(QEvent* event) {
+    // A window manager that maximizes despite the fixed size (on a
+    // double-click of the title, say) gets the window back at its own size.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    QWidget::changeEvent(event);
+}
+
 void Form1::mouseMoveEvent(QMouseEvent* event) {
     // Moves over a control that passes them on are not the background's.
     if (!childAt(event->position().toPoint()))
@@ -475,6 +536,16 @@ void Form1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // Return and Enter press a focused button, as Space does.
+    if (event->type() == QEvent::KeyPress) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseMove) {
         if (qobject_cast<QPushButton*>(watched)) {
             PushButton_MouseMove();
@@ -516,16 +587,17 @@ void Form1::EndProgram(int status) {
 // ---------------------------------------------------------------- tess::Ui
 
 void Form1::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), tess::texts::WithLineBreaks(text),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), QString(), QMessageBox::Ok, this);
+    setMessageText(box, text);
+    keepTitleWhole(box);
     box.exec();
 }
 
 bool Form1::askYesNo(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), tess::texts::WithLineBreaks(text),
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), QString(),
                     QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
+    setMessageText(box, text);
+    keepTitleWhole(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -544,9 +616,10 @@ QString Form1::inputBox(const QString& prompt, const QString& title, const QStri
 }
 
 void Form1::showErrorReport(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle,
-                    tess::texts::WithLineBreaks(text), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle, QString(), QMessageBox::Ok,
+                    this);
+    setMessageText(box, text);
+    keepTitleWhole(box);
     box.exec();
 }
 
@@ -558,8 +631,8 @@ QStringList Form1::chooseFiles(const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileNames(this, title, QString(), filter);
 }
 
-void Form1::openFolder(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+bool Form1::openFolder(const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void Form1::setBusy(bool busy) {

@@ -117,7 +117,7 @@ public:
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
-    void openFolder(const QString& folder) override;
+    bool openFolder(const QString& folder) override;
     void setBusy(bool busy) override;
     bool isBusy() const override;
     void yield() override;
@@ -139,6 +139,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -76,8 +77,9 @@ QStringList FakeUi::chooseFiles(const QString& title, const QString& filter) {
     return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
 }
 
-void FakeUi::openFolder(const QString& folder) {
+bool FakeUi::openFolder(const QString& folder) {
     openedFolders.append(folder);
+    return folderOpens;
 }
 
 void FakeUi::setBusy(bool busy) {
@@ -200,6 +202,31 @@ QString readText(const QString& path) {
 QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString builtProgram() {
+    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
+    if (!QFileInfo(exe).isExecutable())
+        QTest::qFail("TESSALINE_EXE does not name the built program", __FILE__, __LINE__);
+    return exe;
+}
+
+Finished runProgram(const QString& program, const QStringList& arguments,
+                    const QProcessEnvironment& environment, int timeoutMs) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    Finished result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        result.status = process.exitCode();
+    }
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,7 +57,7 @@ public:
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
-    void openFolder(const QString& folder) override;
+    bool openFolder(const QString& folder) override;
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     void yield() override;
@@ -67,6 +68,7 @@ public:
     QList<bool> yesNoAnswers;
     QStringList folderAnswers;
     QList<QStringList> fileAnswers; // chooseFiles results; empty queue = cancel
+    bool folderOpens = true;        // what openFolder answers
 
     // What was shown, in order.
     QStringList messages;
@@ -132,5 +134,24 @@ QString readText(const QString& path);
 
 // Reads a whole file as bytes ("<missing>" when it cannot be read).
 QByteArray readBytes(const QString& path);
+
+// The built program, as CTest names it (TESSALINE_EXE); fails the calling
+// test when it is not there.
+QString builtProgram();
+
+// What a finished program did: its exit status (-1 when it crashed or did not
+// end within the time given) and what it wrote.
+struct Finished {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs `program` with `arguments` in `environment`, standard input closed,
+// and waits up to `timeoutMs` for it to end (killing it after that).
+Finished
+runProgram(const QString& program, const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+           int timeoutMs = 300000);
 
 } // namespace testsupport

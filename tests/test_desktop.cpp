@@ -1,0 +1,334 @@
+// What the desktop and the shell read about the program: the menu entry and
+// the AppStream metainfo (checked by Debian's own validators), the icon theme
+// files (the window's own picture), the manual page and the bash completion.
+
+#include "testsupport.h"
+
+#include "window/appicon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using testsupport::Finished;
+using testsupport::runProgram;
+
+namespace {
+
+const QString AppId = QStringLiteral(TESSALINE_APP_ID);
+
+QString sourceFile(const QString& name) {
+    return QStringLiteral(TESSALINE_SOURCE_DIR "/data/") + name;
+}
+
+QString builtFile(const QString& name) {
+    return QStringLiteral(TESSALINE_BUILD_DIR "/data/") + name;
+}
+
+QString iconFile(const QString& folder, const QString& extension) {
+    return builtFile(QStringLiteral("hicolor/") + folder + QStringLiteral("/apps/") + AppId +
+                     extension);
+}
+
+// The keys of a desktop entry's main group.
+QMap<QString, QString> desktopEntry(const QString& path) {
+    QMap<QString, QString> keys;
+    bool inMain = false;
+    for (const QString& line : testsupport::readText(path).split(u'\n')) {
+        if (line.startsWith(u'['))
+            inMain = line == QStringLiteral("[Desktop Entry]");
+        else if (inMain && line.contains(u'='))
+            keys.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    return keys;
+}
+
+// The options `tessaline split --help` lists.
+QStringList helpOptions() {
+    const Finished help = runProgram(testsupport::builtProgram(),
+                                     {QStringLiteral("split"), QStringLiteral("--help")});
+    QStringList options;
+    static const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?(--[a-z][a-z-]*)"),
+                                           QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& match : option.globalMatch(help.out))
+        options.append(match.captured(1));
+    return options;
+}
+
+// How far two pictures of one size differ: the mean difference of their
+// channels, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) +
+                   qAbs(qBlue(p) - qBlue(q)) + qAbs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * x.width() * x.height());
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void desktopEntryIsValid();
+    void metainfoIsValid();
+    void iconSizesAreTheWindowsPicture_data();
+    void iconSizesAreTheWindowsPicture();
+    void scalableIconIsTheSamePicture_data();
+    void scalableIconIsTheSamePicture();
+    void manualPage();
+    void everyOptionIsDocumentedAndCompleted();
+    void bashCompletion_data();
+    void bashCompletion();
+};
+
+void TestDesktop::desktopEntryIsValid() {
+    const QString path = sourceFile(AppId + QStringLiteral(".desktop"));
+    const Finished check = runProgram(QStringLiteral("desktop-file-validate"), {path});
+    QVERIFY2(check.status == 0, qPrintable(QStringLiteral("desktop-file-validate (Debian's "
+                                                          "desktop-file-utils): ") +
+                                           check.out + check.err));
+    // Hints are advice; an error or a warning is not taken.
+    QVERIFY2(!check.out.contains(QStringLiteral("error:")) &&
+                 !check.out.contains(QStringLiteral("warning:")),
+             qPrintable(check.out));
+
+    const QMap<QString, QString> keys = desktopEntry(path);
+    QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    QCOMPARE(keys.value(QStringLiteral("Name")), QStringLiteral("Tessaline"));
+    QCOMPARE(keys.value(QStringLiteral("GenericName")), QStringLiteral("PDF Splitter"));
+    QVERIFY(!keys.value(QStringLiteral("Comment")).isEmpty());
+    // The file manager passes the files it opens with the program, which
+    // lists them.
+    QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("tessaline %F"));
+    QCOMPARE(keys.value(QStringLiteral("Icon")), AppId);
+    QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("Office;Utility;"));
+    QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("application/pdf;"));
+}
+
+void TestDesktop::metainfoIsValid() {
+    const QString path = sourceFile(AppId + QStringLiteral(".metainfo.xml"));
+    const Finished check =
+        runProgram(QStringLiteral("appstreamcli"),
+                   {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
+    QVERIFY2(check.status == 0, qPrintable(QStringLiteral("appstreamcli (Debian's appstream): ") +
+                                           check.out + check.err));
+
+    // It names the menu entry, and its newest release is the version the
+    // program reports.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString id, launchable, newestRelease;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QStringLiteral("id"))
+            id = xml.readElementText();
+        else if (xml.name() == QStringLiteral("launchable"))
+            launchable = xml.readElementText();
+        else if (xml.name() == QStringLiteral("release") && newestRelease.isEmpty())
+            newestRelease = xml.attributes().value(QStringLiteral("version")).toString();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(id, AppId);
+    QCOMPARE(launchable, AppId + QStringLiteral(".desktop"));
+    QCOMPARE(newestRelease, QStringLiteral(TESSALINE_VERSION));
+}
+
+void TestDesktop::iconSizesAreTheWindowsPicture_data() {
+    QTest::addColumn<int>("size");
+    for (const int size : tess::window::AppIconSizes)
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+// The icon theme's pictures are made at build time from the shapes the window
+// draws at run time: pixel for pixel the same.
+void TestDesktop::iconSizesAreTheWindowsPicture() {
+    QFETCH(int, size);
+    const QString name = QString::number(size) + u'x' + QString::number(size);
+    const QImage file(iconFile(name, QStringLiteral(".png")));
+    QVERIFY2(!file.isNull(), qPrintable(iconFile(name, QStringLiteral(".png"))));
+    QCOMPARE(file.size(), QSize(size, size));
+    QCOMPARE(file.convertToFormat(QImage::Format_ARGB32),
+             tess::window::AppIconImage(size).convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestDesktop::scalableIconIsTheSamePicture_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("48") << 48;
+    QTest::newRow("256") << 256;
+}
+
+// The SVG, drawn by an SVG renderer, shows the window's picture.
+void TestDesktop::scalableIconIsTheSamePicture() {
+    QFETCH(int, size);
+    QSvgRenderer svg(iconFile(QStringLiteral("scalable"), QStringLiteral(".svg")));
+    QVERIFY(svg.isValid());
+    QCOMPARE(svg.viewBox(), QRect(0, 0, 64, 64));
+    QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    const QImage window = tess::window::AppIconImage(size);
+    QVERIFY2(meanDifference(drawn, window) < 1.0,
+             qPrintable(QString::number(meanDifference(drawn, window))));
+    // Against a blank picture the difference is large: the test can see one.
+    QImage blank(size, size, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    QVERIFY(meanDifference(blank, window) > 20.0);
+}
+
+void TestDesktop::manualPage() {
+    const QString page = builtFile(QStringLiteral("tessaline.1"));
+    const QString text = testsupport::readText(page);
+    QVERIFY(text.contains(QStringLiteral("\"Tessaline " TESSALINE_VERSION "\"")));
+    // groff reads it without a single warning.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const Finished groff = runProgram(
+        QStringLiteral("groff"),
+        {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), page}, env);
+    QCOMPARE(groff.status, 0);
+    QCOMPARE(groff.err, QString());
+    // The installed copy is the same page, compressed.
+    const Finished gunzip =
+        runProgram(QStringLiteral("gzip"),
+                   {QStringLiteral("-dc"), builtFile(QStringLiteral("tessaline.1.gz"))});
+    QCOMPARE(gunzip.out, text);
+    // It covers the window and the command line, with examples.
+    for (const QString& section :
+         {QStringLiteral(".SH THE WINDOW"), QStringLiteral(".SH COMMAND LINE"),
+          QStringLiteral(".SH EXAMPLES"), QStringLiteral(".SH EXIT STATUS")})
+        QVERIFY2(text.contains(section), qPrintable(section));
+}
+
+// A new option of `tessaline split` is described in the manual page and
+// offered by the completion.
+void TestDesktop::everyOptionIsDocumentedAndCompleted() {
+    const QStringList options = helpOptions();
+    QVERIFY(options.contains(QStringLiteral("--every")));
+    QString manual = testsupport::readText(builtFile(QStringLiteral("tessaline.1")));
+    manual.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString completion =
+        testsupport::readText(sourceFile(QStringLiteral("tessaline.bash-completion")));
+    for (const QString& option : options) {
+        const QRegularExpression word(QStringLiteral("(^|[\\s\"])") +
+                                          QRegularExpression::escape(option) +
+                                          QStringLiteral("([\\s\"]|$)"),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(manual.contains(word),
+                 qPrintable(option + QStringLiteral(" is not in tessaline.1")));
+        QVERIFY2(completion.contains(word),
+                 qPrintable(option + QStringLiteral(" is not in the bash completion")));
+    }
+}
+
+void TestDesktop::bashCompletion_data() {
+    QTest::addColumn<QStringList>("words"); // as bash splits the line; the last is being typed
+    QTest::addColumn<QStringList>("offered");
+
+    const QStringList pdfsAndFolders{QStringLiteral("a.pdf"), QStringLiteral("B.PDF"),
+                                     QStringLiteral("scans")};
+    const auto line = [](const char* text) {
+        QStringList words = QString::fromLatin1(text).split(u' ');
+        return words;
+    };
+    QTest::newRow("the command or files for the window")
+        << line("tessaline ") << QStringList{QStringLiteral("split")} + pdfsAndFolders;
+    QTest::newRow("the command") << line("tessaline sp") << QStringList{QStringLiteral("split")};
+    QTest::newRow("first options")
+        << line("tessaline --")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--version")};
+    QTest::newRow("every option of split")
+        << line("tessaline split --")
+        << QStringList{QStringLiteral("--every"),   QStringLiteral("--ranges"),
+                       QStringLiteral("--output"),  QStringLiteral("--password-file"),
+                       QStringLiteral("--ext"),     QStringLiteral("--quiet"),
+                       QStringLiteral("--dry-run"), QStringLiteral("--help"),
+                       QStringLiteral("--version"), QStringLiteral("--jobs"),
+                       QStringLiteral("--engine")};
+    QTest::newRow("an option begun")
+        << line("tessaline split --e")
+        << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),
+                       QStringLiteral("--engine")};
+    QTest::newRow("engine takes a name")
+        << line("tessaline split --engine ")
+        << QStringList{QStringLiteral("pdftk"), QStringLiteral("builtin")};
+    QTest::newRow("output takes a folder")
+        << line("tessaline split --output ") << QStringList{QStringLiteral("scans")};
+    QTest::newRow("output= takes a folder")
+        << QStringList{QStringLiteral("tessaline"), QStringLiteral("split"),
+                       QStringLiteral("--output"), QStringLiteral("="), QStringLiteral("s")}
+        << QStringList{QStringLiteral("scans")};
+    QTest::newRow("every takes a number") << line("tessaline split --every ") << QStringList();
+    QTest::newRow("ranges take a text") << line("tessaline split --ranges ") << QStringList();
+    QTest::newRow("ext offers pdf")
+        << line("tessaline split --ext ") << QStringList{QStringLiteral("pdf")};
+    QTest::newRow("password file takes any file")
+        << line("tessaline split --password-file ")
+        << pdfsAndFolders + QStringList{QStringLiteral("notes.txt")};
+    QTest::newRow("PDF files and folders to split")
+        << line("tessaline split --every 2 --output scans ") << pdfsAndFolders;
+    QTest::newRow("after --, paths only") << line("tessaline split -- --") << QStringList();
+    QTest::newRow("more files for the window") << line("tessaline a.pdf ") << pdfsAndFolders;
+}
+
+// The completion, loaded by bash-completion as an installed one is, in a
+// folder holding PDF files, a text file and a folder.
+void TestDesktop::bashCompletion() {
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    const QString framework = QStringLiteral("/usr/share/bash-completion/bash_completion");
+    QVERIFY2(QFile::exists(framework), "bash-completion is missing: install bash-completion");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"a.pdf", "B.PDF", "notes.txt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("scans")));
+
+    const QString script = QStringLiteral(R"(
+source "$1"
+source "$2"
+shift 2
+cd "$1"
+shift
+COMP_WORDS=("$@")
+COMP_CWORD=$(($# - 1))
+COMP_LINE="$*"
+COMP_POINT=${#COMP_LINE}
+COMPREPLY=()
+_tessaline tessaline "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)");
+    const Finished run = runProgram(
+        QStringLiteral("bash"),
+        QStringList{QStringLiteral("-c"), script, QStringLiteral("completion"), framework,
+                    sourceFile(QStringLiteral("tessaline.bash-completion")), dir.path()} +
+            words);
+    QCOMPARE(run.status, 0);
+    QStringList got = run.out.split(u'\n', Qt::SkipEmptyParts);
+    got.sort();
+    offered.sort();
+    QCOMPARE(got, offered);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "test_desktop.moc"
