@@ -15,7 +15,9 @@
 // Usage: bench_qpdfengine [rounds] [pdftk sample size]   (default 3, 30)
 
 #include "engine/qpdfengine.h"
+#include "engine/splitrun.h"
 #include "minipdf.h"
+#include "splitbench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -121,6 +124,48 @@ bool engineTwoThreads(const Workload& work, const QString& folder) {
     return ok;
 }
 
+// The longest time the event loop went without a turn while the run worked,
+// over every run through the split run.
+double LongestStallMs = 0;
+
+// The whole split run with the built-in engine on `jobs` workers, as the
+// window runs it, while a 5 ms timer notes how late the event loop turns.
+bool throughRun(const Workload& work, const QString& folder, int jobs) {
+    splitbench::NullUi ui;
+    splitbench::Controls controls;
+    controls.files = work.files;
+    controls.outputFolder = folder;
+    if (work.everyN) {
+        controls.n = work.everyN;
+    } else {
+        QStringList ranges;
+        for (const Range& range : work.ranges)
+            ranges.append(rangeText(range));
+        controls.ranges = ranges.join(QStringLiteral(", "));
+    }
+    QpdfEngine engine;
+    tess::engine::SplitRun run(ui, controls, engine);
+    run.setJobs(jobs);
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        LongestStallMs = std::max(LongestStallMs, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.restart();
+    });
+    turns.start(5);
+    run.PushButton2_Click();
+    return run.summary().succeeded() && run.summary().writtenPieces.size() == work.pieceCount();
+}
+
+bool runOneJob(const Workload& work, const QString& folder) {
+    return throughRun(work, folder, 1);
+}
+
+bool runTwoJobs(const Workload& work, const QString& folder) {
+    return throughRun(work, folder, 2);
+}
+
 bool qpdfCommandLine(const Workload& work, const QString& folder) {
     bool ok = true;
     for (const QString& input : work.files) {
@@ -187,6 +232,8 @@ void measure(const Workload& work, int rounds, int pdftkSample, const QString& s
     const QList<Contender> all = {
         {"engine, 1 job", engineOneJob},
         {"engine, 2 threads", engineTwoThreads, true},
+        {"split run, built-in, 1 job", runOneJob},
+        {"split run, built-in, 2 jobs", runTwoJobs, true},
         {work.everyN ? "qpdf --split-pages" : "qpdf --pages per range", qpdfCommandLine},
         {"cp of the inputs (floor)", copyInputs},
     };
@@ -319,5 +366,8 @@ int main(int argc, char** argv) {
     for (const Workload& work : workloads)
         measure(work, rounds, pdftkSample, scratch);
     measureMemory(big, 1000, scratch);
+    std::printf("\nlongest wait of the event loop during the split runs: %.1f ms "
+                "(timer every 5 ms; target at most 50)\n",
+                LongestStallMs);
     return 0;
 }
