@@ -196,8 +196,12 @@ int GetPageCount(const QString& pdfPath, const QString& password) {
     return QueryPageCount(util::ToolPath(), pdfPath, password).pages;
 }
 
+Problem TimedOutProblem(qint64 timeLimit) {
+    return {Problem::Kind::TimedOut, QString::number((timeLimit + 999) / 1000)};
+}
+
 PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
-                         const std::atomic<bool>* stop) {
+                         const std::atomic<bool>* stop, qint64 timeLimit) {
     PageCount result;
     if (const Problem problem = InspectInput(pdfPath)) {
         result.problem = problem;
@@ -212,10 +216,15 @@ PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QStr
     runner::RunOptions options;
     options.stop = stop;
     options.keepErrorOutput = ToolErrorBytes;
+    options.timeLimit = timeLimit;
     const runner::RunResult run =
         runner::RunChild(PageCountCommand(pdfPath, password, dumpPath, tool), options);
     if (run.stopped) {
         result.problem = {Problem::Kind::Stopped, {}};
+        return result;
+    }
+    if (run.timedOut) {
+        result.problem = TimedOutProblem(timeLimit);
         return result;
     }
     if (!run.started) {
