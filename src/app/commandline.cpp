@@ -165,6 +165,11 @@ int RunCommandLine(const QStringList& arguments) {
     }
 
     engine::PdftkEngine engine;
+    if (command.timeoutSeconds) {
+        engine::ToolTimeLimit limit = engine.timeLimit();
+        limit.baseMilliseconds = qint64{*command.timeoutSeconds} * 1000;
+        engine.setTimeLimit(limit);
+    }
     if (command.dryRun)
         return DryRun(engine, batch);
 

@@ -29,6 +29,8 @@ const char* const Usage =
     "  --ext EXT             extension of the files taken from folders (default pdf;\n"
     "                        * for every file)\n"
     "  --password-file FILE  the first line of FILE is the password of every file\n"
+    "  --timeout SECONDS     end a pdftk run still at work after SECONDS plus 50 ms\n"
+    "                        for each page of its file (default 120; 0: no limit)\n"
     "  --dry-run             print the plan (pages, pieces, output paths, problems)\n"
     "                        and write nothing\n"
     "  --quiet               no progress; only problems are reported\n"
@@ -153,6 +155,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             split.everyN = WholeNumber(QStringLiteral("--every"), value, 1,
                                        QStringLiteral("a whole number of at least 1"), problem);
             if (!split.everyN)
+                return Failure(problem);
+        } else if (IsOption(word, QStringLiteral("--timeout"))) {
+            if (!take(QStringLiteral("--timeout")))
+                return missing(QStringLiteral("--timeout"));
+            QString problem;
+            split.timeoutSeconds =
+                WholeNumber(QStringLiteral("--timeout"), value, 0,
+                            QStringLiteral("a whole number of seconds (0 for no limit)"), problem);
+            if (!split.timeoutSeconds)
                 return Failure(problem);
         } else if (IsOption(word, QStringLiteral("--ranges"))) {
             if (!take(QStringLiteral("--ranges")))

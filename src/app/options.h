@@ -29,6 +29,9 @@ struct SplitCommand {
     QString passwordFile;
     bool quiet = false;
     bool dryRun = false;
+    // --timeout SECONDS: the base of the tool's time limit; 0 for no limit,
+    // nothing for the engine's own.
+    std::optional<int> timeoutSeconds;
 };
 
 struct ParsedCommandLine {
