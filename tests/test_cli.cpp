@@ -67,6 +67,7 @@ private Q_SLOTS:
     void signalsStopTheRun();
     void passwordFileThatNeverEnds();
     void hungToolIsEndedAtTheTimeout();
+    void progressOffATerminalIsALinePerPiece();
 
 private:
     // A stand-in pdftk in its own folder: a one-page report for "data_dump",
@@ -509,6 +510,20 @@ void TestCli::hungToolIsEndedAtTheTimeout() {
     QVERIFY2(!testsupport::processRuns(tool), "the tool still runs");
     QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// Off a terminal, a piece that takes its time gives its own line and no
+// line for each tick of the wait.
+void TestCli::progressOffATerminalIsALinePerPiece() {
+    const QString bin = standIn("sleep 6; printf '%%PDF-1.4 stand-in\\n' > \"$out\"");
+    makePdf(m_in + QStringLiteral("/a.pdf"), 1);
+    const Result r =
+        runWithTool(bin, {QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                          QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("Processing: a.pdf"),
+                          QStringLiteral("Please wait.. 1 of 1"), QStringLiteral("Done.")}));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
