@@ -8,7 +8,13 @@ target_compile_definitions(tessaline_config INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_STRICT_ITERATORS
     QT_NO_KEYWORDS)
-target_compile_options(tessaline_config INTERFACE -Wall -Wextra -Werror)
+target_compile_options(tessaline_config INTERFACE -Wall -Wextra)
+# Warnings stop the build in CI; a user whose newer compiler warns about
+# something new still gets a program.
+option(TESSALINE_WERROR "Treat warnings in our code as errors" OFF)
+if(TESSALINE_WERROR)
+    target_compile_options(tessaline_config INTERFACE -Werror)
+endif()
 # GCC 12 reports false "may be used uninitialized" errors inside Qt's own
 # QStringBuilder templates at -O2; they are not in our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
