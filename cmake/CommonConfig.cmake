@@ -20,3 +20,23 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(tessaline_config INTERFACE -Wno-maybe-uninitialized)
 endif()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer on everything the project
+# compiles (Qt itself stays uninstrumented). The first report ends the
+# program, so a test cannot carry on past it.
+option(TESSALINE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# libFuzzer targets for every parser of outside input (clang only); the rest
+# of the project is compiled with the fuzzer's coverage and the sanitizers.
+option(TESSALINE_FUZZ "Build the libFuzzer targets in fuzz/ (needs clang)" OFF)
+set(tessaline_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+if(TESSALINE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TESSALINE_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(${tessaline_sanitizers} -fsanitize=fuzzer-no-link)
+    add_link_options(${tessaline_sanitizers})
+elseif(TESSALINE_SANITIZE)
+    add_compile_options(${tessaline_sanitizers})
+    add_link_options(${tessaline_sanitizers})
+endif()
