@@ -27,8 +27,9 @@ for target in "$folder"/fuzz_*; do
     mkdir -p "$corpus" "$findings"
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -artifact_prefix="$findings/")
-    # Password files go up to just past the size that is refused.
-    if [ "$name" = fuzz_passwordfile ]; then options+=(-max_len=66000); fi
+    # Password files go up to just past the size that is refused, from the
+    # start (libFuzzer would otherwise grow its inputs slowly from a few bytes).
+    if [ "$name" = fuzz_passwordfile ]; then options+=(-max_len=66000 -len_control=0); fi
     log="$folder/$name.log"
     status=0
     "$target" "${options[@]}" "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1 || status=$?
