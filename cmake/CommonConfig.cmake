@@ -8,9 +8,35 @@ target_compile_definitions(tessaline_config INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_STRICT_ITERATORS
     QT_NO_KEYWORDS)
-target_compile_options(tessaline_config INTERFACE -Wall -Wextra -Werror)
+target_compile_options(tessaline_config INTERFACE -Wall -Wextra)
+# Warnings stop the build in CI; a user whose newer compiler warns about
+# something new still gets a program.
+option(TESSALINE_WERROR "Treat warnings in our code as errors" OFF)
+if(TESSALINE_WERROR)
+    target_compile_options(tessaline_config INTERFACE -Werror)
+endif()
 # GCC 12 reports false "may be used uninitialized" errors inside Qt's own
 # QStringBuilder templates at -O2; they are not in our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(tessaline_config INTERFACE -Wno-maybe-uninitialized)
+endif()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer on everything the project
+# compiles (Qt itself stays uninstrumented). The first report ends the
+# program, so a test cannot carry on past it.
+option(TESSALINE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# libFuzzer targets for every parser of outside input (clang only); the rest
+# of the project is compiled with the fuzzer's coverage and the sanitizers.
+option(TESSALINE_FUZZ "Build the libFuzzer targets in fuzz/ (needs clang)" OFF)
+set(tessaline_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+if(TESSALINE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TESSALINE_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(${tessaline_sanitizers} -fsanitize=fuzzer-no-link)
+    add_link_options(${tessaline_sanitizers})
+elseif(TESSALINE_SANITIZE)
+    add_compile_options(${tessaline_sanitizers})
+    add_link_options(${tessaline_sanitizers})
 endif()

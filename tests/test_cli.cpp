@@ -66,8 +66,15 @@ private Q_SLOTS:
     void signalsStopTheRun_data();
     void signalsStopTheRun();
     void passwordFileThatNeverEnds();
+    void hungToolIsEndedAtTheTimeout();
+    void progressOffATerminalIsALinePerPiece();
 
 private:
+    // A stand-in pdftk in its own folder: a one-page report for "data_dump",
+    // and `piece` (shell code; "$out" is the output) for anything else.
+    QString standIn(const QByteArray& piece);
+    Result runWithTool(const QString& bin, const QStringList& arguments);
+
     QScopedPointer<QTemporaryDir> m_dir;
     QString m_in;
     QString m_out;
@@ -457,6 +464,66 @@ void TestCli::passwordFileThatNeverEnds() {
                       QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(QStringLiteral("/dev/zero")));
+}
+
+QString TestCli::standIn(const QByteArray& piece) {
+    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    if (!QDir().mkpath(bin))
+        return QString();
+    writeScript(bin + QStringLiteral("/pdftk"),
+                "#!/bin/sh\n"
+                "prev=''; out=''\n"
+                "for a in \"$@\"; do [ \"$prev\" = output ] && out=\"$a\"; prev=\"$a\"; done\n"
+                "case \" $* \" in\n"
+                "*' data_dump '*) n=1\n{\n" +
+                    toolReportScript("n") + "} > \"$out\" ;;\n*) " + piece + " ;;\nesac\n");
+    return bin;
+}
+
+Result TestCli::runWithTool(const QString& bin, const QStringList& arguments) {
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const Result result = runTessaline(arguments);
+    qputenv("PATH", path);
+    return result;
+}
+
+// A tool that never returns is ended at the limit the command line sets, and
+// the piece is reported with the reason.
+void TestCli::hungToolIsEndedAtTheTimeout() {
+    const QString bin = standIn("echo $$ > \"$STARTED\"; sleep 60");
+    const QString started = m_dir->filePath(QStringLiteral("started"));
+    qputenv("STARTED", QFile::encodeName(started));
+    makePdf(m_in + QStringLiteral("/a.pdf"), 1);
+    const Result r =
+        runWithTool(bin, {QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                          QStringLiteral("--timeout"), QStringLiteral("1"),
+                          QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
+    qunsetenv("STARTED");
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(m_out + QStringLiteral("/a-0001.pdf: the tool pdftk was still at "
+                                                   "work after ")),
+             qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral(" and was ended")));
+    const int tool = readBytes(started).trimmed().toInt();
+    QVERIFY(tool > 0);
+    QVERIFY2(!testsupport::processRuns(tool), "the tool still runs");
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// Off a terminal, a piece that takes its time gives its own line and no
+// line for each tick of the wait.
+void TestCli::progressOffATerminalIsALinePerPiece() {
+    const QString bin = standIn("sleep 6; printf '%%PDF-1.4 stand-in\\n' > \"$out\"");
+    makePdf(m_in + QStringLiteral("/a.pdf"), 1);
+    const Result r =
+        runWithTool(bin, {QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                          QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("Processing: a.pdf"),
+                          QStringLiteral("Please wait.. 1 of 1"), QStringLiteral("Done.")}));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

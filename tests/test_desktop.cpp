@@ -262,7 +262,7 @@ void TestDesktop::bashCompletion_data() {
                        QStringLiteral("--ext"),     QStringLiteral("--quiet"),
                        QStringLiteral("--dry-run"), QStringLiteral("--help"),
                        QStringLiteral("--version"), QStringLiteral("--jobs"),
-                       QStringLiteral("--engine")};
+                       QStringLiteral("--timeout"), QStringLiteral("--engine")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),

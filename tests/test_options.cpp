@@ -40,6 +40,8 @@ QString summary(const ParsedCommandLine& parsed) {
     line += QStringLiteral(" out=") + s.outputFolder + QStringLiteral(" ext=") + s.extension;
     if (!s.passwordFile.isEmpty())
         line += QStringLiteral(" pw=") + s.passwordFile;
+    if (s.timeoutSeconds)
+        line += QStringLiteral(" timeout=") + QString::number(*s.timeoutSeconds);
     if (s.quiet)
         line += QStringLiteral(" quiet");
     if (s.dryRun)
@@ -102,7 +104,17 @@ void TestOptions::parse_data() {
     row("every fraction", "split --every 2.5 --output /o a.pdf",
         "usage: --every needs a whole number of at least 1, not \"2.5\"");
     row("every beyond a whole number", "split --every 99999999999 --output /o a.pdf",
-        "usage: --every needs a whole number of at least 1, not \"99999999999\"");
+        "usage: --every is too large: \"99999999999\" (at most 2147483647)");
+    row("every negative and large", "split --every -99999999999 --output /o a.pdf",
+        "usage: --every needs a whole number of at least 1, not \"-99999999999\"");
+    row("timeout", "split --every 2 --timeout 30 --output /o a.pdf",
+        "split every=2 out=/o ext=pdf timeout=30 paths=a.pdf");
+    row("timeout none", "split --every 2 --timeout=0 --output /o a.pdf",
+        "split every=2 out=/o ext=pdf timeout=0 paths=a.pdf");
+    row("timeout negative", "split --every 2 --timeout -1 --output /o a.pdf",
+        "usage: --timeout needs a whole number of seconds (0 for no limit), not \"-1\"");
+    row("timeout too large", "split --every 2 --timeout 4294967296 --output /o a.pdf",
+        "usage: --timeout is too large: \"4294967296\" (at most 2147483647)");
     row("value missing at the end", "split --every 2 a.pdf --output",
         "usage: option --output needs a value");
     row("no output", "split --every 2 a.pdf", "usage: --output DIR is required");
@@ -114,6 +126,11 @@ void TestOptions::parse_data() {
         "usage: passwords are never taken as arguments (other users could read them); use "
         "--password-file FILE");
     row("password with equals", "split --password=secret",
+        "usage: passwords are never taken as "
+        "arguments (other users could read them); use --password-file FILE");
+    row("password as another option's value", "split --every --password=secret --output /o a.pdf",
+        "usage: option --every needs a value");
+    row("password in place of the command", "--password=secret split --every 2",
         "usage: passwords are never taken as "
         "arguments (other users could read them); use --password-file FILE");
 }

@@ -369,6 +369,18 @@ void TestPageCount::countFromDump_data() {
         << three + "BookmarkTitle: a\nPageMediaNumber: 9\n"
         << 3 << false;
     QTest::newRow("label inside a line") << "InfoValue: NumberOfPages: 1\n" + three << 3 << false;
+    // A title may carry a count with megabytes of blanks, zeros or digits:
+    // read in one pass, it costs no more than its length.
+    const QByteArray endless(1 << 20, ' ');
+    QTest::newRow("title: the count and endless blanks")
+        << "InfoValue: x\nNumberOfPages: 3" + endless + "\n" + three << 3 << false;
+    QTest::newRow("title: endless zeros before the count")
+        << "InfoValue: x\nNumberOfPages: " + QByteArray(1 << 20, '0') + "3\n" + three << 3 << false;
+    QTest::newRow("title: endless decimals")
+        << "InfoValue: x\nNumberOfPages: 3." + QByteArray(1 << 20, '0') + "\n" + three << 3
+        << false;
+    QTest::newRow("title: endless digits")
+        << "InfoValue: x\nNumberOfPages: " + QByteArray(1 << 20, '9') + "\n" + three << 0 << true;
 }
 
 void TestPageCount::countFromDump() {

@@ -104,7 +104,10 @@ void rewrite(const QString& from, const QString& to, const std::function<void(QP
     QPDF pdf;
     pdf.processFile(QFile::encodeName(from).constData());
     change(pdf);
-    QPDFWriter writer(pdf, QFile::encodeName(to).constData());
+    // The writer keeps the name's pointer until write() (it seeds the file's
+    // ID with it), so the bytes must outlive it.
+    const QByteArray output = QFile::encodeName(to);
+    QPDFWriter writer(pdf, output.constData());
     writer.write();
 }
 

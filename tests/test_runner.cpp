@@ -73,6 +73,10 @@ private Q_SLOTS:
     void longRunCountsOnTheBar();
     void noBarIsPlainWaiting();
     void childOutlivesTheProgram();
+    void timeLimitEndsTheChild_data();
+    void timeLimitEndsTheChild();
+    void childWithinTheLimitEndsAsItWill_data();
+    void childWithinTheLimitEndsAsItWill();
 
 private:
     QTemporaryDir m_dir;
@@ -369,6 +373,51 @@ void TestRunner::childOutlivesTheProgram() {
     QVERIFY(!QFile::exists(mark)); // the program did not wait for the child
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(testsupport::readBytes(mark), QByteArray("secret\n"), 2000);
+}
+
+// A child that hangs, and what it started, is ended once it outlasts its
+// limit: politely, or for good when it ignores that.
+void TestRunner::timeLimitEndsTheChild_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("sleeps") << QByteArray("sleep 60 &\necho $! > \"$1\"\nwait\n");
+    QTest::newRow("ignores the request to end")
+        << QByteArray("trap '' TERM\nsleep 60 &\necho $! > \"$1\"\nwait\nwait\n");
+    QTest::newRow("blocked on a FIFO")
+        << QByteArray("rm -f \"$1.fifo\"\nmkfifo \"$1.fifo\"\necho $$ > \"$1\"\n"
+                      "exec cat \"$1.fifo\"\n");
+}
+
+void TestRunner::timeLimitEndsTheChild() {
+    QFETCH(QByteArray, body);
+    const QString pidFile = path(QStringLiteral("hung.pid"));
+    QFile::remove(pidFile);
+    tess::runner::RunOptions options;
+    options.timeLimit = 300;
+    const QString child = script(QStringLiteral("hung"), body);
+    const tess::runner::RunResult result = tess::runner::RunChild({child, {pidFile}, {}}, options);
+    QVERIFY(result.started);
+    QVERIFY(result.timedOut);
+    QVERIFY(!result.stopped);
+    const qint64 pid = testsupport::readBytes(pidFile).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::processRuns(pid), 5000);
+}
+
+void TestRunner::childWithinTheLimitEndsAsItWill_data() {
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("well within") << qint64(60000);
+    QTest::newRow("no limit") << qint64(0);
+}
+
+void TestRunner::childWithinTheLimitEndsAsItWill() {
+    QFETCH(qint64, limit);
+    tess::runner::RunOptions options;
+    options.timeLimit = limit;
+    const QString child = script(QStringLiteral("quick"), "sleep 0.3\nexit 4\n");
+    const tess::runner::RunResult result = tess::runner::RunChild({child, {}, {}}, options);
+    QCOMPARE(result.exitCode, 4);
+    QVERIFY(!result.timedOut);
+    QVERIFY(!result.stopped);
 }
 
 int main(int argc, char** argv) {

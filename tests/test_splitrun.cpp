@@ -101,7 +101,8 @@ QString errorReport(int line, const QString& description) {
 // A stand-in pdftk: records every call (arguments, then standard input),
 // answers "data_dump" with the page count in the file "pages", and writes each
 // "cat" output unless the file "fail-cat" exists (then it exits 1 without
-// output). The file "delay" holds seconds to sleep in each "cat".
+// output). The file "delay" holds seconds to sleep in each "cat", the file
+// "delay-dump" in each "data_dump".
 const QByteArray StandInTool = QByteArray(R"SH(#!/bin/sh
 here="$(dirname "$0")"
 {
@@ -116,6 +117,7 @@ for a in "$@"; do
     prev="$a"
 done
 if [ "$op" = data_dump ]; then
+    [ -f "$here/delay-dump" ] && sleep "$(cat "$here/delay-dump")"
     pages="$(cat "$here/pages")"
     {
 )SH") + testsupport::toolReportScript("pages") +
@@ -183,6 +185,12 @@ private Q_SLOTS:
     void stopAtAYieldEndsTheRun();
     void fullFolderLeavesNoPartialPiece();
     void readOnlyFolderIsNamed();
+
+    // Nothing waits forever.
+    void timeLimitGrowsWithTheFile_data();
+    void timeLimitGrowsWithTheFile();
+    void hungToolIsEndedAtItsLimit_data();
+    void hungToolIsEndedAtItsLimit();
 
 private:
     void useStandIn(int pages);
@@ -1059,6 +1067,72 @@ void TestSplitRun::readOnlyFolderIsNamed() {
     QCOMPARE(w.ui.messages,
              QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + locked +
                          QStringLiteral("/r-0001.pdf: the output folder cannot be written")});
+}
+
+// ---- Nothing waits forever ------------------------------------------------
+
+void TestSplitRun::timeLimitGrowsWithTheFile_data() {
+    QTest::addColumn<qint64>("base");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<qint64>("expected");
+    // 120 s, and 50 ms a page, a page counted for every 64 bytes at least.
+    QTest::newRow("count not known, small file") << qint64(120000) << 640 << 0 << qint64(120500);
+    QTest::newRow("count known") << qint64(120000) << 640 << 100 << qint64(125000);
+    QTest::newRow("20000 pages") << qint64(120000) << 640 << 20000 << qint64(1120000);
+    QTest::newRow("no limit") << qint64(0) << 640 << 20000 << qint64(0);
+}
+
+void TestSplitRun::timeLimitGrowsWithTheFile() {
+    QFETCH(qint64, base);
+    QFETCH(int, bytes);
+    QFETCH(int, pages);
+    QFETCH(qint64, expected);
+    const QString file = m_dir.filePath(QStringLiteral("sized.pdf"));
+    testsupport::writeBytes(file, QByteArray(bytes, 'x'));
+    tess::engine::ToolTimeLimit limit;
+    limit.baseMilliseconds = base;
+    QCOMPARE(limit.forFile(file, pages), expected);
+}
+
+// A tool that never returns, asked for the page count or for a piece, is
+// ended at the limit; the file or the piece is reported with the reason, no
+// part is left, and the run goes on.
+void TestSplitRun::hungToolIsEndedAtItsLimit_data() {
+    QTest::addColumn<QString>("delayFile");
+    QTest::newRow("page count") << QStringLiteral("delay-dump");
+    QTest::newRow("piece") << QStringLiteral("delay");
+}
+
+void TestSplitRun::hungToolIsEndedAtItsLimit() {
+    QFETCH(QString, delayFile);
+    useStandIn(2);
+    testsupport::writeBytes(m_tool.filePath(delayFile), "60");
+    const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
+    Window w({input}, m_out, standIn());
+    w.controls.entry = QStringLiteral(" Split every 1 page");
+    tess::engine::ToolTimeLimit limit;
+    limit.baseMilliseconds = 1000;
+    limit.perPageMilliseconds = 0;
+    w.engine.setTimeLimit(limit);
+    w.press();
+
+    const tess::engine::Problem timedOut{tess::engine::Problem::Kind::TimedOut,
+                                         QStringLiteral("1")};
+    QCOMPARE(tess::engine::ReasonText(timedOut),
+             QStringLiteral("the tool pdftk was still at work after 1 second and was ended"));
+    if (delayFile == QStringLiteral("delay-dump")) {
+        QCOMPARE(w.run.summary().unreadableFiles, QStringList{input});
+        QCOMPARE(w.run.summary().unreadableWhy, QList<tess::engine::Problem>{timedOut});
+        QCOMPARE(w.ui.messages.value(0), tess::engine::UnreadableMessage(input, timedOut));
+    } else {
+        QCOMPARE(w.run.summary().missingPieces,
+                 (QStringList{piece(m_out, QStringLiteral("slow-0001.pdf")),
+                              piece(m_out, QStringLiteral("slow-0002.pdf"))}));
+        QCOMPARE(w.run.summary().missingWhy, (QList<tess::engine::Problem>{timedOut, timedOut}));
+        QVERIFY(w.ui.messages.value(0).contains(tess::engine::ReasonText(timedOut)));
+    }
+    QCOMPARE(everything(m_out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSplitRun)

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the program (run), every
-# test (test), the benchmarks (bench), makes the Debian package (package), or
-# nothing more (build). Safe to repeat; works from any folder.
+# test (test), every test on a build with the address and undefined-behaviour
+# sanitizers (sanitize), the fuzz targets for SECONDS each (fuzz [SECONDS]),
+# the benchmarks (bench), the Debian package (package), or nothing more
+# (build). Safe to repeat; works from any folder.
+#
+# TESSALINE_WERROR=ON makes warnings errors (CI sets it); the build folders are
+# build/, build-asan/ and build-fuzz/ unless TESSALINE_BUILD_DIR,
+# TESSALINE_SANITIZE_DIR and TESSALINE_FUZZ_DIR say otherwise.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSALINE_BUILD_DIR:-$root/build}"
 action="${1:-run}"
+werror="${TESSALINE_WERROR:-OFF}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqpdf-dev
           pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation
@@ -16,6 +23,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
           dpkg-dev file)
 # GNU time gives the benchmarks' peak memory figures.
 if [ "$action" = bench ]; then packages+=(time); fi
+# libFuzzer comes with clang's runtime libraries.
+if [ "$action" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -31,7 +40,61 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The sanitizers' settings for a run in folder $1: every report, also one of a
+# child process (the built program run by a test), goes to a file there, so
+# that no exit status a test expects can hide it.
+sanitizer_environment() {
+    local logs="$1/sanitizer-logs"
+    rm -rf "$logs"
+    mkdir -p "$logs"
+    # Tests also run as the user "nobody", who must be able to write here.
+    chmod 1777 "$logs"
+    export ASAN_OPTIONS="log_path=$logs/asan:halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
+    export UBSAN_OPTIONS="log_path=$logs/ubsan:halt_on_error=1:print_stacktrace=1"
+    # Leaks inside libraries we do not build are theirs, not ours.
+    export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+}
+
+# Prints every sanitizer report of the run in folder $1; fails when there is one.
+sanitizer_reports() {
+    local logs="$1/sanitizer-logs"
+    local reports=("$logs"/*)
+    if [ -e "${reports[0]}" ]; then
+        for report in "${reports[@]}"; do
+            echo "==== $report"
+            cat "$report"
+        done
+        echo "Sanitizer reports: ${#reports[@]} (see above)" >&2
+        return 1
+    fi
+    echo "Sanitizer reports: none"
+}
+
+case "$action" in
+sanitize)
+    build="${TESSALINE_SANITIZE_DIR:-$root/build-asan}"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALINE_SANITIZE=ON \
+        -DTESSALINE_WERROR="$werror" >/dev/null
+    cmake --build "$build"
+    sanitizer_environment "$build"
+    status=0
+    (cd "$build" && ctest --output-on-failure --timeout 1800 -j2) || status=$?
+    sanitizer_reports "$build" || status=1
+    exit "$status"
+    ;;
+fuzz)
+    build="${TESSALINE_FUZZ_DIR:-$root/build-fuzz}"
+    seconds="${2:-60}"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DTESSALINE_FUZZ=ON -DBUILD_TESTING=OFF \
+        -DTESSALINE_WERROR="$werror" >/dev/null
+    cmake --build "$build" --target fuzz
+    exec bash "$root/tools/fuzz.sh" "$build/fuzz" "$seconds"
+    ;;
+esac
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSALINE_WERROR="$werror" >/dev/null
 cmake --build "$build"
 
 case "$action" in
@@ -63,7 +126,7 @@ package)
     ;;
 build) ;;
 *)
-    echo "usage: $0 [run|test|bench|package|build]" >&2
+    echo "usage: $0 [run|test|sanitize|fuzz [SECONDS]|bench|package|build]" >&2
     exit 2
     ;;
 esac

@@ -172,6 +172,11 @@ int RunCommandLine(const QStringList& arguments) {
     engine::SplitEngine& engine = command.engine == QStringLiteral("builtin")
                                       ? static_cast<engine::SplitEngine&>(builtin)
                                       : pdftk;
+    if (command.timeoutSeconds) {
+        engine::ToolTimeLimit limit = pdftk.pdftk().timeLimit();
+        limit.baseMilliseconds = qint64{*command.timeoutSeconds} * 1000;
+        pdftk.pdftk().setTimeLimit(limit);
+    }
     if (command.dryRun)
         return DryRun(engine, batch);
 

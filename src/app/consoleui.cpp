@@ -6,9 +6,29 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace tess::app {
+
+namespace {
+
+// The runner's count of waiting ticks ("<caption>, Please wait.. 12", or
+// without a caption "Please wait.. 12"): it changes every 100 ms, so off a
+// terminal it would be a line every 100 ms and says nothing a log needs.
+bool IsTickCount(const QString& text, const QString& caption) {
+    const QString withCaption = caption + QStringLiteral(", ") + texts::PleaseWait;
+    for (const QString& prefix : {withCaption, texts::PleaseWait}) {
+        if (text.size() > prefix.size() && text.startsWith(prefix) &&
+            std::all_of(text.cbegin() + prefix.size(), text.cend(),
+                        [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QString BatchControls::listItem(int position) const {
     if (position < 1 || position > m_options.files.size())
@@ -77,7 +97,8 @@ void ConsoleUi::setText(const QString& text) {
         return;
     if (m_live) {
         drawLiveLine();
-    } else if (text != m_lastPrinted && text != texts::ProgressBarAtRest) {
+    } else if (text != m_lastPrinted && text != texts::ProgressBarAtRest &&
+               !IsTickCount(text, m_lastPrinted)) {
         m_lastPrinted = text;
         print(text);
     }

@@ -39,7 +39,8 @@ private:
 };
 
 // The window interface on a terminal: captions as progress on standard error
-// (a live line on a terminal, one line per caption otherwise), messages on
+// (a live line on a terminal; otherwise a line per caption, the file and the
+// piece, without the runner's count of waiting ticks), messages on
 // standard error with their CRs as line breaks, and no questions: the password
 // prompt is answered from the password file, every other question is
 // declined. No control character of a file name reaches the terminal.

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace tess::app {
 
 namespace {
@@ -30,6 +33,8 @@ const char* const Usage =
     "  --ext EXT             extension of the files taken from folders (default pdf;\n"
     "                        * for every file)\n"
     "  --password-file FILE  the first line of FILE is the password of every file\n"
+    "  --timeout SECONDS     end a pdftk run still at work after SECONDS plus 50 ms\n"
+    "                        for each page of its file (default 120; 0: no limit)\n"
     "  --dry-run             print the plan (pages, pieces, output paths, problems)\n"
     "                        and write nothing\n"
     "  --engine NAME         pdftk (the default) or builtin (in-process, much faster,\n"
@@ -59,6 +64,36 @@ ParsedCommandLine Failure(const QString& problem) {
     return parsed;
 }
 
+// The whole number an option's value holds, at least `least`; otherwise what
+// is wrong with it. A number too large to hold says so rather than that it is
+// no number.
+std::optional<int> WholeNumber(const QString& option, const QString& value, int least,
+                               const QString& needs, QString& problem) {
+    const QString text = value.trimmed();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok && number >= least)
+        return number;
+    const QString digits = text.startsWith(u'+') ? text.mid(1) : text;
+    const bool large =
+        !ok && !digits.isEmpty() &&
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (large)
+        problem = option + QStringLiteral(" is too large: \"") + value +
+                  QStringLiteral("\" (at most ") +
+                  QString::number(std::numeric_limits<int>::max()) + u')';
+    else
+        problem =
+            option + QStringLiteral(" needs ") + needs + QStringLiteral(", not \"") + value + u'"';
+    return std::nullopt;
+}
+
+ParsedCommandLine PasswordRefused() {
+    return Failure(
+        QStringLiteral("passwords are never taken as arguments (other users could read them); use "
+                       "--password-file FILE"));
+}
+
 ParsedCommandLine Just(ParsedCommandLine::Action action) {
     ParsedCommandLine parsed;
     parsed.action = action;
@@ -78,6 +113,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
         return Just(Action::Help);
     if (words.first() == QStringLiteral("--version"))
         return Just(Action::Version);
+    // A password in place of the command is refused as anywhere else, never
+    // repeated as an unknown command.
+    if (IsOption(words.first(), QStringLiteral("--password")))
+        return PasswordRefused();
     if (words.first() != QStringLiteral("split"))
         return Failure(QStringLiteral("unknown command ") + words.first());
 
@@ -95,7 +134,9 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
                 value = word.mid(name.size() + 1);
                 return true;
             }
-            if (i + 1 >= words.size())
+            // A password option is never another option's value: it would be
+            // repeated in the problem with that value.
+            if (i + 1 >= words.size() || IsOption(words.at(i + 1), QStringLiteral("--password")))
                 return false;
             value = words.at(++i);
             return true;
@@ -118,13 +159,20 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
         } else if (IsOption(word, QStringLiteral("--every"))) {
             if (!take(QStringLiteral("--every")))
                 return missing(QStringLiteral("--every"));
-            bool ok = false;
-            const int n = value.trimmed().toInt(&ok);
-            if (!ok || n < 1)
-                return Failure(
-                    QStringLiteral("--every needs a whole number of at least 1, not \"") + value +
-                    u'"');
-            split.everyN = n;
+            QString problem;
+            split.everyN = WholeNumber(QStringLiteral("--every"), value, 1,
+                                       QStringLiteral("a whole number of at least 1"), problem);
+            if (!split.everyN)
+                return Failure(problem);
+        } else if (IsOption(word, QStringLiteral("--timeout"))) {
+            if (!take(QStringLiteral("--timeout")))
+                return missing(QStringLiteral("--timeout"));
+            QString problem;
+            split.timeoutSeconds =
+                WholeNumber(QStringLiteral("--timeout"), value, 0,
+                            QStringLiteral("a whole number of seconds (0 for no limit)"), problem);
+            if (!split.timeoutSeconds)
+                return Failure(problem);
         } else if (IsOption(word, QStringLiteral("--ranges"))) {
             if (!take(QStringLiteral("--ranges")))
                 return missing(QStringLiteral("--ranges"));
@@ -167,9 +215,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
                 return missing(QStringLiteral("--password-file"));
             split.passwordFile = value;
         } else if (IsOption(word, QStringLiteral("--password"))) {
-            return Failure(QStringLiteral(
-                "passwords are never taken as arguments (other users could read them); use "
-                "--password-file FILE"));
+            return PasswordRefused();
         } else {
             return Failure(QStringLiteral("unknown option ") + word);
         }

@@ -31,6 +31,9 @@ struct SplitCommand {
     bool dryRun = false;
     QString engine = QStringLiteral("pdftk"); // --engine pdftk|builtin
     int jobs = 0;                             // --jobs J; 0: one per processor core
+    // --timeout SECONDS: the base of the tool's time limit; 0 for no limit,
+    // nothing for the engine's own.
+    std::optional<int> timeoutSeconds;
 };
 
 struct ParsedCommandLine {

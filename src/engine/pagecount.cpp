@@ -58,11 +58,39 @@ QList<qsizetype> FindLineLabels(const QString& text, const QString& label) {
 
 // The count after a label that ends at `start`: the longest run of which every
 // leading part reads as a number, rounded to a whole number (ties to even).
+// Such a run is digits, perhaps a point and more digits, then white space
+// that leaves the number as it is; it is found in one pass, so a report with
+// an endless run of digits or blanks costs no more than its length.
 std::optional<int> CountAt(const QString& text, qsizetype start) {
+    const auto readsAs = [&](qsizetype length) {
+        return util::ParseNumber(text.mid(start, length));
+    };
     qsizetype length = 0;
-    while (start + length < text.size() && util::ReadsAsNumber(text.mid(start, length + 1)))
-        ++length;
-    const std::optional<double> number = util::ParseNumber(text.mid(start, length));
+    qsizetype point = -1;
+    while (start + length < text.size()) {
+        const QChar c = text.at(start + length);
+        if (c >= u'0' && c <= u'9')
+            ++length;
+        else if (c == u'.' && point < 0 && length > 0)
+            point = length++;
+        else
+            break;
+    }
+    // A point the number cannot end on ends the run before it.
+    if (point >= 0 && !readsAs(point + 1))
+        length = point;
+    // So many digits that the number no longer fits: the run ends where it
+    // still does, and a longer leading part never fits again.
+    if (length > 0 && !readsAs(length)) {
+        qsizetype fits = 0;
+        qsizetype fails = length;
+        while (fails - fits > 1) {
+            const qsizetype middle = fits + (fails - fits) / 2;
+            (readsAs(middle) ? fits : fails) = middle;
+        }
+        length = fits;
+    }
+    const std::optional<double> number = readsAs(length);
     if (!number)
         return std::nullopt;
     return util::RoundHalfEven(*number);
@@ -168,8 +196,12 @@ int GetPageCount(const QString& pdfPath, const QString& password) {
     return QueryPageCount(util::ToolPath(), pdfPath, password).pages;
 }
 
+Problem TimedOutProblem(qint64 timeLimit) {
+    return {Problem::Kind::TimedOut, QString::number((timeLimit + 999) / 1000)};
+}
+
 PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
-                         const std::atomic<bool>* stop) {
+                         const std::atomic<bool>* stop, qint64 timeLimit) {
     PageCount result;
     if (const Problem problem = InspectInput(pdfPath)) {
         result.problem = problem;
@@ -184,10 +216,15 @@ PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QStr
     runner::RunOptions options;
     options.stop = stop;
     options.keepErrorOutput = ToolErrorBytes;
+    options.timeLimit = timeLimit;
     const runner::RunResult run =
         runner::RunChild(PageCountCommand(pdfPath, password, dumpPath, tool), options);
     if (run.stopped) {
         result.problem = {Problem::Kind::Stopped, {}};
+        return result;
+    }
+    if (run.timedOut) {
+        result.problem = TimedOutProblem(timeLimit);
         return result;
     }
     if (!run.started) {

@@ -39,9 +39,15 @@ runner::Command PageCountCommand(const QString& pdfPath, const QString& password
 int GetPageCount(const QString& pdfPath, const QString& password);
 
 // The same query with its reason: the tool's report and error output tell
-// why a file cannot be read. `stop` (may be null) ends the tool early.
+// why a file cannot be read. `stop` (may be null) ends the tool early; a tool
+// still at work after `timeLimit` milliseconds (0: no limit) is ended and
+// gives Problem::TimedOut.
 PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
-                         const std::atomic<bool>* stop = nullptr);
+                         const std::atomic<bool>* stop = nullptr, qint64 timeLimit = 0);
+
+// The problem of a tool ended after `timeLimit` milliseconds, naming the
+// whole seconds.
+Problem TimedOutProblem(qint64 timeLimit);
 
 // The page count of a report as the tool itself vouches for it. A document's
 // own texts (its title, a bookmark title) are copied into the report as they

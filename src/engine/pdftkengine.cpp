@@ -3,6 +3,9 @@
 #include "engine/pagecount.h"
 #include "util/numbers.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstring>
 
 namespace tess::engine {
@@ -48,10 +51,18 @@ runner::Command LandingCommand(const runner::Command& piece, const QString& writ
     return command;
 }
 
+qint64 ToolTimeLimit::forFile(const QString& input, int pages) const {
+    if (baseMilliseconds <= 0)
+        return 0;
+    const qint64 bytes = QFileInfo(input).size();
+    const qint64 counted = std::max<qint64>(pages, bytesPerPage > 0 ? bytes / bytesPerPage : 0);
+    return baseMilliseconds + counted * perPageMilliseconds;
+}
+
 PdftkEngine::PdftkEngine(QString tool) : m_tool(std::move(tool)) {}
 
 PageCount PdftkEngine::pageCount(const QString& input, const QString& password) {
-    return QueryPageCount(m_tool, input, password, &m_stop);
+    return QueryPageCount(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
 }
 
 PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
@@ -64,10 +75,13 @@ PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     options.onTick = tick;
     options.stop = &m_stop;
     options.keepErrorOutput = ToolErrorBytes;
+    options.timeLimit = m_limit.forFile(job.input, job.pageCount);
     const runner::RunResult run = runner::RunChild(command, options);
     outcome.started = run.started;
     if (run.stopped) {
         outcome.problem = {Problem::Kind::Stopped, {}};
+    } else if (run.timedOut) {
+        outcome.problem = TimedOutProblem(options.timeLimit);
     } else if (!run.started) {
         outcome.problem = {Problem::Kind::ToolMissing, QString::fromLocal8Bit(std::strerror(
                                                            run.exitCode - runner::StartErrorBase))};

@@ -29,6 +29,21 @@ runner::Command PieceCommand(const QString& input, double firstPage, double last
 runner::Command LandingCommand(const runner::Command& piece, const QString& writePath,
                                const QString& finalPath);
 
+// How long one run of the tool may take before it is ended as hung (a FIFO
+// it blocks on, a tool that never returns). The tool reads the whole file for
+// every run, so the limit grows with the file: `base` plus `perPage` for each
+// of its pages, counting at least one page for every `bytesPerPage` bytes
+// (a page count is not known before the tool has given it).
+struct ToolTimeLimit {
+    qint64 baseMilliseconds = 120'000; // 0: no limit at all
+    qint64 perPageMilliseconds = 50;
+    qint64 bytesPerPage = 64;
+
+    // The limit in milliseconds for `input` of `pages` pages (0 when not
+    // known yet); 0 when there is no limit.
+    qint64 forFile(const QString& input, int pages) const;
+};
+
 // The engine that does every PDF operation through pdftk, one child process
 // per query and per piece, waiting while the event loop runs.
 class PdftkEngine : public SplitEngine {
@@ -42,8 +57,12 @@ public:
     void stop() override { m_stop = true; }
     void resetStop() override { m_stop = false; }
 
+    void setTimeLimit(const ToolTimeLimit& limit) { m_limit = limit; }
+    const ToolTimeLimit& timeLimit() const { return m_limit; }
+
 private:
     QString m_tool;
+    ToolTimeLimit m_limit;
     std::atomic<bool> m_stop = false;
 };
 

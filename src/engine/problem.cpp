@@ -49,6 +49,11 @@ QString ReasonText(const Problem& problem) {
                                         : problem.detail;
     case Kind::Stopped:
         return QStringLiteral("the run was stopped");
+    case Kind::TimedOut:
+        return QStringLiteral("the tool pdftk was still at work after ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
+                                                      : QStringLiteral(" seconds")) +
+               QStringLiteral(" and was ended");
     }
     return QString();
 }

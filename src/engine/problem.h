@@ -28,6 +28,7 @@ struct Problem {
         ReadOnlyFolder,        // the output folder cannot be written
         WriteFailed,           // the engine failed, reason unknown
         Stopped,               // the user stopped the run
+        TimedOut,              // the tool outlasted its time limit (detail: the seconds)
     };
 
     Kind kind = Kind::None;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <signal.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ constexpr qint64 FirstWaitingCycle = 50;
 constexpr qint64 CyclesPerMove = 150;
 // How long a child asked to end may take before it is killed.
 constexpr int StopGraceMilliseconds = 2000;
+// The longest single wait a QTimer takes (about 24 days); a longer limit is
+// as good as none.
+constexpr qint64 MaxTimerMilliseconds = std::numeric_limits<int>::max();
 
 // QProcess reports a failed start only as text: the failing call, ": " and
 // the error's description. The description is matched back to its number.
@@ -144,17 +148,29 @@ RunResult RunChild(const Command& command, const RunOptions& options) {
         ticker.start();
     }
 
+    // The limit's timer also wakes the wait below when nothing else happens.
+    bool outlasted = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    if (options.timeLimit > 0) {
+        QObject::connect(&limit, &QTimer::timeout, [&outlasted] { outlasted = true; });
+        limit.start(static_cast<int>(std::min<qint64>(options.timeLimit, MaxTimerMilliseconds)));
+    }
+
     // A loop of our own rather than a nested QEventLoop: a request to leave
     // the event loops must not end the wait while the child runs.
     while (!ended && process.state() != QProcess::NotRunning) {
-        if (StopAsked(options)) {
+        if (StopAsked(options) || outlasted) {
             ticker.stop();
             EndChild(process, ended);
-            result.stopped = true;
+            // A stop asked for wins over the limit: the user ended the run.
+            result.stopped = StopAsked(options);
+            result.timedOut = !result.stopped;
             break;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    limit.stop();
     ticker.stop();
     if (options.keepErrorOutput > 0 && result.errorOutput.size() < options.keepErrorOutput)
         result.errorOutput += process.readAllStandardError().left(options.keepErrorOutput -

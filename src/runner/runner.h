@@ -39,6 +39,9 @@ struct RunOptions {
     // handler or a signal notifier that sets it ends the wait at once. A run
     // asked to stop before it starts does not start.
     const std::atomic<bool>* stop = nullptr;
+    // A child still running this many milliseconds after it started is ended
+    // as `stop` ends it, and the run counts as timed out. 0: no limit.
+    qint64 timeLimit = 0;
     // Keep up to this many bytes of the child's standard error (for telling
     // why the tool failed; never shown as it is). 0 discards it.
     qsizetype keepErrorOutput = 0;
@@ -49,6 +52,7 @@ struct RunResult {
     int exitCode = 0; // the child's status, 128 + signal, or StartErrorBase + errno
     bool started = false;
     bool stopped = false;   // ended because `stop` was set
+    bool timedOut = false;  // ended because it outlasted `timeLimit`
     QByteArray errorOutput; // the kept part of standard error
 };
 

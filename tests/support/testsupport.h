@@ -126,6 +126,9 @@ QList<int> pagesOf(const QString& pdfPath);
 // does not count).
 bool processRuns(qint64 pid);
 
+// Writes `bytes` to the file at `path`, replacing what was there.
+void writeBytes(const QString& path, const QByteArray& bytes);
+
 // Writes an executable shell script at `path`.
 void writeScript(const QString& path, const QByteArray& body);
 

@@ -1,0 +1,88 @@
+// The command line's words: a split that parses has exactly one way of
+// cutting, an output folder and paths; a refusal names the problem but never
+// a password given as an argument; what reaches a terminal holds no control
+// character.
+#include "app/options.h"
+#include "fuzzsupport.h"
+
+namespace {
+
+bool IsControl(QChar c) {
+    const char16_t code = c.unicode();
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+void CheckTerminalSafe(const QString& text) {
+    const QString oneLine = tess::app::TerminalSafe(text, false);
+    FUZZ_REQUIRE(std::none_of(oneLine.cbegin(), oneLine.cend(), IsControl));
+    const QString lines = tess::app::TerminalSafe(text, true);
+    FUZZ_REQUIRE(std::none_of(lines.cbegin(), lines.cend(),
+                              [](QChar c) { return c != u'\n' && IsControl(c); }));
+    FUZZ_REQUIRE(lines.count(u'\n') == text.count(u'\n'));
+    // Printable text is left as it is.
+    if (std::none_of(text.cbegin(), text.cend(), IsControl))
+        FUZZ_REQUIRE(oneLine == text);
+}
+
+// The passwords typed as arguments, with the place of the word that holds
+// each: "--password=X", and the word after a bare "--password".
+QList<QPair<qsizetype, QString>> PasswordsGiven(const QStringList& words) {
+    QList<QPair<qsizetype, QString>> passwords;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (word == QStringLiteral("--"))
+            break;
+        if (word.startsWith(QStringLiteral("--password=")))
+            passwords.append({i, word.mid(11)});
+        else if (word == QStringLiteral("--password") && i + 1 < words.size())
+            passwords.append({i + 1, words.at(i + 1)});
+    }
+    return passwords;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Words separated by NUL, as the kernel hands them over; an odd first
+    // byte makes the first word "split", the command that takes options.
+    const QByteArray bytes = fuzzsupport::Bytes(data, size);
+    QStringList words;
+    for (const QByteArray& word : bytes.mid(1).split('\0'))
+        words.append(QString::fromLocal8Bit(word));
+    if (!bytes.isEmpty() && (bytes.at(0) & 1))
+        words.prepend(QStringLiteral("split"));
+    const tess::app::ParsedCommandLine parsed = tess::app::ParseCommandLine(words);
+    using Action = tess::app::ParsedCommandLine::Action;
+
+    if (parsed.action == Action::Split) {
+        const tess::app::SplitCommand& split = parsed.split;
+        FUZZ_REQUIRE(split.everyN.has_value() != split.ranges.has_value());
+        FUZZ_REQUIRE(!split.everyN || *split.everyN >= 1);
+        FUZZ_REQUIRE(!split.ranges || !split.ranges->trimmed().isEmpty());
+        FUZZ_REQUIRE(!split.outputFolder.isEmpty() && !split.paths.isEmpty());
+        FUZZ_REQUIRE(!split.extension.isEmpty() && !split.extension.startsWith(u'.'));
+        FUZZ_REQUIRE(parsed.problem.isEmpty());
+        for (const QString& path : split.paths)
+            FUZZ_REQUIRE(words.contains(path));
+    } else if (parsed.action == Action::UsageError) {
+        FUZZ_REQUIRE(!parsed.problem.isEmpty());
+        // A password given as an argument is refused without being repeated,
+        // unless the problem names another word that holds the same text. A
+        // password with a character beyond printable ASCII cannot be part of
+        // the parser's own words.
+        for (const auto& [place, password] : PasswordsGiven(words)) {
+            if (std::all_of(password.cbegin(), password.cend(),
+                            [](QChar c) { return c >= u' ' && c <= u'~'; }) ||
+                !parsed.problem.contains(password))
+                continue;
+            bool elsewhere = false;
+            for (qsizetype i = 0; i < words.size(); ++i)
+                elsewhere = elsewhere || (i != place && words.at(i).contains(password));
+            FUZZ_REQUIRE(elsewhere);
+        }
+        CheckTerminalSafe(parsed.problem);
+    }
+    for (const QString& word : words)
+        CheckTerminalSafe(word);
+    return 0;
+}

@@ -1,0 +1,150 @@
+// The range text, the every-N entry and the plan made of them: pieces are
+// numbered 1..K without a gap, an every-N plan never has more pieces than the
+// file has pages and covers each page once, and a piece's output lies in the
+// output folder under the piece's own name.
+#include "engine/everyn.h"
+#include "engine/naming.h"
+#include "engine/plan.h"
+#include "engine/splitplan.h"
+#include "engine/texts.h"
+#include "fuzzsupport.h"
+#include "util/errortrap.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+
+namespace {
+
+using tess::engine::Plan;
+
+QString Text(FuzzedDataProvider& input) {
+    const std::string bytes = input.ConsumeRandomLengthString(512);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool Whole(double value) {
+    return std::isfinite(value) && value == std::trunc(value);
+}
+
+void CheckDense(const Plan& plan) {
+    for (qsizetype i = 0; i < plan.size(); ++i)
+        FUZZ_REQUIRE(plan.at(i).number == i + 1);
+}
+
+void CheckRanges(const QString& text) {
+    const Plan plan = tess::engine::PlanRanges(text);
+    FUZZ_REQUIRE(plan.size() == (text.isEmpty() ? 0 : text.count(u',') + 1));
+    CheckDense(plan);
+    for (const tess::engine::SplitPiece& piece : plan) {
+        if (piece.isValid())
+            FUZZ_REQUIRE(Whole(piece.firstPage) && Whole(piece.lastPage));
+    }
+}
+
+void CheckEveryN(int pages, double n) {
+    Plan plan;
+    try {
+        plan = tess::engine::PlanEveryN(pages, n);
+    } catch (const tess::RuntimeError&) {
+        FUZZ_REQUIRE(pages < 1 || !(n >= 1) || !Whole(n));
+        return;
+    }
+    FUZZ_REQUIRE(pages >= 1 && n >= 1 && Whole(n));
+    FUZZ_REQUIRE(!plan.isEmpty() && plan.size() <= pages);
+    CheckDense(plan);
+    double next = 1;
+    for (const tess::engine::SplitPiece& piece : plan) {
+        FUZZ_REQUIRE(piece.isValid() && piece.firstPage == next);
+        FUZZ_REQUIRE(piece.lastPage >= piece.firstPage && piece.lastPage - piece.firstPage < n);
+        next = piece.lastPage + 1;
+    }
+    FUZZ_REQUIRE(plan.last().lastPage == pages);
+}
+
+// The N of a fixed entry, or one the user types for the custom entry.
+void CheckChoice(const QString& entry, const QString& typed, QString everyN) {
+    fuzzsupport::NullUi ui;
+    ui.answer = typed;
+    const bool custom = entry.contains(tess::engine::texts::CustomEntry);
+    // The custom entry asks until it gets a usable N; an answer it cannot use
+    // would be asked again, so it is given once and then cancelled.
+    if (custom && !tess::engine::EveryNValue(everyN) && !tess::engine::EveryNValue(typed))
+        ui.answer.clear();
+    const std::optional<QString> chosen = tess::engine::ChooseEveryN(ui, entry, everyN);
+    if (custom) {
+        FUZZ_REQUIRE(!chosen || tess::engine::EveryNValue(*chosen));
+    } else {
+        FUZZ_REQUIRE(chosen && !chosen->contains(u' ') && entry.contains(*chosen));
+    }
+    if (chosen) {
+        FUZZ_REQUIRE(*chosen == everyN);
+        const std::optional<double> n = tess::engine::EveryNValue(*chosen);
+        if (n)
+            FUZZ_REQUIRE(*n >= 1 && Whole(*n) && tess::engine::ReadEveryN(*chosen) == *n);
+        else
+            FUZZ_REQUIRE_THROWS(tess::engine::ReadEveryN(*chosen));
+    }
+}
+
+// The batch plan of one input: pieces as the plan gives them, each output
+// named after the input in the chosen folder.
+void CheckBatchPlan(const QString& name, int pages, const tess::engine::SplitMode& mode) {
+    const QString input = fuzzsupport::WorkFolder() + u'/' + name;
+    const QString folder = fuzzsupport::WorkFolder() + QStringLiteral("/out");
+    tess::engine::BatchPlanner planner({input});
+    tess::engine::FilePlan plan;
+    try {
+        plan = planner.plan(input, pages, mode, folder);
+    } catch (const tess::RuntimeError&) {
+        FUZZ_REQUIRE(std::holds_alternative<tess::engine::EveryN>(mode));
+        return;
+    }
+    if (std::holds_alternative<tess::engine::EveryN>(mode))
+        FUZZ_REQUIRE(plan.pieces.size() <= pages);
+    for (qsizetype i = 0; i < plan.pieces.size(); ++i) {
+        const tess::engine::PlannedPiece& piece = plan.pieces.at(i);
+        FUZZ_REQUIRE(piece.bounds.number == i + 1);
+        if (!piece.bounds.isValid()) {
+            FUZZ_REQUIRE(!piece.write);
+            continue;
+        }
+        FUZZ_REQUIRE(piece.name == tess::engine::MakePieceName(input, piece.bounds.number));
+        FUZZ_REQUIRE(!piece.name.contains(u'/'));
+        FUZZ_REQUIRE(piece.output == folder + u'/' + piece.name);
+        const double low = std::min(piece.bounds.firstPage, piece.bounds.lastPage);
+        const double high = std::max(piece.bounds.firstPage, piece.bounds.lastPage);
+        const bool beyond = low < 1 || high > pages;
+        FUZZ_REQUIRE(!piece.write ||
+                     beyond == (piece.problem.kind == tess::engine::Problem::Kind::BeyondFile));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    // Page counts as large as a real file's; a count is never above the
+    // page records of the tool's report.
+    const int pages = input.ConsumeIntegralInRange<int>(-2, 20000);
+    const double n = input.ConsumeBool() ? input.ConsumeFloatingPoint<double>()
+                                         : input.ConsumeIntegralInRange<int>(-2, 200000);
+    const QString entry = Text(input);
+    const QString typed = Text(input);
+    QString name = Text(input).remove(u'/');
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        name = QStringLiteral("input.pdf");
+    const QString text = Text(input);
+
+    CheckRanges(text);
+    CheckEveryN(pages, n);
+    CheckChoice(entry, typed, text);
+    if (const std::optional<double> everyN = tess::engine::EveryNValue(text))
+        CheckEveryN(pages, *everyN);
+    // The batch plan looks at the disk for every piece: smaller files keep
+    // the runs quick.
+    const int batchPages = std::min(pages, 2000);
+    CheckBatchPlan(name, batchPages, tess::engine::Ranges{text});
+    CheckBatchPlan(name, batchPages, tess::engine::EveryN{n});
+    return 0;
+}
