@@ -444,7 +444,8 @@ void TestCli::signalsStopTheRun() {
 
     const int tool = readBytes(started).trimmed().toInt();
     QVERIFY(tool > 0);
-    QVERIFY2(!testsupport::processRuns(tool), "the tool still runs");
+    // Ended with its whole process group; it may take a moment to go.
+    QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(tool), "the tool still runs", 5000);
     QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -507,7 +508,8 @@ void TestCli::hungToolIsEndedAtTheTimeout() {
     QVERIFY(r.err.contains(QStringLiteral(" and was ended")));
     const int tool = readBytes(started).trimmed().toInt();
     QVERIFY(tool > 0);
-    QVERIFY2(!testsupport::processRuns(tool), "the tool still runs");
+    // Ended with its whole process group; it may take a moment to go.
+    QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(tool), "the tool still runs", 5000);
     QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }

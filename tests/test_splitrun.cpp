@@ -1012,7 +1012,8 @@ void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
 
     const QByteArray pid = testsupport::readBytes(m_tool.filePath(QStringLiteral("pid"))).trimmed();
     QVERIFY(!pid.isEmpty());
-    QVERIFY2(!testsupport::processRuns(pid.toInt()), "the tool still runs");
+    // Ended with its whole process group; it may take a moment to go.
+    QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(pid.toInt()), "the tool still runs", 5000);
     QCOMPARE(everything(m_out), QStringList());
     QCOMPARE(calls().size(), 2); // a's page count and its first piece: nothing of b
     QCOMPARE(w.run.summary().missingPieces,
