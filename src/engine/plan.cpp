@@ -30,7 +30,8 @@ QString CanonicalText(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-BatchPlanner::BatchPlanner(const QStringList& inputs) {
+BatchPlanner::BatchPlanner(const QStringList& inputs, PlanOptions options)
+    : m_options(std::move(options)) {
     for (const QString& input : inputs) {
         const std::optional<FileId> id = IdentifyFile(input);
         if (id)
@@ -93,14 +94,17 @@ void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
 }
 
 FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
-                            const QString& folder) {
+                            const QString& folder, const FileFacts& facts) {
+    (void)facts;
     FilePlan result;
     result.input = input;
     result.folder = folder;
     result.pages = pages;
-    const Plan bounds = std::holds_alternative<Ranges>(mode)
-                            ? PlanRanges(std::get<Ranges>(mode).text)
-                            : PlanEveryN(pages, std::get<EveryN>(mode).n);
+    Plan bounds;
+    if (std::holds_alternative<Ranges>(mode))
+        bounds = PlanRanges(std::get<Ranges>(mode).text);
+    else if (std::holds_alternative<EveryN>(mode))
+        bounds = PlanEveryN(pages, std::get<EveryN>(mode).n);
     result.pieces.reserve(bounds.size());
     for (const SplitPiece& piece : bounds) {
         PlannedPiece planned;
@@ -122,6 +126,10 @@ void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folde
         piece.output = folder + u'/' + piece.name;
         check(piece, plan.input, plan.pages);
     }
+}
+
+bool NeedsOutline(const SplitMode& mode) {
+    return std::holds_alternative<Bookmarks>(mode);
 }
 
 } // namespace tess::engine

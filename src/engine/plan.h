@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/problem.h"
+#include "engine/splitengine.h"
 #include "engine/splitplan.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -20,9 +22,35 @@ struct EveryN {
     double n = 0; // pages per piece, a whole number of at least 1
 };
 struct Ranges {
-    QString text; // the range text, as typed
+    QString text; // the range text, as typed; "5-", "-3" and "end" are open bounds
 };
-using SplitMode = std::variant<EveryN, Ranges>;
+// A piece at every bookmark of `level` (1 = top) or a level above it.
+struct Bookmarks {
+    int level = 1;
+};
+// Pieces of consecutive pages, each as large as fits under `bytes`.
+struct MaxSize {
+    qint64 bytes = 0;
+};
+// `parts` pieces whose page counts differ by at most one, the first larger.
+struct Parts {
+    int parts = 0;
+};
+using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts>;
+
+// How the pieces are named and what they keep, for every mode.
+struct PlanOptions {
+    QString namePattern;        // "" for the usual names (see naming.h)
+    bool keepBookmarks = false; // pieces keep the bookmarks that point into them
+};
+
+// What the plan of a file needs beyond its page count, asked of the engine
+// only for the modes that need it: the bookmarks (Bookmarks) and the size of
+// a would-be piece (MaxSize).
+struct FileFacts {
+    QList<Bookmark> bookmarks;
+    std::function<PieceSize(int firstPage, int lastPage)> measure;
+};
 
 // One piece of the plan. `bounds` carries the piece number and pages, or the
 // description of a range entry that gives no piece. A piece with `write`
@@ -34,6 +62,7 @@ struct PlannedPiece {
     QString output; // the output folder text, "/", the name
     Problem problem;
     bool write = true;
+    qint64 sizeLimit = 0; // bytes the written piece must stay within; 0 for no limit
 };
 
 struct FilePlan {
@@ -41,6 +70,11 @@ struct FilePlan {
     QString folder; // the output folder text the outputs were made from
     int pages = 0;
     QList<PlannedPiece> pieces;
+    // Why the file gives no pieces at all (no bookmarks of the level, a size
+    // that cannot be measured), or, with pieces, what the user should know
+    // of them all (fewer pages than parts).
+    Problem problem;
+    PlanOptions options;
 
     bool hasProblems() const;
 };
@@ -63,11 +97,13 @@ QString CanonicalText(const QString& path);
 // output path so far (a later input of the same name replaces those pieces).
 class BatchPlanner {
 public:
-    explicit BatchPlanner(const QStringList& inputs);
+    explicit BatchPlanner(const QStringList& inputs, PlanOptions options = {});
 
     // The plan of `input` with `pages` pages, its outputs in `folder`. Claims
-    // its written outputs for `input`.
-    FilePlan plan(const QString& input, int pages, const SplitMode& mode, const QString& folder);
+    // its written outputs for `input`. `facts` serves the modes that need
+    // more than the page count.
+    FilePlan plan(const QString& input, int pages, const SplitMode& mode, const QString& folder,
+                  const FileFacts& facts = {});
 
     // The outputs of the pieces not yet written are made anew for `folder`
     // (the user changed the output folder during a file), from piece index
@@ -85,7 +121,11 @@ private:
     QStringList m_inputTexts;
     QHash<QString, QString> m_claims; // canonical output -> input
     QHash<QString, std::optional<FileId>> m_inputIdOf;
+    PlanOptions m_options;
 };
+
+// True for the modes whose plan reads the document's bookmarks.
+bool NeedsOutline(const SplitMode& mode);
 
 // The longest file name in bytes that the file systems in use take.
 inline constexpr int NameLimitBytes = 255;

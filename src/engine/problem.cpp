@@ -54,6 +54,23 @@ QString ReasonText(const Problem& problem) {
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
                                                       : QStringLiteral(" seconds")) +
                QStringLiteral(" and was ended");
+    case Kind::NoBookmarks:
+        return problem.detail == QStringLiteral("1")
+                   ? QStringLiteral("the document has no bookmarks")
+                   : QStringLiteral("the document has no bookmarks at level ") + problem.detail;
+    case Kind::NeedsBuiltinEngine:
+        return problem.detail + QStringLiteral(" needs the built-in engine");
+    case Kind::LargerThanLimit:
+        return QStringLiteral("a single page larger than the size asked for (") + problem.detail +
+               u')';
+    case Kind::SameNameInRun:
+        return QStringLiteral("the same name as piece ") + problem.detail +
+               QStringLiteral(" of this file; check the naming pattern");
+    case Kind::FewerPages:
+        return QStringLiteral("the file has only ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
+                                                      : QStringLiteral(" pages")) +
+               QStringLiteral(", one part each");
     }
     return QString();
 }

@@ -29,6 +29,11 @@ struct Problem {
         WriteFailed,           // the engine failed, reason unknown
         Stopped,               // the user stopped the run
         TimedOut,              // the tool outlasted its time limit (detail: the seconds)
+        NoBookmarks,           // no bookmark of the level asked for (detail: the level)
+        NeedsBuiltinEngine,    // asks what only the built-in engine does (detail: what)
+        LargerThanLimit,       // one page alone is over the size asked for (detail: its size)
+        SameNameInRun, // another piece of the file has this name (detail: that one's number)
+        FewerPages,    // fewer pages than parts asked for (detail: the page count)
     };
 
     Kind kind = Kind::None;

@@ -2,6 +2,7 @@
 
 #include "engine/problem.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,34 @@ struct PieceJob {
     // whole; an in-process engine leaves that to the run.
     QString finalPath;
     int pageCount = 0; // the file's page count, as the engine gave it
+    // The piece keeps the part of the input's outline that points into its
+    // pages, each destination moved to the piece's own page.
+    bool keepBookmarks = false;
+};
+
+// One entry of a document's outline (its bookmarks), in outline order: its
+// title, its depth (1 for the top level) and the page it opens, from 1 (0
+// when it opens no page of the document).
+struct Bookmark {
+    QString title;
+    int level = 1;
+    int page = 0;
+    friend bool operator==(const Bookmark&, const Bookmark&) = default;
+};
+
+// Every bookmark of a document, or why they cannot be read. A document
+// without an outline gives an empty list and no problem.
+struct Outline {
+    QList<Bookmark> bookmarks;
+    Problem problem;
+    bool ok() const { return !problem; }
+};
+
+// The size in bytes a piece would have on disk, or why it cannot be told.
+struct PieceSize {
+    qint64 bytes = 0;
+    Problem problem;
+    bool ok() const { return !problem; }
 };
 
 // How writing a piece went. `started` tells whether the engine got as far as
@@ -64,6 +93,21 @@ public:
 
     // Writes one piece. `tick` may be empty.
     virtual PieceOutcome writePiece(const PieceJob& job, const Tick& tick) = 0;
+
+    // The bookmarks of `input`, opened with `password`.
+    virtual Outline outline(const QString& input, const QString& password) {
+        (void)input;
+        (void)password;
+        return {{}, {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("reading bookmarks")}};
+    }
+
+    // The size the piece `job` describes would have once written, without
+    // writing it (its paths are not used). Only an engine that can tell it
+    // cheaply does; the others give NeedsBuiltinEngine.
+    virtual PieceSize measurePiece(const PieceJob& job) {
+        (void)job;
+        return {0, {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("splitting by size")}};
+    }
 
     // The run is done with `input`: an engine that keeps files open lets go.
     virtual void releaseFile(const QString& input) { (void)input; }
