@@ -33,7 +33,7 @@ void CheckDense(const Plan& plan) {
 }
 
 void CheckRanges(const QString& text) {
-    const Plan plan = tess::engine::PlanRanges(text);
+    const Plan plan = tess::engine::PlanRanges(text, 25);
     FUZZ_REQUIRE(plan.size() == (text.isEmpty() ? 0 : text.count(u',') + 1));
     CheckDense(plan);
     for (const tess::engine::SplitPiece& piece : plan) {

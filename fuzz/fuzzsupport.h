@@ -59,7 +59,7 @@ public:
     void showErrorReport(const QString&) override {}
     QString browseForFolder(const QString&, const QString&) override { return {}; }
     QStringList chooseFiles(const QString&, const QString&) override { return {}; }
-    void openFolder(const QString&) override {}
+    bool openFolder(const QString&) override { return true; }
     void setBusy(bool) override {}
     bool isBusy() const override { return false; }
     void yield() override {}

@@ -240,14 +240,14 @@ void TestSplitPlan::ranges_data() {
     QTest::newRow("negative first") << QStringLiteral("-3-5") << QStringLiteral("1:!");
     QTest::newRow("fraction") << QStringLiteral("1-2.5") << QStringLiteral("1:!");
     QTest::newRow("letters") << QStringLiteral("a-b, 3-4") << QStringLiteral("1:! 2:3-4");
-    QTest::newRow("open end") << QStringLiteral("5-") << QStringLiteral("1:!");
+    QTest::newRow("open end") << QStringLiteral("5-") << QStringLiteral("1:5-25");
     QTest::newRow("semicolon") << QStringLiteral("1-2;3-4") << QStringLiteral("1:!");
 }
 
 void TestSplitPlan::ranges() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(describe(tess::engine::PlanRanges(text)), expected);
+    QCOMPARE(describe(tess::engine::PlanRanges(text, 25)), expected);
 }
 
 void TestSplitPlan::badRangeNamesEntry_data() {
@@ -261,7 +261,7 @@ void TestSplitPlan::badRangeNamesEntry_data() {
 void TestSplitPlan::badRangeNamesEntry() {
     QFETCH(QString, text);
     QFETCH(QString, entry);
-    const Plan plan = tess::engine::PlanRanges(text);
+    const Plan plan = tess::engine::PlanRanges(text, 25);
     QCOMPARE(plan.size(), text.count(u',') + 1);
     const SplitPiece& bad = plan.at(1);
     QVERIFY(!bad.isValid());

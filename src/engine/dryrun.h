@@ -22,7 +22,16 @@ struct PlannedFile {
 // run (inputs never replaced, pieces of another input of the same name,
 // bounds beyond a file, names too long).
 QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
-                             const QString& folder, const QString& password);
+                             const QString& folder, const QString& password,
+                             const PlanOptions& options = {});
+
+// The plan of `input` (of `pages` pages), asking the engine what `mode`
+// needs beyond the page count: the bookmarks, or the sizes of would-be
+// pieces. When the engine cannot tell, the plan has no pieces and its
+// problem says why. The engine's work runs off this thread when it allows,
+// with the event loop running.
+FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& input, int pages,
+                  const QString& password, const SplitMode& mode, const QString& folder);
 
 // True when any file or piece of the batch has a problem.
 bool HasProblems(const QList<PlannedFile>& batch);

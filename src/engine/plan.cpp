@@ -95,37 +95,93 @@ void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
 
 FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
                             const QString& folder, const FileFacts& facts) {
-    (void)facts;
     FilePlan result;
     result.input = input;
     result.folder = folder;
     result.pages = pages;
+    result.options = m_options;
     Plan bounds;
-    if (std::holds_alternative<Ranges>(mode))
-        bounds = PlanRanges(std::get<Ranges>(mode).text);
-    else if (std::holds_alternative<EveryN>(mode))
-        bounds = PlanEveryN(pages, std::get<EveryN>(mode).n);
+    qint64 sizeLimit = 0;
+    QList<int> oversized;
+    QList<qint64> sizes;
+    if (const auto* ranges = std::get_if<Ranges>(&mode)) {
+        bounds = PlanRanges(ranges->text, pages);
+    } else if (const auto* everyN = std::get_if<EveryN>(&mode)) {
+        bounds = PlanEveryN(pages, everyN->n);
+    } else if (const auto* parts = std::get_if<Parts>(&mode)) {
+        bounds = PlanParts(pages, parts->parts);
+        if (parts->parts > pages)
+            result.problem = {Problem::Kind::FewerPages, QString::number(pages)};
+    } else if (const auto* marks = std::get_if<Bookmarks>(&mode)) {
+        bounds = PlanBookmarks(pages, facts.bookmarks, marks->level);
+        if (bounds.isEmpty())
+            result.problem = {Problem::Kind::NoBookmarks, QString::number(marks->level)};
+    } else if (const auto* size = std::get_if<MaxSize>(&mode)) {
+        if (!facts.measure) {
+            result.problem = {Problem::Kind::NeedsBuiltinEngine,
+                              QStringLiteral("splitting by size")};
+        } else {
+            SizePlan sized = PlanBySize(pages, size->bytes, facts.measure);
+            // A plan cut short by a problem writes nothing: its last piece
+            // could not be sized.
+            if (sized.problem)
+                result.problem = sized.problem;
+            else
+                bounds = sized.plan;
+            sizeLimit = size->bytes;
+            oversized = sized.oversized;
+            sizes = sized.sizes;
+        }
+    }
     result.pieces.reserve(bounds.size());
     for (const SplitPiece& piece : bounds) {
         PlannedPiece planned;
         planned.bounds = piece;
         planned.write = piece.isValid();
+        planned.sizeLimit = sizeLimit;
         result.pieces.append(planned);
     }
     moveRest(result, 0, folder);
+    for (const int number : std::as_const(oversized)) {
+        PlannedPiece& piece = result.pieces[number - 1];
+        if (!piece.problem)
+            piece.problem = {Problem::Kind::LargerThanLimit, SizeText(sizes.value(number - 1))};
+    }
     return result;
 }
 
 void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folder) {
     plan.folder = folder;
-    for (qsizetype i = from; i < plan.pieces.size(); ++i) {
+    // Outputs of this file's own pieces so far: a naming pattern can give two
+    // pieces one name, and the later one must not replace the earlier.
+    QHash<QString, int> ownOutputs;
+    for (qsizetype i = 0; i < plan.pieces.size(); ++i) {
         PlannedPiece& piece = plan.pieces[i];
         if (!piece.bounds.isValid())
             continue;
-        piece.name = MakePieceName(plan.input, piece.bounds.number);
-        piece.output = folder + u'/' + piece.name;
-        check(piece, plan.input, plan.pages);
+        if (i >= from) {
+            piece.name =
+                MakePatternName(m_options.namePattern, plan.input, piece.bounds, NameLimitBytes);
+            piece.output = folder + u'/' + piece.name;
+        }
+        const QString canonical = CanonicalText(piece.output);
+        const auto earlier = ownOutputs.constFind(canonical);
+        if (i >= from && earlier != ownOutputs.cend()) {
+            piece.problem = {Problem::Kind::SameNameInRun, QString::number(*earlier)};
+            piece.write = false;
+            continue;
+        }
+        if (i >= from)
+            check(piece, plan.input, plan.pages);
+        if (piece.write)
+            ownOutputs.insert(canonical, piece.bounds.number);
     }
+}
+
+QString SizeText(qint64 bytes) {
+    if (bytes < 1000 * 1000)
+        return QString::number(std::max<qint64>(1, (bytes + 500) / 1000)) + QStringLiteral(" kB");
+    return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
 
 bool NeedsOutline(const SplitMode& mode) {

@@ -110,6 +110,8 @@ public:
     // `from` on.
     void moveRest(FilePlan& plan, qsizetype from, const QString& folder);
 
+    const PlanOptions& options() const { return m_options; }
+
     // The input whose plan claimed `output` before `input` did, or "".
     QString earlierClaim(const QString& output, const QString& input) const;
 
@@ -123,6 +125,9 @@ private:
     QHash<QString, std::optional<FileId>> m_inputIdOf;
     PlanOptions m_options;
 };
+
+// A size as the messages give it: "350 kB", "2.4 MB" (1 MB = 1,000,000 bytes).
+QString SizeText(qint64 bytes);
 
 // True for the modes whose plan reads the document's bookmarks.
 bool NeedsOutline(const SplitMode& mode);

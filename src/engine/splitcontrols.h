@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/plan.h"
+
 #include <QString>
 
 #include <optional>
@@ -29,6 +31,11 @@ public:
     // A front end that knows N as a number (the command line) gives it here,
     // and the every-N entry is then not read.
     virtual std::optional<double> everyN() const { return std::nullopt; }
+    // A mode beyond the two above (bookmarks, size, parts) when the front end
+    // has one selected; it then wins over both.
+    virtual std::optional<SplitMode> otherMode() const { return std::nullopt; }
+    // The naming pattern and what pieces keep, read once when a run starts.
+    virtual PlanOptions planOptions() const { return {}; }
 };
 
 } // namespace tess::engine

@@ -1,5 +1,6 @@
 #include "engine/splitrun.h"
 
+#include "engine/dryrun.h"
 #include "engine/everyn.h"
 #include "engine/piecefile.h"
 #include "engine/splitcontrols.h"
@@ -65,6 +66,16 @@ QString DoneMessage(const SplitSummary& summary) {
             message +=
                 u'\r' + texts::AndMore(static_cast<int>(missing.size()) - MissingPiecesShown);
     }
+    const auto section = [&](const QString& heading, const QStringList& paths,
+                             const QList<Problem>& why) {
+        if (paths.isEmpty())
+            return;
+        message += QStringLiteral("\r\r") + heading;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            message += u'\r' + MissingLine(paths.at(i), why.value(i));
+    };
+    section(texts::FilesNotSplit, summary.unsplitFiles, summary.unsplitWhy);
+    section(texts::WorthKnowing, summary.notedPaths, summary.notedWhy);
     if (!summary.builtinFiles.isEmpty()) {
         message += QStringLiteral("\r\r") + texts::SplitByBuiltin;
         for (const QString& file : summary.builtinFiles)
@@ -117,6 +128,7 @@ void SplitRun::PushButton2_Click() {
     const BusyFlag busy(m_splitBusy);
     m_summary = SplitSummary();
     m_writtenBy.clear();
+    m_passwordForRest.reset();
     m_stopRequested = false;
     m_engine->resetStop();
     run(trap);
@@ -146,7 +158,9 @@ void SplitRun::run(Trap& trap) {
     QStringList inputs;
     for (int position = 1; position <= fileCount; ++position)
         inputs.append(m_controls.listItem(position));
-    BatchPlanner planner(inputs);
+    PlanOptions options;
+    step(trap, 108, [&] { options = m_controls.planOptions(); });
+    BatchPlanner planner(inputs, options);
     QString everyN; // belongs to this run only
     m_summary.end = SplitSummary::End::Finished;
     m_fileCount = fileCount;
@@ -191,20 +205,30 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
     trap.enter(136);
     bool askPassword = false;
     step(trap, 138, [&] { askPassword = m_controls.check1() == 1; });
-    if (askPassword)
+    if (askPassword && m_passwordForRest) {
+        password = *m_passwordForRest;
+    } else if (askPassword) {
         step(trap, 140, [&] {
-            password = m_ui.inputBox(texts::PasswordPrompt(input), texts::PasswordTitle, QString());
+            bool forRest = false;
+            password =
+                m_ui.passwordBox(texts::PasswordPrompt(input), texts::PasswordTitle, forRest);
+            if (forRest)
+                m_passwordForRest = password;
         });
+    }
     if (m_stopRequested)
         return false;
 
     // With neither mode selected the run splits by fixed number.
+    std::optional<SplitMode> other;
+    step(trap, 142, [&] { other = m_controls.otherMode(); });
     bool byRange = false;
-    step(trap, 142, [&] { byRange = m_controls.option2() && !m_controls.option1(); });
+    if (!other)
+        step(trap, 142, [&] { byRange = m_controls.option2() && !m_controls.option1(); });
     std::optional<double> given;
-    if (!byRange)
+    if (!byRange && !other)
         given = m_controls.everyN();
-    if (!byRange && !given) {
+    if (!byRange && !other && !given) {
         bool cancelled = false;
         step(trap, 142, [&] {
             cancelled = !ChooseEveryN(m_ui, m_controls.combo1(), everyN, &trap).has_value();
@@ -240,10 +264,26 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
     FilePlan plan;
     step(trap, 162, [&] {
         SplitMode mode = Ranges{m_controls.text2()};
-        if (!byRange)
+        if (other)
+            mode = *other;
+        else if (!byRange)
             mode = EveryN{given ? *given : ReadEveryN(everyN)};
-        plan = planner.plan(input, count.pages, mode, m_controls.text1());
+        plan = PlanFile(*m_engine, planner, input, count.pages, password, mode, m_controls.text1());
     });
+    if (m_stopRequested || plan.problem.kind == Problem::Kind::Stopped) {
+        m_engine->releaseFile(input);
+        return false;
+    }
+    if (plan.problem && plan.pieces.isEmpty()) {
+        m_engine->releaseFile(input);
+        m_summary.unsplitFiles.append(input);
+        m_summary.unsplitWhy.append(plan.problem);
+        return true;
+    }
+    if (plan.problem) {
+        m_summary.notedPaths.append(input);
+        m_summary.notedWhy.append(plan.problem);
+    }
     ++m_summary.filesDone;
     if (count.byFallback)
         m_summary.builtinFiles.append(input);
@@ -312,7 +352,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
     step(trap, 214, [&] { result = WritePlannedPiece(*m_engine, plan, piece, password, tick); });
     if (bar && result.started)
         bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
-    noteResult(piece, plan.input, result.problem);
+    noteResult(piece, plan.input, result);
 }
 
 PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
@@ -331,6 +371,7 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     job.writePath = part.path;
     job.finalPath = piece.output;
     job.pageCount = plan.pages;
+    job.keepBookmarks = plan.options.keepBookmarks;
     const PieceOutcome outcome = engine.writePiece(job, tick);
     result.started = outcome.started;
     Problem why = outcome.problem;
@@ -348,13 +389,23 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     const QFileInfo written(piece.output);
     if (!written.isFile() || written.size() == 0)
         result.problem = {Problem::Kind::WriteFailed, {}};
+    else if (piece.sizeLimit > 0 && written.size() > piece.sizeLimit)
+        result.oversize = written.size();
     return result;
 }
 
-void SplitRun::noteResult(const PlannedPiece& piece, const QString& input, const Problem& why) {
-    if (why) {
-        noteMissing(piece.output, why);
+void SplitRun::noteResult(const PlannedPiece& piece, const QString& input,
+                          const PieceResult& result) {
+    if (result.problem) {
+        noteMissing(piece.output, result.problem);
         return;
+    }
+    if (piece.problem.kind == Problem::Kind::LargerThanLimit) {
+        m_summary.notedPaths.append(piece.output);
+        m_summary.notedWhy.append(piece.problem);
+    } else if (result.oversize > 0) {
+        m_summary.notedPaths.append(piece.output);
+        m_summary.notedWhy.append({Problem::Kind::LargerThanLimit, SizeText(result.oversize)});
     }
     m_summary.writtenPieces.append(piece.output);
     m_writtenBy[input].append(piece.output);
@@ -443,7 +494,7 @@ void SplitRun::collectWorkers() {
     for (const std::shared_ptr<FileJob>& job : std::as_const(m_jobsUnderWay)) {
         for (qsizetype k = 0; k < job->plan.pieces.size(); ++k) {
             if (const std::optional<PieceResult>& result = job->results.at(k))
-                noteResult(job->plan.pieces.at(k), job->plan.input, result->problem);
+                noteResult(job->plan.pieces.at(k), job->plan.input, *result);
         }
     }
     m_jobsUnderWay.clear();

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QObject;
 class QThreadPool;
@@ -31,6 +32,7 @@ class SplitEngine;
 struct PieceResult {
     Problem problem; // none when the piece stands whole under its name
     bool started = false;
+    qint64 oversize = 0; // the written size when over the piece's limit
 };
 
 // Writes one planned piece whole: under a hidden temporary name beside its
@@ -65,20 +67,26 @@ struct SplitSummary {
     QStringList missingPieces;    // output paths not written
     QList<Problem> missingWhy;    // the reason of each, in the same order
     QList<Replacement> replacements;
-    QStringList builtinFiles; // split by the built-in engine in place of pdftk
-    int errorReports = 0;     // error reports shown during the run
-    int filesDone = 0;        // files that reached their pieces
+    QStringList builtinFiles;  // split by the built-in engine in place of pdftk
+    QStringList unsplitFiles;  // readable files that gave no pieces
+    QList<Problem> unsplitWhy; // the reason of each, in the same order
+    QStringList notedPaths;    // files and pieces written with something to know
+    QList<Problem> notedWhy;   // what, in the same order
+    int errorReports = 0;      // error reports shown during the run
+    int filesDone = 0;         // files that reached their pieces
 
     bool succeeded() const {
         return end == End::Finished && unreadableFiles.isEmpty() && missingPieces.isEmpty() &&
-               replacements.isEmpty() && errorReports == 0;
+               replacements.isEmpty() && unsplitFiles.isEmpty() && notedPaths.isEmpty() &&
+               errorReports == 0;
     }
 };
 
 // The message that closes a run: "Done." (or, for a stopped run, how many
 // pieces were written), then, each after an empty line, the pieces not
 // written with their reasons (at most ten, then "... and N more"), and the
-// pieces that a later input of the same name replaced.
+// pieces that a later input of the same name replaced, the files that gave
+// no pieces and what else there is to know (a page over the size asked for).
 QString DoneMessage(const SplitSummary& summary);
 
 // The "Unable to read: " message of a file, with a line that gives the
@@ -133,7 +141,7 @@ private:
     void waitForWorkers();
     void collectWorkers();
     void noteMissing(const QString& output, const Problem& why);
-    void noteResult(const PlannedPiece& piece, const QString& input, const Problem& why);
+    void noteResult(const PlannedPiece& piece, const QString& input, const PieceResult& result);
     void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
     void finish(Trap& trap);
     template <typename Work> bool step(Trap& trap, int line, Work&& work);
@@ -150,7 +158,8 @@ private:
     std::unique_ptr<QObject> m_waker; // receives the workers' ends on this thread
     QList<std::shared_ptr<FileJob>> m_jobsUnderWay;
     SplitSummary m_summary;
-    QHash<QString, QStringList> m_writtenBy; // input -> pieces written this run
+    QHash<QString, QStringList> m_writtenBy;  // input -> pieces written this run
+    std::optional<QString> m_passwordForRest; // the user's password for every file left
 };
 
 } // namespace tess::engine

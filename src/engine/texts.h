@@ -71,6 +71,11 @@ inline QString PiecesRemain(int count, const QString& earlier) {
            QStringLiteral(" beside them.");
 }
 
+// The closing message: files that gave no pieces, and what to know of some
+// files and pieces that were written.
+inline const QString FilesNotSplit = QStringLiteral("These files were not split:");
+inline const QString WorthKnowing = QStringLiteral("Worth knowing:");
+
 // The closing message when some pieces were not written.
 inline const QString SomePiecesMissing = QStringLiteral("Some pieces could not be written:");
 inline QString AndMore(int count) {

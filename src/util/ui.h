@@ -35,6 +35,13 @@ public:
     virtual QString inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
 
+    // The password prompt: an input box whose text is not shown, which also
+    // offers to use the password for the rest of the run (`forRest` tells
+    // whether the user took that).
+    virtual QString passwordBox(const QString& prompt, const QString& title, bool& forRest) {
+        forRest = false;
+        return inputBox(prompt, title, QString());
+    }
     // The error report box: warning icon, title "Application Error", OK.
     virtual void showErrorReport(const QString& text) = 0;
 
