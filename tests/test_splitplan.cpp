@@ -397,7 +397,7 @@ void TestSplitPlan::bySize_data() {
     QTest::newRow("every page over")
         << QList<int>{60, 70} << 0 << 50 << QStringLiteral("1:1-1 2:2-2") << QList<int>{1, 2};
     QTest::newRow("uneven pages") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 0 << 10
-                                  << QStringLiteral("1:1-4 2:5-6 3:7-7 4:8-8 5:9-9 6:10-10")
+                                  << QStringLiteral("1:1-4 2:5-5 3:6-6 4:7-7 5:8-8 6:9-9 7:10-10")
                                   << QList<int>{};
 }
 
