@@ -398,6 +398,7 @@ struct QpdfEngine::OpenFile {
     Problem open(const QString& input, const QString& password);
     void prepare();
     void readOutline();
+    void readOutlineItems();
     QPDFObjectHandle destinationOf(QPDFObjectHandle item,
                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names);
     void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Poll& poll);
@@ -499,7 +500,16 @@ QpdfEngine::OpenFile::destinationOf(QPDFObjectHandle item,
 void QpdfEngine::OpenFile::readOutline() {
     if (outlineRead)
         return;
+    try {
+        readOutlineItems();
+    } catch (...) {
+        outline.clear();
+        throw;
+    }
     outlineRead = true;
+}
+
+void QpdfEngine::OpenFile::readOutlineItems() {
     QPDFObjectHandle root = pdf->getRoot().getKey("/Outlines");
     if (!root.isDictionary())
         return;
@@ -751,8 +761,11 @@ Outline QpdfEngine::outline(const QString& input, const QString& password) {
                                      item.level, item.page});
         }
     });
-    if (result.problem)
+    if (result.problem) {
+        // Whatever went wrong, it was in reading the file.
+        result.problem.kind = Problem::Kind::Damaged;
         result.bookmarks.clear();
+    }
     return result;
 }
 
