@@ -65,8 +65,16 @@ PageCount PdftkEngine::pageCount(const QString& input, const QString& password) 
     return QueryPageCount(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
 }
 
+Outline PdftkEngine::outline(const QString& input, const QString& password) {
+    return QueryOutline(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
+}
+
 PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     PieceOutcome outcome;
+    if (job.keepBookmarks) {
+        outcome.problem = {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("keeping bookmarks")};
+        return outcome;
+    }
     runner::Command command =
         PieceCommand(job.input, job.firstPage, job.lastPage, job.writePath, job.password, m_tool);
     if (!job.finalPath.isEmpty())

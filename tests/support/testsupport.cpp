@@ -99,6 +99,12 @@ void makePdf(const QString& path, int pages, const QString& title) {
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
 }
 
+void makePdfWithOutline(const QString& path, int pages, const QList<minipdf::OutlineItem>& outline,
+                        const QString& title) {
+    if (!minipdf::writePdf(path, pages, title, outline))
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
 bool makeEncryptedPdf(const QString& path, int pages, const QString& userPassword) {
     const QString plain = path + QStringLiteral(".plain.pdf");
     if (!minipdf::writePdf(plain, pages))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "minipdf.h"
 #include "util/ui.h"
 
 #include <QList>
@@ -96,6 +97,10 @@ private:
 
 // Writes a PDF of `pages` pages (page k is 200 + k points wide).
 void makePdf(const QString& path, int pages, const QString& title = QString());
+
+// Writes a PDF of `pages` pages with `outline` as its bookmarks.
+void makePdfWithOutline(const QString& path, int pages, const QList<minipdf::OutlineItem>& outline,
+                        const QString& title = QString());
 
 // Writes a PDF of `pages` pages and then sets its document information and
 // bookmarks with pdftk's own update_info from `info` (pdftk's info format;
