@@ -252,7 +252,10 @@ void TestPlan::otherModes_data() {
         << tess::engine::SplitMode(Parts{2}) << QStringLiteral("{base} p{first}-{last}")
         << QStringList{QStringLiteral("r p1-2.pdf"), QStringLiteral("r p3-4.pdf")} << none;
     QTest::newRow("a pattern naming an input")
-        << tess::engine::SplitMode(Parts{2}) << QStringLiteral("../in/r") << QStringList{} << none;
+        << tess::engine::SplitMode(Parts{2}) << QStringLiteral("x")
+        << QStringList{QStringLiteral("!x.pdf") + kind(Kind::ReplacesInput),
+                       QStringLiteral("!x.pdf") + kind(Kind::ReplacesInput)}
+        << none;
     QTest::newRow("no bookmarks") << tess::engine::SplitMode(Bookmarks{1}) << QString()
                                   << QStringList{} << int(Kind::NoBookmarks);
     QTest::newRow("size without a way to measure")
@@ -266,16 +269,11 @@ void TestPlan::otherModes() {
     QFETCH(QStringList, expected);
     QFETCH(int, fileProblem);
     const QString input = file(QStringLiteral("in/r.pdf"), 4);
-    BatchPlanner planner({input}, {pattern, false});
+    const QString other = file(QStringLiteral("out/x.pdf"), 1);
+    BatchPlanner planner({input, other}, {pattern, false});
     const FilePlan plan = planner.plan(input, 4, mode, m_out);
     QCOMPARE(int(plan.problem.kind), fileProblem);
-    if (pattern.contains(QStringLiteral("..")))
-        // "/" is refused in a pattern before any plan; were it let through,
-        // the input is still never a piece's path.
-        QVERIFY(std::none_of(plan.pieces.cbegin(), plan.pieces.cend(),
-                             [](const auto& piece) { return piece.write; }));
-    else
-        QCOMPARE(describe(plan), expected);
+    QCOMPARE(describe(plan), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlan)
