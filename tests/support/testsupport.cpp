@@ -63,6 +63,11 @@ QString FakeUi::inputBox(const QString& prompt, const QString& title, const QStr
     return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
 }
 
+QString FakeUi::passwordBox(const QString& prompt, const QString& title, bool& forRest) {
+    forRest = !forRestAnswers.isEmpty() && forRestAnswers.takeFirst();
+    return inputBox(prompt, title, QString());
+}
+
 void FakeUi::showErrorReport(const QString& text) {
     errorReports.append(text);
 }

@@ -55,6 +55,9 @@ public:
     bool askYesNo(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;
+    // Asked like an input box (recorded in `prompts`); ticks "for the rest"
+    // as `forRestAnswers` say, in order (not ticked once they run out).
+    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override;
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
@@ -66,6 +69,7 @@ public:
 
     // Answers, taken from the front.
     QStringList inputAnswers;
+    QList<bool> forRestAnswers;
     QList<bool> yesNoAnswers;
     QStringList folderAnswers;
     QList<QStringList> fileAnswers; // chooseFiles results; empty queue = cancel
