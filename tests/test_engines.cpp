@@ -39,20 +39,6 @@ struct Controls : tess::engine::SplitControls {
     bool askPassword = false;
 };
 
-// Every name in a folder, hidden ones too, with the pages each piece holds.
-QStringList contents(const QString& folder) {
-    QStringList result;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        QStringList pages;
-        for (int page : testsupport::pagesOf(folder + u'/' + name))
-            pages.append(QString::number(page));
-        result.append(name + u':' + pages.join(u','));
-    }
-    return result;
-}
-
 } // namespace
 
 class TestEngines : public QObject {
@@ -120,7 +106,7 @@ void TestEngines::fallbackOpensWhatPdftkCannot() {
     run.PushButton2_Click();
 
     QCOMPARE(
-        contents(out),
+        testsupport::folderPieces(out),
         (QStringList{QStringLiteral("locked-0001.pdf:1,2"), QStringLiteral("locked-0002.pdf:3,4"),
                      QStringLiteral("locked-0003.pdf:5"), QStringLiteral("plain-0001.pdf:1,2"),
                      QStringLiteral("plain-0002.pdf:3")}));
@@ -245,7 +231,7 @@ void TestEngines::workersGiveWhatOneFileAtATimeGives() {
         for (const QString& message : std::as_const(ui.messages))
             messages[round].append(QString(message).replace(out, QStringLiteral("<out>")));
         messages[round] += ui.errorReports;
-        listing[round] = contents(out);
+        listing[round] = testsupport::folderPieces(out);
         const SplitSummary& s = run.summary();
         summaries[round] =
             QStringList{s.writtenPieces.join(u'|'), s.missingPieces.join(u'|'),

@@ -58,20 +58,6 @@ const QList<minipdf::OutlineItem> Chapters = {
     {QStringLiteral("Résumé"), 1, 10},
 };
 
-// "name pages" of every PDF in `folder`, sorted by name; the pages as the
-// original page numbers they show.
-QStringList Written(const QString& folder) {
-    QStringList result;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        QStringList pages;
-        for (const int page : testsupport::pagesOf(folder + u'/' + name))
-            pages.append(QString::number(page));
-        result.append(name + u' ' + pages.join(u','));
-    }
-    return result;
-}
-
 } // namespace
 
 class TestModes : public QObject {
@@ -110,22 +96,22 @@ void TestModes::piecesOfEachMode_data() {
     QTest::addColumn<SplitMode>("mode");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("expected");
-    const QStringList atChapters = {QStringLiteral("book-0001.pdf 1,2"),
-                                    QStringLiteral("book-0002-Intro.pdf 3,4,5"),
-                                    QStringLiteral("book-0003-Body: part 1-2.pdf 6,7,8,9"),
-                                    QStringLiteral("book-0004-Résumé.pdf 10,11,12")};
-    const QStringList atSections = {QStringLiteral("book-0001.pdf 1,2"),
-                                    QStringLiteral("book-0002-Intro.pdf 3,4,5"),
-                                    QStringLiteral("book-0003-Body: part 1-2.pdf 6,7"),
-                                    QStringLiteral("book-0004-Detail.pdf 8,9"),
-                                    QStringLiteral("book-0005-Résumé.pdf 10,11,12")};
+    const QStringList atChapters = {QStringLiteral("book-0001.pdf:1,2"),
+                                    QStringLiteral("book-0002-Intro.pdf:3,4,5"),
+                                    QStringLiteral("book-0003-Body: part 1-2.pdf:6,7,8,9"),
+                                    QStringLiteral("book-0004-Résumé.pdf:10,11,12")};
+    const QStringList atSections = {QStringLiteral("book-0001.pdf:1,2"),
+                                    QStringLiteral("book-0002-Intro.pdf:3,4,5"),
+                                    QStringLiteral("book-0003-Body: part 1-2.pdf:6,7"),
+                                    QStringLiteral("book-0004-Detail.pdf:8,9"),
+                                    QStringLiteral("book-0005-Résumé.pdf:10,11,12")};
     const QStringList parts = {
-        QStringLiteral("book-0001.pdf 1,2,3"), QStringLiteral("book-0002.pdf 4,5,6"),
-        QStringLiteral("book-0003.pdf 7,8"), QStringLiteral("book-0004.pdf 9,10"),
-        QStringLiteral("book-0005.pdf 11,12")};
-    const QStringList open = {QStringLiteral("book-0001.pdf 9,10,11,12"),
-                              QStringLiteral("book-0002.pdf 12,11,10"),
-                              QStringLiteral("book-0003.pdf 1,2")};
+        QStringLiteral("book-0001.pdf:1,2,3"), QStringLiteral("book-0002.pdf:4,5,6"),
+        QStringLiteral("book-0003.pdf:7,8"), QStringLiteral("book-0004.pdf:9,10"),
+        QStringLiteral("book-0005.pdf:11,12")};
+    const QStringList open = {QStringLiteral("book-0001.pdf:9,10,11,12"),
+                              QStringLiteral("book-0002.pdf:12,11,10"),
+                              QStringLiteral("book-0003.pdf:1,2")};
     for (const bool builtin : {false, true}) {
         const char* engine = builtin ? "built-in" : "pdftk";
         QTest::addRow("%s, bookmarks of level 1", engine)
@@ -140,10 +126,10 @@ void TestModes::piecesOfEachMode_data() {
         QTest::addRow("%s, a naming pattern", engine)
             << builtin << SplitMode(tess::engine::Bookmarks{1})
             << QStringLiteral("{n:2} {title} ({first}-{last})")
-            << QStringList{QStringLiteral("01 (1-2).pdf 1,2"),
-                           QStringLiteral("02 Intro (3-5).pdf 3,4,5"),
-                           QStringLiteral("03 Body: part 1-2 (6-9).pdf 6,7,8,9"),
-                           QStringLiteral("04 Résumé (10-12).pdf 10,11,12")};
+            << QStringList{QStringLiteral("01 (1-2).pdf:1,2"),
+                           QStringLiteral("02 Intro (3-5).pdf:3,4,5"),
+                           QStringLiteral("03 Body: part 1-2 (6-9).pdf:6,7,8,9"),
+                           QStringLiteral("04 Résumé (10-12).pdf:10,11,12")};
     }
 }
 
@@ -165,7 +151,7 @@ void TestModes::piecesOfEachMode() {
     QCOMPARE(ui.errorReports, QStringList());
     QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
     QVERIFY(run.summary().succeeded());
-    QCOMPARE(Written(m_out), expected);
+    QCOMPARE(testsupport::folderPieces(m_out), expected);
 }
 
 void TestModes::piecesStayWithinTheSize_data() {

@@ -244,4 +244,17 @@ Finished runProgram(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QStringList folderPieces(const QString& folder) {
+    QStringList result;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        QStringList pages;
+        for (int page : pagesOf(folder + u'/' + name))
+            pages.append(QString::number(page));
+        result.append(name + u':' + pages.join(u','));
+    }
+    return result;
+}
+
 } // namespace testsupport

@@ -99,6 +99,10 @@ private:
     bool m_busy = false;
 };
 
+// Every name in `folder`, hidden ones too, sorted, each with the pages the
+// piece holds as the original page numbers they show: "name:1,2,3".
+QStringList folderPieces(const QString& folder);
+
 // Writes a PDF of `pages` pages (page k is 200 + k points wide).
 void makePdf(const QString& path, int pages, const QString& title = QString());
 
