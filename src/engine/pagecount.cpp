@@ -264,6 +264,17 @@ Problem TimedOutProblem(qint64 timeLimit) {
     return {Problem::Kind::TimedOut, QString::number((timeLimit + 999) / 1000)};
 }
 
+Problem ToolRunProblem(const runner::RunResult& run, qint64 timeLimit) {
+    if (run.stopped)
+        return {Problem::Kind::Stopped, {}};
+    if (run.timedOut)
+        return TimedOutProblem(timeLimit);
+    if (!run.started)
+        return {Problem::Kind::ToolMissing,
+                QString::fromLocal8Bit(std::strerror(run.exitCode - runner::StartErrorBase))};
+    return {};
+}
+
 ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString& password,
                      const QString& operation, const QString& dumpName,
                      const std::atomic<bool>* stop, qint64 timeLimit) {
@@ -284,14 +295,8 @@ ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString&
         runner::RunChild(DumpCommand(pdfPath, password, operation, dumpPath, tool), options);
     dump.ran = true;
     dump.errorOutput = run.errorOutput;
-    if (run.stopped)
-        dump.problem = {Problem::Kind::Stopped, {}};
-    else if (run.timedOut)
-        dump.problem = TimedOutProblem(timeLimit);
-    else if (!run.started)
-        dump.problem = {Problem::Kind::ToolMissing, QString::fromLocal8Bit(std::strerror(
-                                                        run.exitCode - runner::StartErrorBase))};
-    else if (QFileInfo(dumpPath).isFile())
+    dump.problem = ToolRunProblem(run, timeLimit);
+    if (!dump.problem && QFileInfo(dumpPath).isFile())
         dump.path = dumpPath;
     return dump;
 }

@@ -90,6 +90,11 @@ QList<Bookmark> BookmarksFromDump(const QString& text, int pageCount);
 // whole seconds.
 Problem TimedOutProblem(qint64 timeLimit);
 
+// Why a run of the tool gave nothing: it was stopped, outlasted
+// `timeLimit` milliseconds, or could not be started. None when it ran to
+// its end, whatever its status.
+Problem ToolRunProblem(const runner::RunResult& run, qint64 timeLimit);
+
 // The page count of a report as the tool itself vouches for it. A document's
 // own texts (its title, a bookmark title) are copied into the report as they
 // are, line breaks and all, so a line that reads "NumberOfPages: 1" may be

@@ -86,13 +86,8 @@ PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     options.timeLimit = m_limit.forFile(job.input, job.pageCount);
     const runner::RunResult run = runner::RunChild(command, options);
     outcome.started = run.started;
-    if (run.stopped) {
-        outcome.problem = {Problem::Kind::Stopped, {}};
-    } else if (run.timedOut) {
-        outcome.problem = TimedOutProblem(options.timeLimit);
-    } else if (!run.started) {
-        outcome.problem = {Problem::Kind::ToolMissing, QString::fromLocal8Bit(std::strerror(
-                                                           run.exitCode - runner::StartErrorBase))};
+    if (const Problem ended = ToolRunProblem(run, options.timeLimit)) {
+        outcome.problem = ended;
     } else if (!job.finalPath.isEmpty() &&
                (run.exitCode == ShellNotFound || run.exitCode == ShellCannotRun)) {
         outcome.problem = {
