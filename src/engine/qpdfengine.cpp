@@ -157,7 +157,7 @@ bool sharesResources(const std::vector<QPDFObjectHandle>& pages) {
 // Calls the tick about every 100 ms and ends the work when a stop is asked.
 class Poll {
 public:
-    Poll(const Tick& tick, const std::atomic_bool& stop) : m_tick(tick), m_stop(stop) {
+    Poll(Tick tick, const std::atomic_bool& stop) : m_tick(std::move(tick)), m_stop(stop) {
         m_clock.start();
     }
 
@@ -169,7 +169,7 @@ public:
     }
 
 private:
-    const Tick& m_tick;
+    const Tick m_tick; // a copy: a caller may hand over a temporary
     const std::atomic_bool& m_stop;
     QElapsedTimer m_clock;
     qint64 m_ticks = 0;
