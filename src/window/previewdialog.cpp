@@ -8,8 +8,12 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tess::window {
 
@@ -66,7 +70,15 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QList<engine::PlannedFile>& 
     layout->addWidget(m_summary);
     layout->addWidget(m_table);
     layout->addWidget(buttons);
-    resize(760, 420);
+    // Wide enough to show every column whole, as far as the screen allows;
+    // the rest scrolls, and every cut text is whole in its tip.
+    int width = m_table->frameWidth() * 2 + m_table->verticalScrollBar()->sizeHint().width() +
+                layout->contentsMargins().left() + layout->contentsMargins().right();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        width += m_table->horizontalHeader()->sectionSize(column);
+    const QScreen* shownOn = parent ? parent->screen() : screen();
+    const int most = shownOn ? shownOn->availableGeometry().width() * 9 / 10 : 1000;
+    resize(std::clamp(width, 600, std::max(600, most)), 420);
 }
 
 } // namespace tess::window
