@@ -237,12 +237,11 @@ void TestWindowSplitModes::equalPartsRun() {
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
     QCOMPARE(form.messages, QStringList{engine::texts::Done});
-    QCOMPARE(filesIn(out).size(), 3);
-    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/report-0001.pdf")),
-             QList<int>({1, 2, 3, 4}));
-    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/report-0002.pdf")), QList<int>({5, 6, 7}));
-    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/report-0003.pdf")),
-             QList<int>({8, 9, 10}));
+    // Nothing else in the folder, hidden files included.
+    QCOMPARE(testsupport::folderPieces(out),
+             QStringList({QStringLiteral("report-0001.pdf:1,2,3,4"),
+                          QStringLiteral("report-0002.pdf:5,6,7"),
+                          QStringLiteral("report-0003.pdf:8,9,10")}));
     QVERIFY(c.PreviewButton->isEnabled() && c.PreviewButton->isVisible());
     QVERIFY(form.errorReports.isEmpty());
 }
@@ -422,9 +421,8 @@ void TestWindowSplitModes::runUsesPattern() {
     c.Combo1->setCurrentIndex(1); // every 2 pages
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
     QCOMPARE(form.messages, QStringList{engine::texts::Done});
-    QCOMPARE(filesIn(out), QStringList({out + QStringLiteral("/report_part01.pdf"),
-                                        out + QStringLiteral("/report_part02.pdf")}));
-    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/report_part02.pdf")), QList<int>({3}));
+    QCOMPARE(testsupport::folderPieces(out), QStringList({QStringLiteral("report_part01.pdf:1,2"),
+                                                          QStringLiteral("report_part02.pdf:3")}));
 }
 
 // The preview's outputs are exactly the files the run then writes; a bad
