@@ -65,6 +65,10 @@ public:
         prompts.append(prompt);
         return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
     }
+    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override {
+        forRest = false;
+        return inputBox(prompt, title, QString());
+    }
     bool askYesNo(const QString& text) override {
         questions.append(text);
         return true;

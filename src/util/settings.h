@@ -21,6 +21,19 @@ inline const QString Extension = QStringLiteral("Extension");
 inline const QString Snapshot = QStringLiteral("Snapshot");
 // "pdftk" (also when missing or unknown) or "builtin".
 inline const QString Engine = QStringLiteral("Engine");
+// The third split mode: "True" when chosen (then "Option1" and "Option2" are
+// both "False"), its kind ("bookmarks", "size" or "parts") and the value of
+// each kind as typed (the size in the unit of "SizeUnit").
+inline const QString Option3 = QStringLiteral("Option3");
+inline const QString OtherMode = QStringLiteral("OtherMode");
+inline const QString BookmarkLevel = QStringLiteral("BookmarkLevel");
+inline const QString SizeLimit = QStringLiteral("SizeLimit");
+inline const QString Parts = QStringLiteral("Parts");
+// The options dialog: the naming pattern ("" for the usual names), "True"
+// when pieces keep their bookmarks, and the size unit ("KB" or "MB").
+inline const QString NamePattern = QStringLiteral("NamePattern");
+inline const QString KeepBookmarks = QStringLiteral("KeepBookmarks");
+inline const QString SizeUnit = QStringLiteral("SizeUnit");
 } // namespace keys
 
 // The stored text of `key`, or `defaultValue` when the key is missing.

@@ -1,5 +1,8 @@
 #include "window/form1.h"
 
+#include "engine/dryrun.h"
+#include "engine/everyn.h"
+#include "engine/naming.h"
 #include "engine/texts.h"
 #include "filelist/addfiles.h"
 #include "filelist/folderscan.h"
@@ -12,6 +15,9 @@
 #include "util/texts.h"
 #include "window/filelistview.h"
 #include "window/folderpicker.h"
+#include "window/optionsdialog.h"
+#include "window/passwordbox.h"
+#include "window/previewdialog.h"
 #include "window/progressbar.h"
 #include "window/skin.h"
 #include "window/texts.h"
@@ -43,6 +49,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -255,6 +262,37 @@ void Form1::createControls() {
     place(c.StopButton, 120 + 7800 - 900 - 30, 8200 + 30, 900, 405 - 60);
     c.StopButton->hide();
 
+    // The third mode sits right of "Split By Range", in the same exclusive
+    // choice; its kind list reads as its caption.
+    c.Option3 = new QRadioButton(c.Frame4);
+    c.Option3->setAccessibleName(texts::OtherModeName);
+    c.Option3->setToolTip(texts::OtherModeToolTip);
+    place(c.Option3, 4560, 1100, 270, 240);
+    c.OtherCombo = new QComboBox(c.Frame4);
+    c.OtherCombo->addItems(OtherKindEntries(m_sizeUnit));
+    c.OtherCombo->setCurrentIndex(int(OtherKind::Parts));
+    c.OtherCombo->setToolTip(texts::OtherModeToolTip);
+    c.OtherCombo->setAccessibleName(texts::OtherModeName);
+    place(c.OtherCombo, 4860, 1070, 1740, 300);
+    c.OtherValue = new QLineEdit(OtherValueDefault(OtherKind::Parts), c.Frame4);
+    c.OtherValue->setAccessibleName(texts::OtherValueName);
+    c.OtherValue->setToolTip(texts::OtherValueName);
+    place(c.OtherValue, 6660, 1070, 660, 300);
+
+    // Additions in free space, small so every designed control keeps its place.
+    const auto toolButton = [&](QWidget* parent, const QString& caption, const QString& tip) {
+        auto* tool = new QToolButton(parent);
+        tool->setText(caption);
+        tool->setFont(arialBold(9));
+        tool->setToolTip(tip);
+        return tool;
+    };
+    c.OptionsButton = toolButton(c.Frame1, texts::OptionsCaption, texts::OptionsToolTip);
+    place(c.OptionsButton, 6690, 285, 990, 300);
+    // At rest the bar's right end holds "Preview"; during a run, Stop.
+    c.PreviewButton = toolButton(this, texts::PreviewCaption, texts::PreviewToolTip);
+    c.PreviewButton->setGeometry(c.StopButton->geometry());
+
     // Before start-up restores the split mode, "Split By Range" is chosen.
     c.Option2->setChecked(true);
 }
@@ -262,9 +300,27 @@ void Form1::createControls() {
 void Form1::setTabOrder() {
     const Controls& c = m_controls;
     const QList<QWidget*> order = {
-        c.ListView1,   c.Check1,      c.PushButton1, c.PushButton4, c.PushButton2,
-        c.PushButton3, c.PushButton5, c.PushButton6, c.Text1,       c.PushButton7,
-        c.Option1,     c.Option2,     c.Text2,       c.Combo1,      c.PushButton8,
+        c.ListView1,
+        c.Check1,
+        c.PushButton1,
+        c.PushButton4,
+        c.PushButton2,
+        c.PushButton3,
+        c.PushButton5,
+        c.PushButton6,
+        c.Text1,
+        c.PushButton7,
+        c.Option1,
+        c.Option2,
+        c.Text2,
+        c.Combo1,
+        c.PushButton8,
+        // The additions follow the designed order.
+        c.Option3,
+        c.OtherCombo,
+        c.OtherValue,
+        c.OptionsButton,
+        c.PreviewButton,
     };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -293,6 +349,19 @@ void Form1::connectHandlers() {
         if (checked)
             Option2_Click();
     });
+    connect(c.Option3, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            Option3_Click();
+    });
+    connect(c.OtherCombo, &QComboBox::currentIndexChanged, this, &Form1::OtherCombo_Click);
+    connect(c.OtherValue, &QLineEdit::textChanged, this, &Form1::OtherValue_Change);
+    // Choosing a kind or typing a value chooses the mode, since its option
+    // has no caption of its own to click.
+    const auto chooseOther = [this] { m_controls.Option3->setChecked(true); };
+    connect(c.OtherCombo, &QComboBox::activated, this, chooseOther);
+    connect(c.OtherValue, &QLineEdit::textEdited, this, chooseOther);
+    connect(c.OptionsButton, &QToolButton::clicked, this, &Form1::OptionsButton_Click);
+    connect(c.PreviewButton, &QToolButton::clicked, this, &Form1::PreviewButton_Click);
     connect(c.Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(c.Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(c.ListView1, &FileListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
@@ -357,6 +426,36 @@ void Form1::Form_Load() {
                                            tess::engine::EngineKind::Builtin
                                        ? 1
                                        : 0);
+    restoreAdditions();
+}
+
+// The additions' settings, read without writing them back; a stored value
+// that cannot be used gives the default.
+void Form1::restoreAdditions() {
+    Controls& c = m_controls;
+    m_sizeUnit = ParseSizeUnit(GetSetting(keys::SizeUnit)).value_or(SizeUnit::MB);
+    m_namePattern = GetSetting(keys::NamePattern);
+    if (!tess::engine::NamePatternError(m_namePattern).isEmpty())
+        m_namePattern.clear();
+    m_keepBookmarks = util::ReadBool(GetSetting(keys::KeepBookmarks)).value_or(false);
+    {
+        const QSignalBlocker quiet(c.OtherCombo);
+        c.OtherCombo->setItemText(int(OtherKind::Size),
+                                  OtherKindEntries(m_sizeUnit)[int(OtherKind::Size)]);
+        c.OtherCombo->setCurrentIndex(
+            int(ParseOtherKind(GetSetting(keys::OtherMode)).value_or(OtherKind::Parts)));
+    }
+    {
+        const QSignalBlocker quiet(c.OtherValue);
+        c.OtherValue->setText(storedOtherValue(otherKind()));
+    }
+    // The third mode only when neither designed mode was restored.
+    if (util::ReadBool(GetSetting(keys::Option3)).value_or(false) && !c.Option1->isChecked() &&
+        !c.Option2->isChecked()) {
+        const QSignalBlocker quiet(c.Option3);
+        c.Option3->setChecked(true);
+    }
+    showOtherValidity();
 }
 
 void Form1::loadHandPointer() {
@@ -404,6 +503,75 @@ void Form1::Option2_Click() {
     writeOptions();
 }
 
+void Form1::Option3_Click() {
+    writeOptions();
+    SaveSetting(keys::Option3, util::BoolText(true));
+}
+
+namespace {
+
+const QString& otherValueKey(OtherKind kind) {
+    switch (kind) {
+    case OtherKind::Bookmarks:
+        return keys::BookmarkLevel;
+    case OtherKind::Size:
+        return keys::SizeLimit;
+    case OtherKind::Parts:
+        break;
+    }
+    return keys::Parts;
+}
+
+} // namespace
+
+OtherKind Form1::otherKind() const {
+    const int index = m_controls.OtherCombo->currentIndex();
+    return index == int(OtherKind::Bookmarks) ? OtherKind::Bookmarks
+           : index == int(OtherKind::Size)    ? OtherKind::Size
+                                              : OtherKind::Parts;
+}
+
+QString Form1::storedOtherValue(OtherKind kind) const {
+    const QString stored = GetSetting(otherValueKey(kind), OtherValueDefault(kind));
+    return ReadOtherMode(kind, stored, m_sizeUnit) ? stored : OtherValueDefault(kind);
+}
+
+void Form1::OtherCombo_Click() {
+    const OtherKind kind = otherKind();
+    SaveSetting(keys::OtherMode, OtherKindName(kind));
+    const QSignalBlocker quiet(m_controls.OtherValue);
+    m_controls.OtherValue->setText(storedOtherValue(kind));
+    showOtherValidity();
+}
+
+void Form1::OtherValue_Change() {
+    SaveSetting(otherValueKey(otherKind()), m_controls.OtherValue->text());
+    showOtherValidity();
+}
+
+// A value that cannot be used shows in red, the reason in its tip.
+void Form1::showOtherValidity() {
+    QLineEdit* value = m_controls.OtherValue;
+    const bool good = ReadOtherMode(otherKind(), value->text(), m_sizeUnit).has_value();
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::Text, good ? QColor(Qt::black) : QColor(0xb0, 0x00, 0x00));
+    value->setPalette(palette);
+    value->setToolTip(good ? texts::OtherValueName
+                           : OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
+}
+
+// False, after telling the user, when the third mode is chosen with a value
+// it cannot use.
+bool Form1::checkOtherValue() {
+    QLineEdit* value = m_controls.OtherValue;
+    if (!m_controls.Option3->isChecked() || ReadOtherMode(otherKind(), value->text(), m_sizeUnit))
+        return true;
+    showMessage(OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
+    value->setFocus();
+    value->selectAll();
+    return false;
+}
+
 void Form1::Text1_Change() {
     SaveSetting(keys::Text1, m_controls.Text1->text());
 }
@@ -419,21 +587,118 @@ void Form1::PushButton1_Click() {
     tess::filelist::PushButton1_Click(*this, *m_list);
 }
 
-void Form1::PushButton2_Click() {
-    if (m_splitRun.SplitBusy())
-        return; // a press during a run does nothing
+tess::engine::SplitEngine& Form1::chosenEngine() {
     if (m_controls.EngineCombo->currentIndex() == 1)
-        m_splitRun.setEngine(m_builtin);
-    else
-        m_splitRun.setEngine(m_pdftk);
+        return m_builtin;
+    return m_pdftk;
+}
+
+void Form1::PushButton2_Click() {
+    if (m_splitRun.SplitBusy() || m_previewEngine)
+        return; // a press during a run does nothing
+    if (!checkOtherValue())
+        return;
+    m_checkedOther = otherMode();
+    m_splitRun.setEngine(chosenEngine());
+    m_controls.PreviewButton->setEnabled(false);
+    m_controls.PreviewButton->hide();
     m_controls.StopButton->show();
     m_controls.StopButton->raise();
     m_splitRun.PushButton2_Click();
     m_controls.StopButton->hide();
+    m_controls.PreviewButton->setEnabled(true);
+    m_controls.PreviewButton->show();
 }
 
 void Form1::StopButton_Click() {
+    if (m_previewEngine)
+        m_previewEngine->stop();
     m_splitRun.stop();
+}
+
+void Form1::OptionsButton_Click() {
+    OptionsDialog dialog(this, m_namePattern, m_keepBookmarks, m_sizeUnit);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_namePattern = dialog.pattern();
+    SaveSetting(keys::NamePattern, m_namePattern);
+    m_keepBookmarks = dialog.keepBookmarks();
+    SaveSetting(keys::KeepBookmarks, util::BoolText(m_keepBookmarks));
+    const SizeUnit unit = dialog.unit();
+    if (unit == m_sizeUnit)
+        return;
+    // The size limit keeps its meaning: 2 MB becomes 2000 KB.
+    const QString size = ConvertSizeValue(storedOtherValue(OtherKind::Size), m_sizeUnit, unit);
+    m_sizeUnit = unit;
+    SaveSetting(keys::SizeUnit, SizeUnitName(unit));
+    SaveSetting(keys::SizeLimit, size);
+    m_controls.OtherCombo->setItemText(int(OtherKind::Size),
+                                       OtherKindEntries(unit)[int(OtherKind::Size)]);
+    if (otherKind() == OtherKind::Size) {
+        const QSignalBlocker quiet(m_controls.OtherValue);
+        m_controls.OtherValue->setText(size);
+    }
+    showOtherValidity();
+}
+
+void Form1::PreviewButton_Click() {
+    namespace engine = tess::engine;
+    if (m_splitRun.SplitBusy() || m_previewEngine || !checkOtherValue())
+        return;
+    if (listCount() == 0) {
+        showMessage(engine::texts::NoFilesAdded);
+        return;
+    }
+    if (!util::IsFolder(text1())) {
+        showMessage(engine::texts::FolderDoesNotExist);
+        return;
+    }
+    // The mode as the run would choose it.
+    std::optional<engine::SplitMode> mode = otherMode();
+    if (!mode && option2() && !option1())
+        mode = engine::Ranges{text2()};
+    if (!mode) {
+        QString everyN;
+        const auto chosen = engine::ChooseEveryN(*this, combo1(), everyN);
+        if (!chosen)
+            return;
+        const auto n = engine::EveryNValue(*chosen);
+        if (!n) {
+            showMessage(engine::texts::BadEveryN(*chosen));
+            return;
+        }
+        mode = engine::EveryN{*n};
+    }
+    QString password;
+    if (check1() == 1)
+        password =
+            AskPassword(this, texts::PreviewPasswordPrompt, engine::texts::PasswordTitle, nullptr);
+    QStringList inputs;
+    for (int position = 1; position <= listCount(); ++position)
+        inputs.append(listItem(position));
+
+    engine::SplitEngine& planner = chosenEngine();
+    m_previewEngine = &planner;
+    planner.resetStop();
+    m_controls.PreviewButton->setEnabled(false);
+    m_controls.PushButton2->setEnabled(false);
+    setBusy(true);
+    const QList<engine::PlannedFile> batch =
+        engine::PlanBatch(planner, inputs, *mode, text1(), password, planOptions());
+    for (const QString& input : std::as_const(inputs))
+        planner.releaseFile(input);
+    setBusy(false);
+    m_controls.PushButton2->setEnabled(true);
+    m_controls.PreviewButton->setEnabled(true);
+    m_previewEngine = nullptr;
+    const bool stopped = std::any_of(batch.cbegin(), batch.cend(), [](const auto& file) {
+        return file.unreadable.kind == engine::Problem::Kind::Stopped ||
+               file.plan.problem.kind == engine::Problem::Kind::Stopped;
+    });
+    if (stopped)
+        return;
+    PreviewDialog dialog(this, batch);
+    dialog.exec();
 }
 
 void Form1::EngineCombo_Click() {
@@ -615,6 +880,10 @@ QString Form1::inputBox(const QString& prompt, const QString& title, const QStri
     return dialog.textValue();
 }
 
+QString Form1::passwordBox(const QString& prompt, const QString& title, bool& forRest) {
+    return AskPassword(this, prompt, title, &forRest);
+}
+
 void Form1::showErrorReport(const QString& text) {
     QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle, QString(), QMessageBox::Ok,
                     this);
@@ -683,6 +952,22 @@ bool Form1::option2() const {
 
 int Form1::check1() const {
     return m_controls.Check1->isChecked() ? 1 : 0;
+}
+
+std::optional<tess::engine::SplitMode> Form1::otherMode() const {
+    if (!m_controls.Option3->isChecked())
+        return std::nullopt;
+    const OtherKind kind = otherKind();
+    if (auto mode = ReadOtherMode(kind, m_controls.OtherValue->text(), m_sizeUnit))
+        return mode;
+    // Made unusable during a run: the value the run was started with.
+    if (m_checkedOther)
+        return m_checkedOther;
+    return ReadOtherMode(kind, OtherValueDefault(kind), m_sizeUnit);
+}
+
+tess::engine::PlanOptions Form1::planOptions() const {
+    return {m_namePattern, m_keepBookmarks};
 }
 
 } // namespace tess::window

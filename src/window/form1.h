@@ -5,6 +5,7 @@
 #include "engine/splitrun.h"
 #include "filelist/filelistmodel.h"
 #include "util/ui.h"
+#include "window/othermode.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -69,6 +70,15 @@ public:
         // Which engine splits, beside "Split By Fixed Number".
         QLabel* EngineLabel = nullptr;
         QComboBox* EngineCombo = nullptr;
+        // The third split mode, right of "Split By Range": its option, the
+        // kind (bookmark level, size limit, equal parts) and the value.
+        QRadioButton* Option3 = nullptr;
+        QComboBox* OtherCombo = nullptr;
+        QLineEdit* OtherValue = nullptr;
+        // "Options..." right of the password check box.
+        QToolButton* OptionsButton = nullptr;
+        // "Preview" over the bar's right end; Stop takes its place during a run.
+        QToolButton* PreviewButton = nullptr;
     };
 
     explicit Form1(QWidget* parent = nullptr, ExitFunction exitFunction = {});
@@ -104,6 +114,15 @@ public:
     void StopButton_Click();
     // A new engine chosen: kept in the settings at once.
     void EngineCombo_Click();
+    // The third mode: chosen, its kind changed, its value changed; each is
+    // kept in the settings at once.
+    void Option3_Click();
+    void OtherCombo_Click();
+    void OtherValue_Change();
+    // "Options...": the naming pattern, bookmarks kept, the size unit.
+    void OptionsButton_Click();
+    // "Preview": the plan of the whole batch, nothing written.
+    void PreviewButton_Click();
     void PushButton_MouseMove();
     void Form_MouseMove();
     void ListView1_OLEDragDrop(const QStringList& droppedPaths);
@@ -114,6 +133,7 @@ public:
     bool askYesNo(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;
+    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override;
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
@@ -132,6 +152,13 @@ public:
     bool option1() const override;
     bool option2() const override;
     int check1() const override;
+    std::optional<tess::engine::SplitMode> otherMode() const override;
+    tess::engine::PlanOptions planOptions() const override;
+
+    // The options of the options dialog, as the window holds them.
+    const QString& namePattern() const { return m_namePattern; }
+    bool keepBookmarks() const { return m_keepBookmarks; }
+    SizeUnit sizeUnit() const { return m_sizeUnit; }
 
     // The program's end: removes the private working folder and leaves the
     // process at once with `status`, running no destructor.
@@ -151,6 +178,12 @@ private:
     void loadHandPointer();
     void setOption(QRadioButton* option, bool value);
     void writeOptions();
+    OtherKind otherKind() const;
+    QString storedOtherValue(OtherKind kind) const;
+    void showOtherValidity();
+    bool checkOtherValue();
+    tess::engine::SplitEngine& chosenEngine();
+    void restoreAdditions();
 
     Controls m_controls;
     tess::filelist::FileListModel* m_list = nullptr;
@@ -160,6 +193,14 @@ private:
     ExitFunction m_exit;
     QString m_lastFolder;
     int m_pointer = DefaultPointer;
+    QString m_namePattern;
+    bool m_keepBookmarks = false;
+    SizeUnit m_sizeUnit = SizeUnit::MB;
+    // The third mode as checked when the run began: what a value made
+    // unusable during the run stands for.
+    std::optional<tess::engine::SplitMode> m_checkedOther;
+    // The engine of the preview under way, if any.
+    tess::engine::SplitEngine* m_previewEngine = nullptr;
     QCursor m_hand{Qt::PointingHandCursor};
 };
 

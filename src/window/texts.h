@@ -36,6 +36,72 @@ inline const QString EngineToolTip = QStringLiteral(
 inline const QString StopToolTip =
     QStringLiteral("Stop the run (Esc): the piece under way is abandoned and removed");
 
+// The third split mode, right of "Split By Range": the kinds by the index
+// the window keeps, and the value box's hints.
+inline const QString OtherModeName = QStringLiteral("Split By Bookmarks, Size Or Parts");
+inline const QString OtherModeToolTip =
+    QStringLiteral("Split at the bookmarks of a level (1 = top), into pieces of at most a "
+                   "size, or into equal parts");
+inline const QString BookmarkLevelEntry = QStringLiteral(" Bookmark level");
+inline QString SizeLimitEntry(const QString& unit) {
+    return QStringLiteral(" Max. size (") + unit + u')';
+}
+inline const QString EqualPartsEntry = QStringLiteral(" Equal parts");
+inline const QString OtherValueName = QStringLiteral("Level, size or number of parts");
+
+// What a value of the third mode that cannot be used is told with.
+inline QString BadBookmarkLevel(const QString& value) {
+    return QStringLiteral("Split at bookmarks: the level must be a whole number of at least 1 "
+                          "(1 is the top level), not \"") +
+           value + QStringLiteral("\".");
+}
+inline QString BadSizeLimit(const QString& value, const QString& unit) {
+    return QStringLiteral("Split by size: the most a piece may hold must be a number of ") + unit +
+           QStringLiteral(" above 0, not \"") + value + QStringLiteral("\".");
+}
+inline QString BadParts(const QString& value) {
+    return QStringLiteral("Split into equal parts: the number of parts must be a whole number "
+                          "of at least 1, not \"") +
+           value + QStringLiteral("\".");
+}
+
+// The options dialog.
+inline const QString OptionsCaption = QStringLiteral("Options...");
+inline const QString OptionsToolTip =
+    QStringLiteral("How pieces are named, whether they keep bookmarks, the size unit");
+inline const QString OptionsTitle = QStringLiteral("Options");
+inline const QString NamePatternLabel = QStringLiteral("Name pattern:");
+inline const QString NamePatternPlaceholder = QStringLiteral("empty: report-0001.pdf");
+inline const QString NamePatternHelp = QStringLiteral(
+    "Leave empty for the usual names. Placeholders: {base} the file's name without \".pdf\", "
+    "{n} the piece number with four digits ({n:2} with two), {first} and {last} its pages, "
+    "{title} the bookmark it starts at. \".pdf\" follows.");
+inline const QString NameExamplePrefix = QStringLiteral("Example: ");
+inline const QString NamePatternUnusable = QStringLiteral("This pattern cannot name pieces: ");
+inline const QString NameExampleInput = QStringLiteral("report.pdf");
+inline const QString NameExampleTitle = QStringLiteral("Introduction");
+inline const QString KeepBookmarksCaption = QStringLiteral("Keep bookmarks in pieces");
+inline const QString KeepBookmarksNote =
+    QStringLiteral("Pieces that keep bookmarks are made by the built-in engine, also when pdftk "
+                   "is chosen.");
+inline const QString SizeUnitLabel = QStringLiteral("Size unit:");
+// By the index the dialog keeps: KB first.
+inline const QStringList SizeUnitEntries = {QStringLiteral("KB (1 KB = 1,000 bytes)"),
+                                            QStringLiteral("MB (1 MB = 1,000,000 bytes)")};
+
+// The preview of the batch.
+inline const QString PreviewCaption = QStringLiteral("Preview");
+inline const QString PreviewToolTip =
+    QStringLiteral("Show every piece the batch would give, and every problem, before writing");
+inline const QString PreviewTitle = QStringLiteral("Preview");
+inline const QString PreviewPasswordPrompt =
+    QStringLiteral("Enter the password for the files of this preview:\r\n"
+                   "Note: Leave this box blank if files are not password protected");
+
+// The password prompt's offer.
+inline const QString PasswordForRestCaption =
+    QStringLiteral("Use this password for the remaining files of this run");
+
 // The boxes' texts before start-up restores them; they stay only when the
 // restore fails.
 inline const QString Text1Initial = QStringLiteral("Text1");

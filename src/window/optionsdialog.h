@@ -1,0 +1,50 @@
+#pragma once
+
+#include "window/othermode.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+
+namespace tess::window {
+
+// "Options...": the naming pattern of the pieces, checked as it is typed
+// with an example name beside it, whether pieces keep their bookmarks, and
+// the unit of the size limit. OK is offered only for a pattern that can name
+// pieces.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    OptionsDialog(QWidget* parent, const QString& pattern, bool keepBookmarks, SizeUnit unit);
+
+    QString pattern() const;
+    bool keepBookmarks() const;
+    SizeUnit unit() const;
+
+    // The widgets, for tests.
+    QLineEdit* patternEdit() const { return m_pattern; }
+    QLabel* exampleLabel() const { return m_example; }
+    QCheckBox* keepBox() const { return m_keep; }
+    QComboBox* unitCombo() const { return m_unit; }
+    QDialogButtonBox* buttons() const { return m_buttons; }
+
+    // The example line for `pattern`: the name piece 1 (pages 1-5, titled
+    // "Introduction") of "report.pdf" would get, or what is wrong with it.
+    static QString ExampleText(const QString& pattern);
+
+private:
+    void patternChanged();
+
+    QLineEdit* m_pattern = nullptr;
+    QLabel* m_example = nullptr;
+    QCheckBox* m_keep = nullptr;
+    QComboBox* m_unit = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+};
+
+} // namespace tess::window

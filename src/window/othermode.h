@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/plan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The window's third split mode: its kind (at bookmarks of a level, pieces
+// under a size, equal parts), the value typed for it, and the size unit of
+// the options dialog. Pure texts and numbers, so the rules are tested
+// without widgets.
+namespace tess::window {
+
+// By the index the kind list keeps.
+enum class OtherKind { Bookmarks = 0, Size = 1, Parts = 2 };
+enum class SizeUnit { KB, MB };
+
+// The names the settings store keeps ("bookmarks", "size", "parts"; "KB",
+// "MB"), and back; nothing for any other text.
+QString OtherKindName(OtherKind kind);
+std::optional<OtherKind> ParseOtherKind(const QString& name);
+QString SizeUnitName(SizeUnit unit);
+std::optional<SizeUnit> ParseSizeUnit(const QString& name);
+
+// 1000 for KB, 1,000,000 for MB.
+qint64 UnitBytes(SizeUnit unit);
+
+// The value a kind starts with: level 1, 10 (in the unit), 2 parts.
+QString OtherValueDefault(OtherKind kind);
+
+// The mode `value` gives for `kind`: a whole number of at least 1 for a
+// bookmark level and for parts, a number above 0 for a size (in `unit`,
+// rounded to whole bytes, at least one). Nothing when the value is not one.
+std::optional<engine::SplitMode> ReadOtherMode(OtherKind kind, const QString& value, SizeUnit unit);
+
+// The size value `value` (in `from`) given in `to`; `value` unchanged when it
+// is not a size.
+QString ConvertSizeValue(const QString& value, SizeUnit from, SizeUnit to);
+
+// The entries of the kind list, by index, for `unit`.
+QStringList OtherKindEntries(SizeUnit unit);
+
+// What is wrong with `value` for `kind`, as the message says it.
+QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit);
+
+} // namespace tess::window

@@ -1,0 +1,538 @@
+// The window's additions: the third split mode, the options dialog, the
+// preview of the batch, the password prompt that serves the rest of a run,
+// and their settings. Real PDFs, the real pdftk, real settings files.
+
+#include "testsupport.h"
+
+#include "engine/planmodel.h"
+#include "engine/texts.h"
+#include "util/settings.h"
+#include "window/filelistview.h"
+#include "window/form1.h"
+#include "window/optionsdialog.h"
+#include "window/othermode.h"
+#include "window/previewdialog.h"
+#include "window/texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using tess::window::Form1;
+using tess::window::OtherKind;
+using tess::window::SizeUnit;
+namespace engine = tess::engine;
+namespace keys = tess::util::keys;
+namespace wtexts = tess::window::texts;
+
+namespace {
+
+// The window with its messages recorded and its end recorded; every dialog
+// of its own (options, preview, password) is the real one.
+class TestForm : public Form1 {
+public:
+    TestForm() : Form1(nullptr, [](int) {}) {}
+    void showMessage(const QString& text) override { messages.append(text); }
+    void showErrorReport(const QString& text) override { errorReports.append(text); }
+    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override {
+        ++passwordPrompts;
+        return Form1::passwordBox(prompt, title, forRest);
+    }
+    QStringList messages;
+    QStringList errorReports;
+    int passwordPrompts = 0;
+};
+
+const QString Missing = QStringLiteral("<missing>");
+
+// The window shown on fresh settings, with a folder for inputs and an
+// output folder of its own.
+struct Shown {
+    testsupport::TempConfig config;
+    QTemporaryDir dir;
+    TestForm form;
+    const Form1::Controls& c = form.controls();
+    QString out = dir.path() + QStringLiteral("/out");
+
+    Shown() {
+        QDir().mkpath(out);
+        form.Form_Load();
+        form.show();
+    }
+    // Lists `inputs` and makes the output folder the one to write to.
+    void list(const QStringList& inputs) {
+        form.fileList().appendMany(inputs);
+        c.Text1->setText(out);
+    }
+    QString pdf(const QString& name, int pages) {
+        const QString path = dir.path() + u'/' + name;
+        testsupport::makePdf(path, pages);
+        return path;
+    }
+};
+
+QString stored(const QString& key) {
+    QSettings file(tess::util::SettingsFilePath(), QSettings::IniFormat);
+    const QVariant value = file.value(QStringLiteral("Tessaline/") + key);
+    return value.isValid() ? value.toString() : Missing;
+}
+
+// Runs `inspect` on the next modal dialog of type T once it is shown.
+template <typename T> void onNextDialog(std::function<void(T*)> inspect) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect = std::move(inspect)] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        inspect(dialog);
+    });
+    poll->start(10);
+}
+
+// Chooses the third mode as a user does: the kind from its list with the
+// keyboard, the value typed over the old one.
+void chooseOther(const Form1& form, OtherKind kind, const QString& value) {
+    const Form1::Controls& c = form.controls();
+    c.OtherCombo->setFocus();
+    while (c.OtherCombo->currentIndex() < int(kind))
+        QTest::keyClick(c.OtherCombo, Qt::Key_Down);
+    while (c.OtherCombo->currentIndex() > int(kind))
+        QTest::keyClick(c.OtherCombo, Qt::Key_Up);
+    c.OtherValue->setFocus();
+    c.OtherValue->selectAll();
+    QTest::keyClick(c.OtherValue, Qt::Key_Backspace);
+    QTest::keyClicks(c.OtherValue, value);
+}
+
+QStringList filesIn(const QString& folder) {
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        paths.append(folder + u'/' + name);
+    return paths;
+}
+
+// A mode as text, to compare: "parts 3", "bookmarks 2", "size 2500000".
+QString modeText(const std::optional<engine::SplitMode>& mode) {
+    if (!mode)
+        return QStringLiteral("none");
+    if (const auto* parts = std::get_if<engine::Parts>(&*mode))
+        return QStringLiteral("parts ") + QString::number(parts->parts);
+    if (const auto* marks = std::get_if<engine::Bookmarks>(&*mode))
+        return QStringLiteral("bookmarks ") + QString::number(marks->level);
+    if (const auto* size = std::get_if<engine::MaxSize>(&*mode))
+        return QStringLiteral("size ") + QString::number(size->bytes);
+    return QStringLiteral("other");
+}
+
+} // namespace
+
+class TestWindowSplitModes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void placedInFreeSpace();
+    void otherModeValues_data();
+    void otherModeValues();
+    void equalPartsRun();
+    void unusableValueStopsBeforeRun_data();
+    void unusableValueStopsBeforeRun();
+    void settingsPersist();
+    void storedValuesFallBack_data();
+    void storedValuesFallBack();
+    void patternValidatedLive_data();
+    void patternValidatedLive();
+    void runUsesPattern();
+    void previewListsWhatRunWrites();
+    void passwordForRest_data();
+    void passwordForRest();
+};
+
+// The additions overlap no designed control and stay inside the window.
+void TestWindowSplitModes::placedInFreeSpace() {
+    testsupport::TempConfig config;
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+    QCOMPARE(form.size(), QSize(536, 582));
+    const auto rect = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+    const QList<QWidget*> designed = {
+        c.PushButton1, c.PushButton2, c.PushButton3, c.PushButton4, c.PushButton5, c.PushButton6,
+        c.PushButton7, c.PushButton8, c.ListView1,   c.Check1,      c.Option1,     c.Option2,
+        c.Combo1,      c.Text1,       c.Text2,       c.EngineCombo, c.EngineLabel,
+    };
+    for (QWidget* added :
+         {static_cast<QWidget*>(c.Option3), static_cast<QWidget*>(c.OtherCombo),
+          static_cast<QWidget*>(c.OtherValue), static_cast<QWidget*>(c.OptionsButton)}) {
+        QVERIFY(form.rect().contains(rect(added)));
+        for (QWidget* other : designed)
+            QVERIFY2(!rect(added).intersects(rect(other)), qPrintable(other->objectName()));
+    }
+    // The third option is one choice with the other two.
+    QCOMPARE(c.Option3->parentWidget(), c.Frame4);
+    c.Option1->setChecked(true);
+    c.Option3->setChecked(true);
+    QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
+    QCOMPARE(c.PreviewButton->geometry(), c.StopButton->geometry());
+}
+
+void TestWindowSplitModes::otherModeValues_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("expected");
+    const auto Mode = [](const char* text = "none") { return QString::fromLatin1(text); };
+    const int mb = int(SizeUnit::MB);
+    const int kb = int(SizeUnit::KB);
+    const int level = int(OtherKind::Bookmarks);
+    const int size = int(OtherKind::Size);
+    const int parts = int(OtherKind::Parts);
+    QTest::newRow("level 2") << level << QStringLiteral(" 2 ") << mb << Mode("bookmarks 2");
+    QTest::newRow("level 0") << level << QStringLiteral("0") << mb << Mode();
+    QTest::newRow("level 1.5") << level << QStringLiteral("1.5") << mb << Mode();
+    QTest::newRow("3 parts") << parts << QStringLiteral("3") << mb << Mode("parts 3");
+    QTest::newRow("parts empty") << parts << QString() << mb << Mode();
+    QTest::newRow("parts word") << parts << QStringLiteral("three") << mb << Mode();
+    QTest::newRow("2.5 MB") << size << QStringLiteral("2.5") << mb << Mode("size 2500000");
+    QTest::newRow("300 KB") << size << QStringLiteral("300") << kb << Mode("size 300000");
+    QTest::newRow("size 0") << size << QStringLiteral("0") << mb << Mode();
+    QTest::newRow("size negative") << size << QStringLiteral("-4") << kb << Mode();
+    QTest::newRow("size beyond reason") << size << QStringLiteral("1e12") << mb << Mode();
+}
+
+void TestWindowSplitModes::otherModeValues() {
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(int, unit);
+    QFETCH(QString, expected);
+    QCOMPARE(modeText(tess::window::ReadOtherMode(OtherKind(kind), value, SizeUnit(unit))),
+             expected);
+}
+
+void TestWindowSplitModes::equalPartsRun() {
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    const QString& out = w.out;
+    w.list({w.pdf(QStringLiteral("report.pdf"), 10)});
+    chooseOther(form, OtherKind::Parts, QStringLiteral("3"));
+    // Typing the value chose the mode; clearing both others.
+    QVERIFY(c.Option3->isChecked());
+    QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+
+    QCOMPARE(form.messages, QStringList{engine::texts::Done});
+    // Nothing else in the folder, hidden files included.
+    QCOMPARE(testsupport::folderPieces(out),
+             QStringList({QStringLiteral("report-0001.pdf:1,2,3,4"),
+                          QStringLiteral("report-0002.pdf:5,6,7"),
+                          QStringLiteral("report-0003.pdf:8,9,10")}));
+    QVERIFY(c.PreviewButton->isEnabled() && c.PreviewButton->isVisible());
+    QVERIFY(form.errorReports.isEmpty());
+}
+
+void TestWindowSplitModes::unusableValueStopsBeforeRun_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("level 0") << int(OtherKind::Bookmarks) << QStringLiteral("0")
+                             << wtexts::BadBookmarkLevel(QStringLiteral("0"));
+    QTest::newRow("size word") << int(OtherKind::Size) << QStringLiteral("big")
+                               << wtexts::BadSizeLimit(QStringLiteral("big"), QStringLiteral("MB"));
+    QTest::newRow("parts 2.5") << int(OtherKind::Parts) << QStringLiteral("2.5")
+                               << wtexts::BadParts(QStringLiteral("2.5"));
+}
+
+void TestWindowSplitModes::unusableValueStopsBeforeRun() {
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    w.list({w.pdf(QStringLiteral("report.pdf"), 4)});
+    chooseOther(form, OtherKind(kind), value);
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    QCOMPARE(form.messages, QStringList{message});
+    QVERIFY(filesIn(w.out).isEmpty());
+    // The preview says the same and plans nothing.
+    QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
+    QCOMPARE(form.messages, QStringList({message, message}));
+    QCOMPARE(c.OtherValue->toolTip(), message);
+}
+
+void TestWindowSplitModes::settingsPersist() {
+    testsupport::TempConfig config;
+    {
+        TestForm form;
+        form.Form_Load();
+        // Start-up writes none of the new keys.
+        for (const QString& key : {keys::Option3, keys::OtherMode, keys::Parts, keys::SizeLimit,
+                                   keys::NamePattern, keys::KeepBookmarks, keys::SizeUnit})
+            QCOMPARE(stored(key), Missing);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        chooseOther(form, OtherKind::Size, QStringLiteral("2.5"));
+        onNextDialog<tess::window::OptionsDialog>([](tess::window::OptionsDialog* dialog) {
+            QTest::keyClicks(dialog->patternEdit(), QStringLiteral("{base}_{n:2}"));
+            dialog->keepBox()->setFocus();
+            QTest::keyClick(dialog->keepBox(), Qt::Key_Space);
+            dialog->unitCombo()->setFocus();
+            QTest::keyClick(dialog->unitCombo(), Qt::Key_Up); // MB -> KB
+            QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.controls().OptionsButton, Qt::LeftButton);
+        // 2.5 MB is 2500 KB.
+        QCOMPARE(form.controls().OtherValue->text(), QStringLiteral("2500"));
+        QCOMPARE(form.controls().OtherCombo->currentText(),
+                 wtexts::SizeLimitEntry(QStringLiteral("KB")));
+        form.close();
+    }
+    QCOMPARE(stored(keys::Option3), QStringLiteral("True"));
+    QCOMPARE(stored(keys::Option1), QStringLiteral("False"));
+    QCOMPARE(stored(keys::Option2), QStringLiteral("False"));
+    TestForm again;
+    again.Form_Load();
+    const Form1::Controls& c = again.controls();
+    QVERIFY(c.Option3->isChecked());
+    QCOMPARE(c.OtherCombo->currentIndex(), int(OtherKind::Size));
+    QCOMPARE(c.OtherValue->text(), QStringLiteral("2500"));
+    QCOMPARE(again.namePattern(), QStringLiteral("{base}_{n:2}"));
+    QVERIFY(again.keepBookmarks());
+    QCOMPARE(again.sizeUnit(), SizeUnit::KB);
+    QCOMPARE(modeText(again.otherMode()), QStringLiteral("size 2500000"));
+    QCOMPARE(again.planOptions().namePattern, QStringLiteral("{base}_{n:2}"));
+    QVERIFY(again.planOptions().keepBookmarks);
+    // Choosing a designed mode wins at the next start.
+    c.Option1->click();
+    TestForm third;
+    third.Form_Load();
+    QVERIFY(third.controls().Option1->isChecked());
+    QVERIFY(!third.controls().Option3->isChecked());
+    QVERIFY(!third.otherMode());
+}
+
+void TestWindowSplitModes::storedValuesFallBack_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("kind") << keys::OtherMode << QStringLiteral("chapters");
+    QTest::newRow("parts") << keys::Parts << QStringLiteral("0");
+    QTest::newRow("unit") << keys::SizeUnit << QStringLiteral("GB");
+    QTest::newRow("pattern") << keys::NamePattern << QStringLiteral("a/{n}");
+    QTest::newRow("keep") << keys::KeepBookmarks << QStringLiteral("perhaps");
+    QTest::newRow("option3") << keys::Option3 << QStringLiteral("sure");
+}
+
+// A stored value that cannot be used gives the default, and stays stored.
+void TestWindowSplitModes::storedValuesFallBack() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    testsupport::TempConfig config;
+    tess::util::SaveSetting(keys::Option1, QStringLiteral("False"));
+    tess::util::SaveSetting(keys::Option2, QStringLiteral("False"));
+    tess::util::SaveSetting(key, value);
+    TestForm form;
+    form.Form_Load();
+    const Form1::Controls& c = form.controls();
+    QCOMPARE(c.OtherCombo->currentIndex(), int(OtherKind::Parts));
+    QCOMPARE(c.OtherValue->text(), QStringLiteral("2"));
+    QCOMPARE(form.sizeUnit(), SizeUnit::MB);
+    QCOMPARE(c.OtherCombo->itemText(int(OtherKind::Size)),
+             wtexts::SizeLimitEntry(QStringLiteral("MB")));
+    QCOMPARE(form.namePattern(), QString());
+    QVERIFY(!form.keepBookmarks());
+    QVERIFY(!c.Option3->isChecked());
+    QVERIFY(form.errorReports.isEmpty());
+    QCOMPARE(stored(key), value);
+}
+
+void TestWindowSplitModes::patternValidatedLive_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("example"); // "" when the pattern cannot be used
+    QTest::newRow("usual names") << QString() << QStringLiteral("report-0001-Introduction.pdf");
+    QTest::newRow("two digits") << QStringLiteral("{base}_{n:2}")
+                                << QStringLiteral("report_01.pdf");
+    QTest::newRow("pages") << QStringLiteral("{base} p{first}-{last}")
+                           << QStringLiteral("report p1-5.pdf");
+    QTest::newRow("title") << QStringLiteral("{n:1} {title}")
+                           << QStringLiteral("1 Introduction.pdf");
+    QTest::newRow("unknown") << QStringLiteral("{base}-{page}") << QString();
+    QTest::newRow("unclosed") << QStringLiteral("{base") << QString();
+    QTest::newRow("slash") << QStringLiteral("out/{n}") << QString();
+    QTest::newRow("hidden") << QStringLiteral(".{base}") << QString();
+}
+
+void TestWindowSplitModes::patternValidatedLive() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, example);
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    QString shown;
+    bool okEnabled = false;
+    onNextDialog<tess::window::OptionsDialog>([&](tess::window::OptionsDialog* dialog) {
+        QTest::keyClicks(dialog->patternEdit(), pattern);
+        shown = dialog->exampleLabel()->text();
+        okEnabled = dialog->buttons()->button(QDialogButtonBox::Ok)->isEnabled();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form.controls().OptionsButton, Qt::LeftButton);
+    if (example.isEmpty()) {
+        QVERIFY2(shown.startsWith(wtexts::NamePatternUnusable), qPrintable(shown));
+        QVERIFY(!okEnabled);
+    } else {
+        QCOMPARE(shown, wtexts::NameExamplePrefix + example);
+        QVERIFY(okEnabled);
+    }
+    // Cancelled: nothing kept.
+    QCOMPARE(stored(keys::NamePattern), Missing);
+}
+
+void TestWindowSplitModes::runUsesPattern() {
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    const QString& out = w.out;
+    onNextDialog<tess::window::OptionsDialog>([](tess::window::OptionsDialog* dialog) {
+        QTest::keyClicks(dialog->patternEdit(), QStringLiteral("{base}_part{n:2}"));
+        QTest::keyClick(dialog->patternEdit(), Qt::Key_Return);
+    });
+    QTest::mouseClick(c.OptionsButton, Qt::LeftButton);
+    QCOMPARE(stored(keys::NamePattern), QStringLiteral("{base}_part{n:2}"));
+    w.list({w.pdf(QStringLiteral("report.pdf"), 3)});
+    c.Option1->click();
+    c.Combo1->setCurrentIndex(1); // every 2 pages
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    QCOMPARE(form.messages, QStringList{engine::texts::Done});
+    QCOMPARE(testsupport::folderPieces(out), QStringList({QStringLiteral("report_part01.pdf:1,2"),
+                                                          QStringLiteral("report_part02.pdf:3")}));
+}
+
+// The preview's outputs are exactly the files the run then writes; a bad
+// range entry, a range beyond a file and an unreadable file show as problems.
+void TestWindowSplitModes::previewListsWhatRunWrites() {
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    const QString& out = w.out;
+    const QString a = w.pdf(QStringLiteral("a.pdf"), 10);
+    const QString b = w.pdf(QStringLiteral("b.pdf"), 3);
+    const QString bad = w.dir.path() + QStringLiteral("/bad.pdf");
+    testsupport::writeBytes(bad, "not a PDF at all");
+    w.list({a, bad, b});
+    c.Option2->click();
+    c.Text2->setText(QStringLiteral("1-2, x, 3-5, 9-"));
+
+    QList<engine::BatchPlanModel::Row> rows;
+    QStringList outputs;
+    onNextDialog<tess::window::PreviewDialog>([&](tess::window::PreviewDialog* dialog) {
+        rows = dialog->model()->rows();
+        outputs = dialog->model()->outputs();
+        QCOMPARE(dialog->model()->rowCount(), dialog->table()->model()->rowCount());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
+    QVERIFY(filesIn(out).isEmpty()); // nothing written by the preview
+    QVERIFY(!form.isBusy());
+
+    const auto problemOf = [&](const QString& input, int piece) {
+        for (const auto& row : std::as_const(rows)) {
+            if (row.input == input && row.piece == piece)
+                return row.problem;
+        }
+        return Missing;
+    };
+    QVERIFY(problemOf(a, 2).startsWith(QStringLiteral("no piece: ")));
+    QCOMPARE(problemOf(a, 1), QString());
+    QVERIFY(problemOf(bad, 0).startsWith(QStringLiteral("cannot be read")));
+    QVERIFY(problemOf(b, 3).startsWith(QStringLiteral("not written: ")));
+    QVERIFY(problemOf(b, 4).startsWith(QStringLiteral("not written: ")));
+
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    QStringList written = filesIn(out);
+    QStringList planned = outputs;
+    for (QString& path : planned)
+        path = QDir::cleanPath(path);
+    planned.sort();
+    written.sort();
+    QCOMPARE(written, planned);
+    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/a-0004.pdf")), QList<int>({9, 10}));
+}
+
+void TestWindowSplitModes::passwordForRest_data() {
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("ticked: asked once") << true << 1;
+    QTest::newRow("not ticked: asked for each") << false << 2;
+}
+
+void TestWindowSplitModes::passwordForRest() {
+    QFETCH(bool, tick);
+    QFETCH(int, prompts);
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    const QString& out = w.out;
+    const QString one = w.dir.path() + QStringLiteral("/one.pdf");
+    const QString two = w.dir.path() + QStringLiteral("/two.pdf");
+    QVERIFY(testsupport::makeEncryptedPdf(one, 2, QStringLiteral("s3cret")));
+    QVERIFY(testsupport::makeEncryptedPdf(two, 2, QStringLiteral("s3cret")));
+    w.list({one, two});
+    c.Option1->click();
+    c.Combo1->setCurrentIndex(0);
+    QTest::mouseClick(c.Check1, Qt::LeftButton);
+
+    // Every password prompt is answered as a user does: typed, the box
+    // ticked or not, Return.
+    QStringList titles;
+    QStringList offers;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        titles.append(dialog->windowTitle());
+        auto* edit = dialog->findChild<QLineEdit*>();
+        auto* box = dialog->findChild<QCheckBox*>();
+        QVERIFY(edit && box);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        offers.append(box->text());
+        QTest::keyClicks(edit, QStringLiteral("s3cret"));
+        if (tick)
+            QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    answer.start(20);
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    answer.stop();
+
+    QCOMPARE(form.passwordPrompts, prompts);
+    QCOMPARE(titles.size(), prompts);
+    QCOMPARE(titles.first(), engine::texts::PasswordTitle);
+    QCOMPARE(offers.first(), wtexts::PasswordForRestCaption);
+    QCOMPARE(form.messages, QStringList{engine::texts::Done});
+    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/two-0002.pdf")), QList<int>({2}));
+    QCOMPARE(filesIn(out).size(), 4);
+}
+
+QTEST_MAIN(TestWindowSplitModes)
+#include "test_window_splitmodes.moc"
