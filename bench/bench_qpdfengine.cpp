@@ -9,6 +9,7 @@
 // - pdftk, one call per piece: a sample of the pieces is timed once and scaled
 //   up to all of them (each call starts a Java VM, about half a second),
 // - `cp` of the input files once: the floor for moving the bytes,
+// then pieces as large as fit under a size limit found by measuring them,
 // and then the peak memory of splitting the 1,000-page file into single pages
 // in a child process, against qpdf's own.
 //
@@ -280,6 +281,80 @@ void measure(const Workload& work, int rounds, int pdftkSample, const QString& s
     std::fflush(stdout);
 }
 
+// Pieces as large as fit under a size limit, found with measurePiece on a
+// 300-page file with a bookmark on every fifth page: by binary search for
+// each piece's last page, and by growing each piece a page at a time. A new
+// engine per round, so nothing measured before is remembered.
+struct SizeSearch {
+    int calls = 0;
+    int pieces = 0;
+    bool ok = true;
+};
+
+SizeSearch splitBySize(const QString& input, int pages, qint64 limit, bool keepBookmarks,
+                       bool binary) {
+    QpdfEngine engine;
+    SizeSearch search;
+    PieceJob job{input, QString(), 1, 1, QString(), QString(), pages};
+    job.keepBookmarks = keepBookmarks;
+    auto fits = [&](int first, int last) {
+        job.firstPage = first;
+        job.lastPage = last;
+        ++search.calls;
+        const tess::engine::PieceSize size = engine.measurePiece(job);
+        search.ok = search.ok && size.ok();
+        return size.ok() && size.bytes <= limit;
+    };
+    for (int first = 1; first <= pages; ++search.pieces) {
+        int last = first;
+        if (binary) {
+            int low = first;
+            int high = pages;
+            while (low < high) {
+                const int middle = low + (high - low + 1) / 2;
+                if (fits(first, middle))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            last = low;
+        } else {
+            while (last < pages && fits(first, last + 1))
+                ++last;
+        }
+        first = last + 1;
+    }
+    return search;
+}
+
+void measureBySize(const QString& input, int pages, int rounds) {
+    QpdfEngine engine;
+    PieceJob whole{input, QString(), 1, double(pages), QString(), QString(), pages};
+    const qint64 total = engine.measurePiece(whole).bytes;
+    const qint64 limit = total / 8;
+    std::printf("\n== pieces under %lld bytes (an eighth) of a %d-page file of %lld bytes, by "
+                "measurePiece, %d round(s)\n",
+                static_cast<long long>(limit), pages, static_cast<long long>(total), rounds);
+    for (const bool binary : {true, false}) {
+        for (const bool keep : {false, true}) {
+            QList<double> seconds;
+            SizeSearch search;
+            for (int round = 0; round < rounds; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                search = splitBySize(input, pages, limit, keep, binary);
+                seconds.append(timer.nsecsElapsed() / 1e9);
+            }
+            const double s = median(seconds);
+            std::printf("  %-16s %-17s %9.3f s   %3d pieces, %4d measures, %6.2f ms each%s\n",
+                        binary ? "binary search" : "page by page",
+                        keep ? "with bookmarks" : "without bookmarks", s, search.pieces,
+                        search.calls, s * 1000 / search.calls, search.ok ? "" : "  FAILED");
+        }
+    }
+    std::fflush(stdout);
+}
+
 // Runs a program to its end under GNU time and gives its peak resident memory
 // in KiB; -1 when it cannot be run or fails. (A child's own rusage would not
 // do: Linux counts the parent's memory at exec into the child's peak.)
@@ -352,6 +427,12 @@ int main(int argc, char** argv) {
     const QString big = dir.filePath(QStringLiteral("big.pdf"));
     if (!minipdf::writePdf(big, 1000, QStringLiteral("Big")))
         return 1;
+    const QString book = dir.filePath(QStringLiteral("book.pdf"));
+    QList<minipdf::OutlineItem> outline;
+    for (int page = 1; page <= 300; page += 5)
+        outline.append({QStringLiteral("Page %1").arg(page), page % 25 == 1 ? 1 : 2, page});
+    if (!minipdf::writePdf(book, 300, QStringLiteral("Book"), outline))
+        return 1;
 
     std::printf("qpdf library %s; pdftk sample %d pieces; medians of %d round(s)\n",
                 qPrintable(QpdfEngine::qpdfVersion()), pdftkSample, rounds);
@@ -363,6 +444,7 @@ int main(int argc, char** argv) {
         {"1,000 pages, every page", {big}, 1000, 1, {}},
         {"1,000 pages, every 10 pages", {big}, 1000, 10, {}},
     };
+    measureBySize(book, 300, rounds);
     for (const Workload& work : workloads)
         measure(work, rounds, pdftkSample, scratch);
     measureMemory(big, 1000, scratch);

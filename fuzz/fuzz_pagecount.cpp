@@ -92,5 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(plain == DocumentedCount(text));
     if (count.ok())
         FUZZ_REQUIRE(plain == count.pages);
+
+    // The bookmarks of the same report: never more than its records, each
+    // at a level from 1 and on a page of the file or none.
+    const int pages = count.ok() ? count.pages : 20;
+    const QList<tess::engine::Bookmark> marks = tess::engine::BookmarksFromDump(text, pages);
+    FUZZ_REQUIRE(marks.size() <= text.count(QStringLiteral("BookmarkBegin")));
+    for (const tess::engine::Bookmark& mark : marks)
+        FUZZ_REQUIRE(mark.level >= 1 && mark.page >= 0 && mark.page <= pages);
     return 0;
 }

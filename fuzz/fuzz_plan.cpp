@@ -87,6 +87,88 @@ void CheckChoice(const QString& entry, const QString& typed, QString everyN) {
     }
 }
 
+// Pieces that run over every page once, in order, none empty.
+void CheckCovers(const Plan& plan, int pages) {
+    CheckDense(plan);
+    double next = 1;
+    for (const tess::engine::SplitPiece& piece : plan) {
+        FUZZ_REQUIRE(piece.isValid() && piece.firstPage == next && piece.lastPage >= next);
+        next = piece.lastPage + 1;
+    }
+    FUZZ_REQUIRE(plan.isEmpty() || next == pages + 1);
+}
+
+void CheckParts(int pages, int parts) {
+    const Plan plan = tess::engine::PlanParts(pages, parts);
+    if (pages < 1 || parts < 1) {
+        FUZZ_REQUIRE(plan.isEmpty());
+        return;
+    }
+    FUZZ_REQUIRE(plan.size() == std::min(pages, parts));
+    CheckCovers(plan, pages);
+    // Sizes differ by at most one, the larger first.
+    for (qsizetype i = 1; i < plan.size(); ++i) {
+        const double before = plan.at(i - 1).lastPage - plan.at(i - 1).firstPage;
+        const double now = plan.at(i).lastPage - plan.at(i).firstPage;
+        FUZZ_REQUIRE(before == now || before == now + 1);
+    }
+    FUZZ_REQUIRE(plan.first().lastPage - plan.first().firstPage <=
+                 plan.last().lastPage - plan.last().firstPage + 1);
+}
+
+void CheckBookmarks(FuzzedDataProvider& input, int pages) {
+    QList<tess::engine::Bookmark> marks;
+    const int count = input.ConsumeIntegralInRange<int>(0, 40);
+    for (int i = 0; i < count; ++i)
+        marks.append({QString::number(i), input.ConsumeIntegralInRange<int>(-1, 6),
+                      input.ConsumeIntegralInRange<int>(-1, pages + 2)});
+    const int level = input.ConsumeIntegralInRange<int>(1, 6);
+    const Plan plan = tess::engine::PlanBookmarks(pages, marks, level);
+    const bool any = std::any_of(marks.cbegin(), marks.cend(), [&](const auto& mark) {
+        return mark.level == level && mark.page >= 1 && mark.page <= pages;
+    });
+    FUZZ_REQUIRE(plan.isEmpty() != any);
+    CheckCovers(plan, pages);
+    // Every piece but one before the first bookmark starts at a bookmark
+    // of the level or above, and carries its title.
+    for (const tess::engine::SplitPiece& piece : plan) {
+        const bool atMark = std::any_of(marks.cbegin(), marks.cend(), [&](const auto& mark) {
+            return mark.page == piece.firstPage && mark.level >= 1 && mark.level <= level &&
+                   mark.title == piece.title;
+        });
+        FUZZ_REQUIRE(atMark || (piece.number == 1 && piece.title.isEmpty()));
+    }
+}
+
+void CheckSize(FuzzedDataProvider& input, int pages) {
+    QList<qint64> sizes;
+    for (int page = 0; page < pages; ++page)
+        sizes.append(input.ConsumeIntegralInRange<qint64>(0, 1000));
+    const qint64 overhead = input.ConsumeIntegralInRange<qint64>(0, 500);
+    const qint64 limit = input.ConsumeIntegralInRange<qint64>(0, 5000);
+    const auto measure = [&](int first, int last) {
+        FUZZ_REQUIRE(first >= 1 && first <= last && last <= pages);
+        qint64 bytes = overhead;
+        for (int page = first; page <= last; ++page)
+            bytes += sizes.at(page - 1);
+        return tess::engine::PieceSize{bytes, {}};
+    };
+    const tess::engine::SizePlan plan = tess::engine::PlanBySize(pages, limit, measure);
+    FUZZ_REQUIRE(!plan.problem);
+    CheckCovers(plan.plan, pages);
+    for (const tess::engine::SplitPiece& piece : plan.plan) {
+        const int first = static_cast<int>(piece.firstPage);
+        const int last = static_cast<int>(piece.lastPage);
+        const bool over = plan.oversized.contains(piece.number);
+        // Within the limit, or a page alone that is over it on its own.
+        FUZZ_REQUIRE(over ? first == last && measure(first, last).bytes > limit
+                          : measure(first, last).bytes <= limit);
+        // As large as fits: one page more would be over the limit.
+        if (last < pages)
+            FUZZ_REQUIRE(measure(first, last + 1).bytes > limit);
+    }
+}
+
 // The batch plan of one input: pieces as the plan gives them, each output
 // named after the input in the chosen folder.
 void CheckBatchPlan(const QString& name, int pages, const tess::engine::SplitMode& mode) {
@@ -146,5 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int batchPages = std::min(pages, 2000);
     CheckBatchPlan(name, batchPages, tess::engine::Ranges{text});
     CheckBatchPlan(name, batchPages, tess::engine::EveryN{n});
+    CheckParts(pages, input.ConsumeIntegralInRange<int>(-1, 25000));
+    CheckBookmarks(input, std::max(1, std::min(pages, 300)));
+    CheckSize(input, std::max(1, std::min(pages, 200)));
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,20 +39,6 @@ struct Controls : tess::engine::SplitControls {
     bool askPassword = false;
 };
 
-// Every name in a folder, hidden ones too, with the pages each piece holds.
-QStringList contents(const QString& folder) {
-    QStringList result;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        QStringList pages;
-        for (int page : testsupport::pagesOf(folder + u'/' + name))
-            pages.append(QString::number(page));
-        result.append(name + u':' + pages.join(u','));
-    }
-    return result;
-}
-
 } // namespace
 
 class TestEngines : public QObject {
@@ -61,6 +49,7 @@ private Q_SLOTS:
     void engineNames();
     void fallbackOpensWhatPdftkCannot();
     void fallbackKeepsTheRightReason();
+    void builtinMeasuresAndKeepsBookmarks();
     void workersGiveWhatOneFileAtATimeGives();
     void stopWithWorkersLeavesNoPart();
 
@@ -117,7 +106,7 @@ void TestEngines::fallbackOpensWhatPdftkCannot() {
     run.PushButton2_Click();
 
     QCOMPARE(
-        contents(out),
+        testsupport::folderPieces(out),
         (QStringList{QStringLiteral("locked-0001.pdf:1,2"), QStringLiteral("locked-0002.pdf:3,4"),
                      QStringLiteral("locked-0003.pdf:5"), QStringLiteral("plain-0001.pdf:1,2"),
                      QStringLiteral("plain-0002.pdf:3")}));
@@ -144,6 +133,58 @@ void TestEngines::fallbackKeepsTheRightReason() {
                                            QStringLiteral("\r\rReason: the password does not "
                                                           "open the file."),
                                        QStringLiteral("Done.")}));
+}
+
+// pdftk can neither measure a piece nor keep bookmarks: the built-in engine
+// does both for it, and its pieces are landed by the run as the fallback's
+// are. It also reads the bookmarks of the files it opened in pdftk's place.
+void TestEngines::builtinMeasuresAndKeepsBookmarks() {
+    const QString book = m_in + QStringLiteral("/book.pdf");
+    using minipdf::OutlineItem;
+    testsupport::makePdfWithOutline(book, 6,
+                                    {OutlineItem{QStringLiteral("One"), 1, 1},
+                                     OutlineItem{QStringLiteral("Three"), 1, 3},
+                                     OutlineItem{QStringLiteral("Four"), 2, 4}});
+    const QString writePath = path(QStringLiteral(".piece.part"));
+    const QString finalPath = path(QStringLiteral("piece.pdf"));
+    testsupport::writeBytes(writePath, {});
+    tess::engine::PieceJob job{book, QString(), 2, 4, writePath, finalPath, 6};
+    job.keepBookmarks = true;
+
+    tess::engine::PdftkEngine pdftk;
+    const tess::engine::PieceOutcome refused = pdftk.writePiece(job, {});
+    QCOMPARE(refused.problem,
+             (tess::engine::Problem{tess::engine::Problem::Kind::NeedsBuiltinEngine,
+                                    QStringLiteral("keeping bookmarks")}));
+    QVERIFY(!refused.started);
+    QCOMPARE(pdftk.measurePiece(job).problem.kind, tess::engine::Problem::Kind::NeedsBuiltinEngine);
+
+    tess::engine::PdftkWithFallback engine;
+    const tess::engine::PieceSize size = engine.measurePiece(job);
+    QVERIFY(size.ok());
+    const tess::engine::PieceOutcome outcome = engine.writePiece(job, {});
+    QVERIFY(outcome.ok());
+    QVERIFY(!outcome.landed);
+    QVERIFY(!QFile::exists(finalPath));
+    QCOMPARE(QFileInfo(writePath).size(), size.bytes);
+    QCOMPARE(testsupport::pagesOf(writePath), (QList<int>{2, 3, 4}));
+    tess::engine::QpdfEngine reader;
+    QCOMPARE(reader.outline(writePath, QString()).bookmarks,
+             (QList<tess::engine::Bookmark>{{QStringLiteral("Three"), 1, 2},
+                                            {QStringLiteral("Four"), 2, 3}}));
+    engine.releaseFile(book);
+
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    QCOMPARE(QProcess::execute(QStringLiteral("qpdf"),
+                               {QStringLiteral("--encrypt"), QStringLiteral("pw"),
+                                QStringLiteral("owner"), QStringLiteral("256"),
+                                QStringLiteral("--"), book, locked}),
+             0);
+    QVERIFY(engine.pageCount(locked, QStringLiteral("pw")).byFallback);
+    QCOMPARE(engine.outline(locked, QStringLiteral("pw")).bookmarks,
+             (QList<tess::engine::Bookmark>{{QStringLiteral("One"), 1, 1},
+                                            {QStringLiteral("Three"), 1, 3},
+                                            {QStringLiteral("Four"), 2, 4}}));
 }
 
 // One batch with every kind of outcome, split by the built-in engine with one
@@ -190,7 +231,7 @@ void TestEngines::workersGiveWhatOneFileAtATimeGives() {
         for (const QString& message : std::as_const(ui.messages))
             messages[round].append(QString(message).replace(out, QStringLiteral("<out>")));
         messages[round] += ui.errorReports;
-        listing[round] = contents(out);
+        listing[round] = testsupport::folderPieces(out);
         const SplitSummary& s = run.summary();
         summaries[round] =
             QStringList{s.writtenPieces.join(u'|'), s.missingPieces.join(u'|'),

@@ -1,4 +1,5 @@
 #include "engine/naming.h"
+#include "engine/splitplan.h"
 
 #include <QTest>
 
@@ -11,7 +12,22 @@ private Q_SLOTS:
     void stripAndExtension();
     void padNumber_data();
     void padNumber();
+    void patternName_data();
+    void patternName();
+    void titleCutToLimit();
+    void patternError_data();
+    void patternError();
+    void safeTitle_data();
+    void safeTitle();
 };
+
+namespace {
+
+tess::engine::SplitPiece Piece(int number, int first, int last, const QString& title = {}) {
+    return {number, double(first), double(last), {}, title};
+}
+
+} // namespace
 
 void TestNaming::pieceName_data() {
     QTest::addColumn<QString>("input");
@@ -46,6 +62,111 @@ void TestNaming::pieceName() {
     QFETCH(int, piece);
     QFETCH(QString, expected);
     QCOMPARE(tess::engine::MakePieceName(input, piece), expected);
+    // No pattern and no title: the same name.
+    QCOMPARE(tess::engine::MakePatternName(QString(), input, Piece(piece, 1, 1), 255), expected);
+}
+
+void TestNaming::patternName_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    const QString report = QStringLiteral("/docs/report.pdf");
+    QTest::newRow("usual name with a title")
+        << QString() << report << QStringLiteral("Introduction")
+        << QStringLiteral("report-0003-Introduction.pdf");
+    QTest::newRow("usual name, title made safe")
+        << QString() << report << QStringLiteral(" ..Part 1/2:\nRésumé\t ")
+        << QStringLiteral("report-0003-Part 1-2: Résumé.pdf");
+    QTest::newRow("usual name, title of dots only")
+        << QString() << report << QStringLiteral("...") << QStringLiteral("report-0003.pdf");
+    QTest::newRow("every placeholder")
+        << QStringLiteral("{base}_{n}_{first}-{last}_{title}") << report << QStringLiteral("Intro")
+        << QStringLiteral("report_0003_5-9_Intro.pdf");
+    QTest::newRow("number width") << QStringLiteral("{base} part {n:2}") << report << QString()
+                                  << QStringLiteral("report part 03.pdf");
+    QTest::newRow("width one") << QStringLiteral("{n:1}-{base}") << report << QString()
+                               << QStringLiteral("3-report.pdf");
+    QTest::newRow("no title: its separator goes") << QStringLiteral("{base}-{n}-{title}") << report
+                                                  << QString() << QStringLiteral("report-0003.pdf");
+    QTest::newRow("text kept as written")
+        << QStringLiteral("Chapter {n:1} of {base}") << QStringLiteral("/d/Book.PDF") << QString()
+        << QStringLiteral("Chapter 3 of Book.PDF");
+    QTest::newRow("input without a dot")
+        << QStringLiteral("{base}-{first}") << QStringLiteral("/d/notes") << QString()
+        << QStringLiteral("notes-5.pdf");
+    QTest::newRow("only a missing title: the number stands in")
+        << QStringLiteral("{title}") << report << QString() << QStringLiteral("0003.pdf");
+    QTest::newRow("lone brace kept")
+        << QStringLiteral("{base}{") << report << QString() << QStringLiteral("report{.pdf");
+}
+
+void TestNaming::patternName() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, input);
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::engine::MakePatternName(pattern, input, Piece(3, 5, 9, title), 255), expected);
+}
+
+void TestNaming::titleCutToLimit() {
+    // A long title of two-byte characters is cut on a character, so the name
+    // stays within the limit and is still valid text.
+    const QString title(300, QChar(0x00E9));
+    for (const QString& pattern : {QString(), QStringLiteral("{title} ({base})")}) {
+        const QString name = tess::engine::MakePatternName(pattern, QStringLiteral("/d/report.pdf"),
+                                                           Piece(1, 1, 2, title), 255);
+        const QByteArray bytes = name.toUtf8();
+        QVERIFY2(bytes.size() <= 255 && bytes.size() >= 250, bytes.constData());
+        QCOMPARE(QString::fromUtf8(bytes), name);
+        QVERIFY(name.endsWith(pattern.isEmpty() ? QStringLiteral(".pdf")
+                                                : QStringLiteral(" (report).pdf")));
+    }
+}
+
+void TestNaming::patternError_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("error"); // a word of the error; "" for none
+    QTest::newRow("usual names") << QString() << QString();
+    QTest::newRow("all placeholders")
+        << QStringLiteral("{base}-{n:9}-{first}-{last}-{title}") << QString();
+    QTest::newRow("slash") << QStringLiteral("{base}/{n}") << QStringLiteral("\"/\"");
+    QTest::newRow("hidden") << QStringLiteral(".{n}") << QStringLiteral("hidden");
+    QTest::newRow("unknown") << QStringLiteral("{base}-{page}") << QStringLiteral("{page}");
+    QTest::newRow("width of another") << QStringLiteral("{base:3}") << QStringLiteral("{base:3}");
+    QTest::newRow("width zero") << QStringLiteral("{n:0}") << QStringLiteral("{n:0}");
+    QTest::newRow("unclosed") << QStringLiteral("{base}-{n") << QStringLiteral("without");
+    QTest::newRow("stray close") << QStringLiteral("{base}}") << QStringLiteral("without");
+    QTest::newRow("control character") << QStringLiteral("a\nb") << QStringLiteral("control");
+}
+
+void TestNaming::patternError() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, error);
+    const QString found = tess::engine::NamePatternError(pattern);
+    if (error.isEmpty())
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    else
+        QVERIFY2(found.contains(error), qPrintable(found));
+}
+
+void TestNaming::safeTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("Introduction") << QStringLiteral("Introduction");
+    QTest::newRow("slashes") << QStringLiteral("A/B\\C") << QStringLiteral("A-B-C");
+    QTest::newRow("line breaks and runs of blanks")
+        << QStringLiteral("One\r\n  Two\u2028Three") << QStringLiteral("One Two Three");
+    QTest::newRow("leading dots") << QStringLiteral("..hidden") << QStringLiteral("hidden");
+    QTest::newRow("parent folder") << QStringLiteral("../../etc") << QStringLiteral("-..-etc");
+    QTest::newRow("escape") << QStringLiteral("a\x1b[31mb") << QStringLiteral("a [31mb");
+    QTest::newRow("nothing left") << QStringLiteral(" . ") << QString();
+}
+
+void TestNaming::safeTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::engine::SafeTitle(title), expected);
 }
 
 void TestNaming::stripAndExtension_data() {

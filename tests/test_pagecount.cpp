@@ -77,6 +77,8 @@ private Q_SLOTS:
 
     void countFromDump_data();
     void countFromDump();
+    void bookmarksFromDump_data();
+    void bookmarksFromDump();
     void documentTextCannotSetTheCount_data();
     void documentTextCannotSetTheCount();
     void reasonWhyUnreadable_data();
@@ -391,6 +393,78 @@ void TestPageCount::countFromDump() {
         tess::engine::PageCountFromDump(QString::fromLatin1(report));
     QCOMPARE(count.pages, pages);
     QCOMPARE(count.problem.kind == tess::engine::Problem::Kind::BadPageCount, distrusted);
+}
+
+void TestPageCount::bookmarksFromDump_data() {
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QStringList>("bookmarks"); // level|page|title
+    auto record = [](const QString& title, const QString& level, const QString& page) -> QString {
+        return QStringLiteral("BookmarkBegin\nBookmarkTitle: ") + title +
+               QStringLiteral("\nBookmarkLevel: ") + level +
+               QStringLiteral("\nBookmarkPageNumber: ") + page + u'\n';
+    };
+    const QString one = record(QStringLiteral("One"), QStringLiteral("1"), QStringLiteral("1"));
+    const QString two = record(QStringLiteral("Two"), QStringLiteral("2"), QStringLiteral("3"));
+    const QStringList both{QStringLiteral("1|1|One"), QStringLiteral("2|3|Two")};
+    QTest::newRow("none") << QString() << QStringList{};
+    QTest::newRow("two") << one + two << both;
+    QTest::newRow("as the tool writes them")
+        << record(QStringLiteral("Gr\u00fc\u00dfe & <b> &amp;"), QStringLiteral("1"),
+                  QStringLiteral("2"))
+        << QStringList{QStringLiteral("1|2|Gr\u00fc\u00dfe & <b> &amp;")};
+    QTest::newRow("empty title") << record(QString(), QStringLiteral("1"), QStringLiteral("2"))
+                                 << QStringList{QStringLiteral("1|2|")};
+    QTest::newRow("line breaks in a title")
+        << record(QStringLiteral("a\nb\r\nc\rd"), QStringLiteral("1"), QStringLiteral("2")) + two
+        << QStringList{QStringLiteral("1|2|a\nb\r\nc\rd"), QStringLiteral("2|3|Two")};
+    QTest::newRow("record lines inside a title")
+        << record(QStringLiteral("a\nBookmarkLevel: 7\nBookmarkPageNumber: 7\nb\nBookmarkBegin"),
+                  QStringLiteral("1"), QStringLiteral("2")) +
+               two
+        << QStringList{QStringLiteral("1|2|a\nBookmarkLevel: 7\nBookmarkPageNumber: 7\nb\n"
+                                      "BookmarkBegin"),
+                       QStringLiteral("2|3|Two")};
+    QTest::newRow("record lines ending a title")
+        << record(QStringLiteral("a\nBookmarkLevel: 7\nBookmarkPageNumber: 7"), QStringLiteral("1"),
+                  QStringLiteral("2"))
+        << QStringList{QStringLiteral("1|2|a\nBookmarkLevel: 7\nBookmarkPageNumber: 7")};
+    QTest::newRow("page outside the file")
+        << record(QStringLiteral("Far"), QStringLiteral("1"), QStringLiteral("6")) +
+               record(QStringLiteral("Nowhere"), QStringLiteral("1"), QStringLiteral("0"))
+        << QStringList{QStringLiteral("1|0|Far"), QStringLiteral("1|0|Nowhere")};
+    QTest::newRow("level not a number")
+        << one + record(QStringLiteral("x"), QStringLiteral("one"), QStringLiteral("1")) + two
+        << both;
+    QTest::newRow("page not a number")
+        << one + record(QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("-2")) + two
+        << both;
+    QTest::newRow("level 0") << one + record(QStringLiteral("x"), QStringLiteral("0"),
+                                             QStringLiteral("1"))
+                             << QStringList{QStringLiteral("1|1|One")};
+    QTest::newRow("no title")
+        << one + QStringLiteral("BookmarkBegin\nBookmarkLevel: 1\nBookmarkPageNumber: 1\n") + two
+        << both;
+    QTest::newRow("no level")
+        << one + QStringLiteral("BookmarkBegin\nBookmarkTitle: x\nBookmarkPageNumber: 1\n") + two
+        << both;
+    QTest::newRow("no page")
+        << one + QStringLiteral("BookmarkBegin\nBookmarkTitle: x\nBookmarkLevel: 1\n") + two
+        << both;
+    QTest::newRow("cut short") << one + QStringLiteral("BookmarkBegin\nBookmarkTitle: x\n")
+                               << QStringList{QStringLiteral("1|1|One")};
+}
+
+void TestPageCount::bookmarksFromDump() {
+    QFETCH(QString, records);
+    QFETCH(QStringList, bookmarks);
+    // Where the tool puts them: after the count, before the page records.
+    QString report = QStringLiteral("InfoBegin\nInfoKey: Title\nInfoValue: T\n") +
+                     QString::fromLatin1(testsupport::toolReport(5));
+    report.insert(report.indexOf(QStringLiteral("PageMediaBegin")), records);
+    QStringList found;
+    for (const tess::engine::Bookmark& mark : tess::engine::BookmarksFromDump(report, 5))
+        found.append(QStringLiteral("%1|%2|%3").arg(mark.level).arg(mark.page).arg(mark.title));
+    QCOMPARE(found, bookmarks);
 }
 
 // Real files whose title or bookmark titles carry line breaks and words of

@@ -22,6 +22,8 @@ using tess::engine::Problem;
 using tess::engine::Ranges;
 using Kind = tess::engine::Problem::Kind;
 
+Q_DECLARE_METATYPE(tess::engine::SplitMode)
+
 namespace {
 
 // "name:kind" for every piece with a problem, "name" for the others; "!"
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void everyNPlanNeverExceedsThePages();
     void dryRunDescribesTheBatch();
     void dryRunShowsFileProblemsAndTitles();
+    void otherModes_data();
+    void otherModes();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -284,6 +288,58 @@ void TestPlan::dryRunShowsFileProblemsAndTitles() {
     QCOMPARE(unreadable.value(QStringLiteral("problem"))[QStringLiteral("kind")].toString(),
              QStringLiteral("not_pdf"));
     QCOMPARE(root.value(QStringLiteral("problems")), QJsonValue(true));
+}
+
+void TestPlan::otherModes_data() {
+    QTest::addColumn<tess::engine::SplitMode>("mode");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("fileProblem");
+    using tess::engine::Bookmarks;
+    using tess::engine::MaxSize;
+    using tess::engine::Parts;
+    const int none = int(Kind::None);
+    QTest::newRow("parts") << tess::engine::SplitMode(Parts{2}) << QString()
+                           << QStringList{QStringLiteral("r-0001.pdf"),
+                                          QStringLiteral("r-0002.pdf")}
+                           << none;
+    QTest::newRow("more parts than pages: a note")
+        << tess::engine::SplitMode(Parts{9}) << QString()
+        << QStringList{QStringLiteral("r-0001.pdf"), QStringLiteral("r-0002.pdf"),
+                       QStringLiteral("r-0003.pdf"), QStringLiteral("r-0004.pdf")}
+        << int(Kind::FewerPages);
+    QTest::newRow("a pattern without the number: later pieces not written")
+        << tess::engine::SplitMode(Parts{3}) << QStringLiteral("{base}-part")
+        << QStringList{QStringLiteral("r-part.pdf"),
+                       QStringLiteral("!r-part.pdf") + kind(Kind::SameNameInRun),
+                       QStringLiteral("!r-part.pdf") + kind(Kind::SameNameInRun)}
+        << none;
+    QTest::newRow("a pattern of pages")
+        << tess::engine::SplitMode(Parts{2}) << QStringLiteral("{base} p{first}-{last}")
+        << QStringList{QStringLiteral("r p1-2.pdf"), QStringLiteral("r p3-4.pdf")} << none;
+    QTest::newRow("a pattern naming an input")
+        << tess::engine::SplitMode(Parts{2}) << QStringLiteral("x")
+        << QStringList{QStringLiteral("!x.pdf") + kind(Kind::ReplacesInput),
+                       QStringLiteral("!x.pdf") + kind(Kind::ReplacesInput)}
+        << none;
+    QTest::newRow("no bookmarks") << tess::engine::SplitMode(Bookmarks{1}) << QString()
+                                  << QStringList{} << int(Kind::NoBookmarks);
+    QTest::newRow("size without a way to measure")
+        << tess::engine::SplitMode(MaxSize{1000}) << QString() << QStringList{}
+        << int(Kind::NeedsBuiltinEngine);
+}
+
+void TestPlan::otherModes() {
+    QFETCH(tess::engine::SplitMode, mode);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, expected);
+    QFETCH(int, fileProblem);
+    const QString input = file(QStringLiteral("in/r.pdf"), 4);
+    const QString other = file(QStringLiteral("out/x.pdf"), 1);
+    BatchPlanner planner({input, other}, {pattern, false});
+    const FilePlan plan = planner.plan(input, 4, mode, m_out);
+    QCOMPARE(int(plan.problem.kind), fileProblem);
+    QCOMPARE(describe(plan), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -1,4 +1,5 @@
 #include "engine/inputfile.h"
+#include "engine/pdftkengine.h"
 #include "engine/qpdfengine.h"
 #include "testsupport.h"
 
@@ -25,7 +26,12 @@
 
 #include <sys/stat.h>
 
+using minipdf::OutlineItem;
+using minipdf::Target;
+using tess::engine::Bookmark;
+using tess::engine::Outline;
 using tess::engine::PageCount;
+using tess::engine::PdftkEngine;
 using tess::engine::PieceJob;
 using tess::engine::PieceOutcome;
 using tess::engine::Problem;
@@ -36,6 +42,7 @@ using testsupport::pagesOf;
 
 Q_DECLARE_METATYPE(Problem::Kind)
 Q_DECLARE_METATYPE(tess::engine::Problem)
+Q_DECLARE_METATYPE(QList<minipdf::OutlineItem>)
 
 namespace tess::engine {
 char* toString(const Problem& problem) {
@@ -172,6 +179,39 @@ QByteArray replaceOnce(QByteArray bytes, const QByteArray& from, const QByteArra
     return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
 }
 
+// Bookmarks as "level|page|title" lines, for comparisons that show them.
+QStringList shown(const Outline& outline) {
+    QStringList lines;
+    for (const Bookmark& mark : outline.bookmarks)
+        lines.append(QStringLiteral("%1|%2|%3").arg(mark.level).arg(mark.page).arg(mark.title));
+    return lines;
+}
+
+QStringList shown(const QList<OutlineItem>& items) {
+    Outline outline;
+    for (const OutlineItem& item : items)
+        outline.bookmarks.append({item.title, item.level, item.page});
+    return shown(outline);
+}
+
+// The outline of the split tests: nested three deep, two items on page 8,
+// one without a destination above one with, each way of naming a page.
+QList<OutlineItem> bookOutline() {
+    return {
+        {QStringLiteral("Front"), 1, 1, Target::Explicit},
+        {QStringLiteral("Part A"), 1, 2, Target::Explicit},
+        {QStringLiteral("A.1"), 2, 3, Target::Named},
+        {QStringLiteral("A.1.a"), 3, 4, Target::GoTo},
+        {QStringLiteral("A.1.b"), 3, 5, Target::Explicit},
+        {QStringLiteral("A.2"), 2, 6, Target::OldNamed},
+        {QStringLiteral("Part B"), 1, 8, Target::Explicit},
+        {QStringLiteral("B.1"), 2, 8, Target::Explicit},
+        {QStringLiteral("B.2"), 2, 0, Target::Explicit},
+        {QStringLiteral("B.2.a"), 3, 9, Target::Explicit},
+        {QStringLiteral("Gr\u00fc\u00dfe & <Ende>"), 1, 12, Target::Explicit},
+    };
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -211,6 +251,16 @@ private Q_SLOTS:
     void sharedAcrossThreads();
 
     void enginesAgree();
+
+    void outlinesAsPdftk_data();
+    void outlinesAsPdftk();
+    void outlineOfUnreadableFile();
+    void outlineLoopEnds();
+    void measuresWhatIsWritten_data();
+    void measuresWhatIsWritten();
+    void measureProblems();
+    void keepsBookmarks_data();
+    void keepsBookmarks();
 
 private:
     QTemporaryDir m_dir;
@@ -277,6 +327,14 @@ void TestQpdfEngine::initTestCase() {
         pages[4].removeKey("/MediaBox");
         pages[4].replaceKey("/Rotate", QPDFObjectHandle::newInteger(180));
     });
+
+    // Bookmarks, also behind a password.
+    testsupport::makePdfWithOutline(path(QStringLiteral("book.pdf")), 12, bookOutline(),
+                                    QStringLiteral("Book"));
+    const Run locked = runCall({QStringLiteral("pdftk"), path(QStringLiteral("book.pdf")),
+                                QStringLiteral("output"), path(QStringLiteral("book-locked.pdf")),
+                                QStringLiteral("user_pw"), User});
+    QVERIFY2(locked.code == 0, locked.err.constData());
 
     // A title and an author.
     rewrite(plain, path(QStringLiteral("info.pdf")), [](QPDF& pdf) {
@@ -819,6 +877,278 @@ void TestQpdfEngine::enginesAgree() {
         QCOMPARE(pageTexts(ours), texts);
         QVERIFY2(qpdfCheckPasses(ours), qPrintable(what));
     }
+}
+
+void TestQpdfEngine::outlinesAsPdftk_data() {
+    QTest::addColumn<QList<OutlineItem>>("items");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("none") << QList<OutlineItem>{} << false;
+    QTest::newRow("flat") << QList<OutlineItem>{{QStringLiteral("One"), 1, 1},
+                                                {QStringLiteral("Three"), 1, 3},
+                                                {QStringLiteral("Six"), 1, 6}}
+                          << false;
+    const QList<OutlineItem> nested{{QStringLiteral("1"), 1, 1},     {QStringLiteral("1.1"), 2, 2},
+                                    {QStringLiteral("1.1.1"), 3, 3}, {QStringLiteral("1.2"), 2, 4},
+                                    {QStringLiteral("2"), 1, 5},     {QStringLiteral("2.1"), 2, 6}};
+    QTest::newRow("nested three levels") << nested << false;
+    QTest::newRow("two on one page")
+        << QList<OutlineItem>{{QStringLiteral("First"), 1, 2}, {QStringLiteral("Second"), 1, 2}}
+        << false;
+    QTest::newRow("titles")
+        << QList<OutlineItem>{{QStringLiteral("Gr\u00fc\u00dfe \u20ac \u65e5\u672c \U0001F600"), 1,
+                               1},
+                              {QStringLiteral("Tom & Jerry &amp; &#38;"), 1, 2},
+                              {QStringLiteral("a < b > c \"q\""), 2, 3},
+                              {QStringLiteral("Line one\nline two"), 2, 4},
+                              {QStringLiteral("Line\nBookmarkLevel: 9\nBookmarkPageNumber: 9\nend"),
+                               1, 5},
+                              {QString(), 1, 6},
+                              {QStringLiteral("  spaced  "), 1, 6}}
+        << false;
+    QTest::newRow("named destinations")
+        << QList<OutlineItem>{{QStringLiteral("By string"), 1, 3, Target::Named},
+                              {QStringLiteral("By name"), 1, 5, Target::OldNamed}}
+        << false;
+    QTest::newRow("GoTo action") << QList<OutlineItem>{{QStringLiteral("Action"), 1, 4,
+                                                        Target::GoTo}}
+                                 << false;
+    QTest::newRow("pointing nowhere")
+        << QList<OutlineItem>{{QStringLiteral("Nowhere"), 1, 0}, {QStringLiteral("Below it"), 2, 2}}
+        << false;
+    QTest::newRow("behind a password") << nested << true;
+}
+
+void TestQpdfEngine::outlinesAsPdftk() {
+    QFETCH(QList<OutlineItem>, items);
+    QFETCH(bool, locked);
+    const QString plain = path(QStringLiteral("outline.pdf"));
+    testsupport::makePdfWithOutline(plain, 6, items);
+    QString input = plain;
+    const QString password = locked ? User : QString();
+    if (locked) {
+        input = path(QStringLiteral("outline-locked.pdf"));
+        const Run made = runCall({QStringLiteral("pdftk"), plain, QStringLiteral("output"), input,
+                                  QStringLiteral("user_pw"), User});
+        QVERIFY2(made.code == 0, made.err.constData());
+    }
+    QpdfEngine builtin;
+    const Outline ours = builtin.outline(input, password);
+    QCOMPARE(ours.problem, Problem());
+    QCOMPARE(shown(ours), shown(items));
+    PdftkEngine pdftk;
+    const Outline theirs = pdftk.outline(input, password);
+    QCOMPARE(theirs.problem, Problem());
+    QCOMPARE(shown(theirs), shown(items));
+    QCOMPARE(theirs.bookmarks, ours.bookmarks);
+}
+
+void TestQpdfEngine::outlineOfUnreadableFile() {
+    const QString locked = path(QStringLiteral("book-locked.pdf"));
+    const QString missing = path(QStringLiteral("no-such.pdf"));
+    const QList<std::tuple<QString, QString, Problem>> cases{
+        {missing, QString(), Problem{Kind::Missing, {}}},
+        {locked, QString(), Problem{Kind::NeedsPassword, {}}},
+        {locked, QStringLiteral("wrong"), Problem{Kind::WrongPassword, {}}},
+    };
+    QpdfEngine builtin;
+    PdftkEngine pdftk;
+    for (const auto& [file, password, problem] : cases) {
+        QCOMPARE(builtin.outline(file, password).problem, problem);
+        QCOMPARE(pdftk.outline(file, password).problem, problem);
+        QCOMPARE(builtin.pageCount(file, password).problem, problem);
+    }
+}
+
+void TestQpdfEngine::outlineLoopEnds() {
+    // Siblings that lead back to an earlier item, and a child whose list
+    // leads back to its own ancestor.
+    const QString looped = path(QStringLiteral("looped.pdf"));
+    rewrite(path(QStringLiteral("book.pdf")), looped, [](QPDF& pdf) {
+        QPDFObjectHandle partA = pdf.getRoot().getKey("/Outlines").getKey("/First").getKey("/Next");
+        QPDFObjectHandle a1 = partA.getKey("/First");
+        QPDFObjectHandle a1b = a1.getKey("/Last");
+        a1b.replaceKey("/Next", a1.getKey("/First"));
+        a1.getKey("/Next").replaceKey("/First", partA);
+    });
+    QpdfEngine engine;
+    const Outline outline = engine.outline(looped, QString());
+    QCOMPARE(outline.problem, Problem());
+    QStringList titles;
+    for (const Bookmark& mark : outline.bookmarks)
+        titles.append(mark.title);
+    QCOMPARE(titles.size(), QSet<QString>(titles.begin(), titles.end()).size());
+    QVERIFY(titles.contains(QStringLiteral("B.2.a")));
+    PieceJob job{looped, QString(), 1, 12, piecePath(QStringLiteral("looped.pdf")), QString(), 12};
+    job.keepBookmarks = true;
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QVERIFY(qpdfCheckPasses(job.writePath));
+
+    // An outline deeper than anyone reads: the first hundred levels count.
+    QList<OutlineItem> deep;
+    for (int level = 1; level <= 150; ++level)
+        deep.append({QString::number(level), level, 1});
+    const QString deepFile = path(QStringLiteral("deep.pdf"));
+    testsupport::makePdfWithOutline(deepFile, 1, deep);
+    const Outline read = engine.outline(deepFile, QString());
+    QCOMPARE(read.problem, Problem());
+    QCOMPARE(read.bookmarks.size(), 100);
+    QCOMPARE(read.bookmarks.last(), (Bookmark{QStringLiteral("100"), 100, 1}));
+}
+
+void TestQpdfEngine::measuresWhatIsWritten_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("keep");
+    const QString plain = QStringLiteral("plain.pdf");
+    const QString book = QStringLiteral("book.pdf");
+    QTest::newRow("single page") << plain << QString() << 7 << 7 << false;
+    QTest::newRow("whole file") << plain << QString() << 1 << 12 << false;
+    QTest::newRow("reversed") << plain << QString() << 10 << 8 << false;
+    QTest::newRow("book") << book << QString() << 3 << 5 << false;
+    QTest::newRow("book with bookmarks") << book << QString() << 1 << 12 << true;
+    QTest::newRow("reversed with bookmarks") << book << QString() << 12 << 8 << true;
+    QTest::newRow("no bookmark in range") << book << QString() << 7 << 7 << true;
+    QTest::newRow("form") << QStringLiteral("form.pdf") << QString() << 3 << 1 << false;
+    QTest::newRow("shared resources")
+        << QStringLiteral("shared.pdf") << QString() << 5 << 6 << false;
+    QTest::newRow("encrypted") << QStringLiteral("encrypt_aes128.pdf") << Owner << 6 << 4 << false;
+    QTest::newRow("encrypted with bookmarks")
+        << QStringLiteral("book-locked.pdf") << User << 2 << 6 << true;
+}
+
+void TestQpdfEngine::measuresWhatIsWritten() {
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, keep);
+    PieceJob job{path(file), password, double(first), double(last), QString(), QString(), 0};
+    job.keepBookmarks = keep;
+    // Measured first, and written first: a page's resources are trimmed on
+    // its first use, which must not change what follows.
+    for (const bool measureFirst : {true, false}) {
+        QpdfEngine engine;
+        job.writePath = piecePath(QStringLiteral("measured-%1.pdf").arg(measureFirst));
+        tess::engine::PieceSize before;
+        if (measureFirst)
+            before = engine.measurePiece(job);
+        QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+        const tess::engine::PieceSize after = engine.measurePiece(job);
+        QCOMPARE(after.problem, Problem());
+        QCOMPARE(after.bytes, QFileInfo(job.writePath).size());
+        if (measureFirst) {
+            QCOMPARE(before.problem, Problem());
+            QCOMPARE(before.bytes, after.bytes);
+        }
+    }
+}
+
+void TestQpdfEngine::measureProblems() {
+    QpdfEngine engine;
+    PieceJob job{path(QStringLiteral("plain.pdf")), QString(), 9, 13, QString(), QString(), 12};
+    QCOMPARE(engine.measurePiece(job).problem, (Problem{Kind::BeyondFile, QStringLiteral("12")}));
+    job.firstPage = 0;
+    QCOMPARE(engine.measurePiece(job).problem,
+             (Problem{Kind::WriteFailed, qpdftexts::NotAPageNumber(0)}));
+    job.firstPage = 2;
+    job.lastPage = 3;
+    job.input = path(QStringLiteral("no-such.pdf"));
+    QCOMPARE(engine.measurePiece(job).problem.kind, Kind::Missing);
+    job.input = path(QStringLiteral("plain.pdf"));
+    engine.stop();
+    QCOMPARE(engine.measurePiece(job).problem.kind, Kind::Stopped);
+    engine.resetStop();
+    QVERIFY(engine.measurePiece(job).bytes > 0);
+}
+
+void TestQpdfEngine::keepsBookmarks_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("bookmarks"); // level|page|title
+    QTest::newRow("whole book") << 1 << 12
+                                << QStringList{QStringLiteral("1|1|Front"),
+                                               QStringLiteral("1|2|Part A"),
+                                               QStringLiteral("2|3|A.1"),
+                                               QStringLiteral("3|4|A.1.a"),
+                                               QStringLiteral("3|5|A.1.b"),
+                                               QStringLiteral("2|6|A.2"),
+                                               QStringLiteral("1|8|Part B"),
+                                               QStringLiteral("2|8|B.1"),
+                                               QStringLiteral("2|9|B.2.a"),
+                                               QStringLiteral("1|12|Gr\u00fc\u00dfe & <Ende>")};
+    QTest::newRow("parent outside")
+        << 3 << 5
+        << QStringList{QStringLiteral("1|1|A.1"), QStringLiteral("2|2|A.1.a"),
+                       QStringLiteral("2|3|A.1.b")};
+    QTest::newRow("two ancestors outside")
+        << 4 << 6
+        << QStringList{QStringLiteral("1|1|A.1.a"), QStringLiteral("1|2|A.1.b"),
+                       QStringLiteral("1|3|A.2")};
+    QTest::newRow("one page, two items")
+        << 8 << 9
+        << QStringList{QStringLiteral("1|1|Part B"), QStringLiteral("2|1|B.1"),
+                       QStringLiteral("2|2|B.2.a")};
+    QTest::newRow("reversed") << 12 << 8
+                              << QStringList{QStringLiteral("1|5|Part B"),
+                                             QStringLiteral("2|5|B.1"), QStringLiteral("2|4|B.2.a"),
+                                             QStringLiteral("1|1|Gr\u00fc\u00dfe & <Ende>")};
+    QTest::newRow("no item in range") << 7 << 7 << QStringList{};
+    QTest::newRow("single page") << 12 << 12
+                                 << QStringList{QStringLiteral("1|1|Gr\u00fc\u00dfe & <Ende>")};
+}
+
+void TestQpdfEngine::keepsBookmarks() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, bookmarks);
+    const QString book = path(QStringLiteral("book.pdf"));
+    QpdfEngine engine;
+    PieceJob job{
+        book,      QString(), double(first), double(last), piecePath(QStringLiteral("kept.pdf")),
+        QString(), 12};
+    job.keepBookmarks = true;
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QVERIFY(qpdfCheckPasses(job.writePath));
+    QCOMPARE(pagesOf(job.writePath).size(), std::abs(last - first) + 1);
+    QpdfEngine reader;
+    QCOMPARE(shown(reader.outline(job.writePath, QString())), bookmarks);
+    reader.releaseFile(job.writePath);
+    PdftkEngine pdftk;
+    QCOMPARE(shown(pdftk.outline(job.writePath, QString())), bookmarks);
+
+    // Every destination is the piece's own page, with the view it had.
+    QHash<QString, QByteArray> views;
+    for (const OutlineItem& item : bookOutline())
+        views.insert(item.title, item.target == Target::GoTo ? "/Fit" : "/XYZ");
+    QPDF piece;
+    piece.processFile(QFile::encodeName(job.writePath).constData());
+    std::vector<QPDFObjectHandle> items;
+    QPDFObjectHandle outlines = piece.getRoot().getKey("/Outlines");
+    QCOMPARE(outlines.isNull(), bookmarks.isEmpty());
+    for (QPDFObjectHandle item = outlines.isNull() ? outlines : outlines.getKey("/First");
+         !item.isNull() || !items.empty();) {
+        if (item.isNull()) {
+            item = items.back().getKey("/Next");
+            items.pop_back();
+            continue;
+        }
+        QPDFObjectHandle destination = item.getKey("/Dest");
+        QVERIFY(destination.isArray());
+        QVERIFY(destination.getArrayItem(0).isPageObject());
+        QVERIFY(!item.hasKey("/A"));
+        const QString title = QString::fromStdString(item.getKey("/Title").getUTF8Value());
+        QCOMPARE(QByteArray::fromStdString(destination.getArrayItem(1).getName()),
+                 views.value(title));
+        items.push_back(item);
+        item = item.getKey("/First");
+    }
+
+    // Without the option the piece has no outline at all.
+    job.keepBookmarks = false;
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QCOMPARE(reader.outline(job.writePath, QString()).bookmarks, QList<Bookmark>{});
 }
 
 QTEST_GUILESS_MAIN(TestQpdfEngine)

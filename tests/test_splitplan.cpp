@@ -11,7 +11,8 @@ using tess::engine::SplitPiece;
 
 namespace {
 
-// A plan written as "1:1-10 2:11-20"; an invalid piece is "3:!".
+// A plan written as "1:1-10 2:11-20"; an invalid piece is "3:!", a piece
+// with a title "2:5-9(Intro)".
 QString describe(const Plan& plan) {
     QStringList parts;
     for (const SplitPiece& piece : plan) {
@@ -20,9 +21,21 @@ QString describe(const Plan& plan) {
             text += QString::number(piece.firstPage) + u'-' + QString::number(piece.lastPage);
         else
             text += u'!';
+        if (!piece.title.isEmpty())
+            text += u'(' + piece.title + u')';
         parts.append(text);
     }
     return parts.join(u' ');
+}
+
+// Bookmarks written as "level:page:title" joined by ";".
+QList<tess::engine::Bookmark> bookmarks(const QString& text) {
+    QList<tess::engine::Bookmark> list;
+    for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList fields = entry.split(u':');
+        list.append({fields.value(2), fields.value(0).toInt(), fields.value(1).toInt()});
+    }
+    return list;
 }
 
 } // namespace
@@ -48,6 +61,15 @@ private Q_SLOTS:
     void ranges();
     void badRangeNamesEntry_data();
     void badRangeNamesEntry();
+    void openRanges_data();
+    void openRanges();
+    void parts_data();
+    void parts();
+    void atBookmarks_data();
+    void atBookmarks();
+    void bySize_data();
+    void bySize();
+    void bySizeStopsAtAProblem();
 };
 
 void TestSplitPlan::fixedEntry_data() {
@@ -268,6 +290,152 @@ void TestSplitPlan::badRangeNamesEntry() {
     QCOMPARE(bad.number, 2);
     QCOMPARE(bad.error, tess::engine::texts::BadRangeEntry(entry));
     QVERIFY(bad.error.contains(u'"' + entry + u'"'));
+}
+
+void TestSplitPlan::openRanges_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("to the last page") << QStringLiteral("5-") << 12 << QStringLiteral("1:5-12");
+    QTest::newRow("from the first page") << QStringLiteral("-3") << 12 << QStringLiteral("1:1-3");
+    QTest::newRow("end alone") << QStringLiteral("end") << 12 << QStringLiteral("1:12-12");
+    QTest::newRow("to end") << QStringLiteral("8-end") << 12 << QStringLiteral("1:8-12");
+    QTest::newRow("reversed from end") << QStringLiteral("end-1") << 12 << QStringLiteral("1:12-1");
+    QTest::newRow("any case, blanks")
+        << QStringLiteral(" END - 10 , 2 -") << 12 << QStringLiteral("1:12-10 2:2-12");
+    QTest::newRow("from end, open") << QStringLiteral("end-") << 12 << QStringLiteral("1:12-12");
+    QTest::newRow("open beyond the file")
+        << QStringLiteral("15-") << 12 << QStringLiteral("1:15-12");
+    QTest::newRow("one page file") << QStringLiteral("-end") << 1 << QStringLiteral("1:1-1");
+    QTest::newRow("dash alone") << QStringLiteral("-") << 12 << QStringLiteral("1:!");
+    QTest::newRow("blanks around a dash alone")
+        << QStringLiteral(" - ") << 12 << QStringLiteral("1:!");
+    QTest::newRow("open with a second dash")
+        << QStringLiteral("3-5-") << 12 << QStringLiteral("1:!");
+    QTest::newRow("not quite end") << QStringLiteral("ends, e") << 12 << QStringLiteral("1:! 2:!");
+}
+
+void TestSplitPlan::openRanges() {
+    QFETCH(QString, text);
+    QFETCH(int, pages);
+    QFETCH(QString, expected);
+    QCOMPARE(describe(tess::engine::PlanRanges(text, pages)), expected);
+}
+
+void TestSplitPlan::parts_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first larger") << 10 << 3 << QStringLiteral("1:1-4 2:5-7 3:8-10");
+    QTest::newRow("two larger") << 11 << 3 << QStringLiteral("1:1-4 2:5-8 3:9-11");
+    QTest::newRow("even") << 9 << 3 << QStringLiteral("1:1-3 2:4-6 3:7-9");
+    QTest::newRow("one part") << 7 << 1 << QStringLiteral("1:1-7");
+    QTest::newRow("as many as pages") << 3 << 3 << QStringLiteral("1:1-1 2:2-2 3:3-3");
+    QTest::newRow("more parts than pages") << 2 << 5 << QStringLiteral("1:1-1 2:2-2");
+    QTest::newRow("large file") << 20000 << 3
+                                << QStringLiteral("1:1-6667 2:6668-13334 3:13335-20000");
+    QTest::newRow("no parts") << 10 << 0 << QString();
+    QTest::newRow("no pages") << 0 << 3 << QString();
+}
+
+void TestSplitPlan::parts() {
+    QFETCH(int, pages);
+    QFETCH(int, parts);
+    QFETCH(QString, expected);
+    QCOMPARE(describe(tess::engine::PlanParts(pages, parts)), expected);
+}
+
+void TestSplitPlan::atBookmarks_data() {
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("expected");
+    const QString nested = QStringLiteral("1:1:A;2:3:A1;3:4:A1a;2:6:A2;1:10:B;2:10:B1;2:15:B2");
+    QTest::newRow("none") << QString() << 1 << QString();
+    QTest::newRow("flat") << QStringLiteral("1:1:A;1:5:B;1:12:C") << 1
+                          << QStringLiteral("1:1-4(A) 2:5-11(B) 3:12-20(C)");
+    QTest::newRow("pages before the first")
+        << QStringLiteral("1:5:A") << 1 << QStringLiteral("1:1-4 2:5-20(A)");
+    QTest::newRow("nested, top level") << nested << 1 << QStringLiteral("1:1-9(A) 2:10-20(B)");
+    QTest::newRow("nested, second level: a chapter starts a piece too")
+        << nested << 2 << QStringLiteral("1:1-2(A) 2:3-5(A1) 3:6-9(A2) 4:10-14(B) 5:15-20(B2)");
+    QTest::newRow("nested, third level")
+        << nested << 3
+        << QStringLiteral("1:1-2(A) 2:3-3(A1) 3:4-5(A1a) 4:6-9(A2) 5:10-14(B) 6:15-20(B2)");
+    QTest::newRow("no bookmark of the level") << QStringLiteral("1:1:A;1:9:B") << 2 << QString();
+    QTest::newRow("same page: the first names it")
+        << QStringLiteral("1:4:X;1:4:Y;1:8:Z") << 1 << QStringLiteral("1:1-3 2:4-7(X) 3:8-20(Z)");
+    QTest::newRow("outline out of page order")
+        << QStringLiteral("1:10:B;1:2:A") << 1 << QStringLiteral("1:1-1 2:2-9(A) 3:10-20(B)");
+    QTest::newRow("pointing nowhere or beyond the file")
+        << QStringLiteral("1:0:X;1:30:Y;1:5:Z") << 1 << QStringLiteral("1:1-4 2:5-20(Z)");
+    QTest::newRow("only on the last page")
+        << QStringLiteral("1:20:Last") << 1 << QStringLiteral("1:1-19 2:20-20(Last)");
+}
+
+void TestSplitPlan::atBookmarks() {
+    QFETCH(QString, marks);
+    QFETCH(int, level);
+    QFETCH(QString, expected);
+    QCOMPARE(describe(tess::engine::PlanBookmarks(20, bookmarks(marks), level)), expected);
+}
+
+void TestSplitPlan::bySize_data() {
+    QTest::addColumn<QList<int>>("pageSizes");
+    QTest::addColumn<int>("overhead");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<int>>("oversized");
+    const QList<int> even(10, 10);
+    QTest::newRow("three a piece")
+        << even << 5 << 35 << QStringLiteral("1:1-3 2:4-6 3:7-9 4:10-10") << QList<int>{};
+    QTest::newRow("all in one") << even << 5 << 1000 << QStringLiteral("1:1-10") << QList<int>{};
+    QTest::newRow("exactly the limit")
+        << even << 0 << 50 << QStringLiteral("1:1-5 2:6-10") << QList<int>{};
+    QTest::newRow("a page over the limit is alone")
+        << QList<int>{10, 10, 100, 10, 10} << 0 << 50 << QStringLiteral("1:1-2 2:3-3 3:4-5")
+        << QList<int>{2};
+    QTest::newRow("every page over")
+        << QList<int>{60, 70} << 0 << 50 << QStringLiteral("1:1-1 2:2-2") << QList<int>{1, 2};
+    QTest::newRow("uneven pages") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 0 << 10
+                                  << QStringLiteral("1:1-4 2:5-5 3:6-6 4:7-7 5:8-8 6:9-9 7:10-10")
+                                  << QList<int>{};
+}
+
+void TestSplitPlan::bySize() {
+    QFETCH(QList<int>, pageSizes);
+    QFETCH(int, overhead);
+    QFETCH(int, limit);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, oversized);
+    const auto measure = [&](int first, int last) {
+        qint64 bytes = overhead;
+        for (int page = first; page <= last; ++page)
+            bytes += pageSizes.at(page - 1);
+        return tess::engine::PieceSize{bytes, {}};
+    };
+    const tess::engine::SizePlan plan =
+        tess::engine::PlanBySize(int(pageSizes.size()), limit, measure);
+    QVERIFY(!plan.problem);
+    QCOMPARE(describe(plan.plan), expected);
+    QCOMPARE(plan.oversized, oversized);
+    QCOMPARE(plan.sizes.size(), plan.plan.size());
+    for (qsizetype i = 0; i < plan.plan.size(); ++i) {
+        const SplitPiece& piece = plan.plan.at(i);
+        QCOMPARE(plan.sizes.at(i), measure(int(piece.firstPage), int(piece.lastPage)).bytes);
+    }
+}
+
+void TestSplitPlan::bySizeStopsAtAProblem() {
+    using Kind = tess::engine::Problem::Kind;
+    int calls = 0;
+    const tess::engine::SizePlan plan =
+        tess::engine::PlanBySize(100, 1000, [&](int, int) -> tess::engine::PieceSize {
+            if (++calls == 3)
+                return {0, {Kind::Stopped, {}}};
+            return {10, {}};
+        });
+    QCOMPARE(plan.problem.kind, Kind::Stopped);
+    QCOMPARE(calls, 3);
 }
 
 QTEST_GUILESS_MAIN(TestSplitPlan)

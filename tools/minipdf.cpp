@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace minipdf {
 
 namespace {
@@ -12,26 +14,77 @@ namespace {
 QByteArray pdfString(const QString& text) {
     QByteArray out = text.toLatin1();
     out.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    out.replace('\n', "\\n").replace('\r', "\\r");
     return out;
+}
+
+bool isAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// A PDF text string: literal for ASCII, else UTF-16BE behind its mark.
+QByteArray textString(const QString& text) {
+    if (isAscii(text))
+        return '(' + pdfString(text) + ')';
+    QByteArray units("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        units.append(char(c.unicode() >> 8));
+        units.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + units.toHex() + '>';
+}
+
+QByteArray ref(int object) {
+    return QByteArray::number(object) + " 0 R";
+}
+
+// The name of item i's destination; names sort as their items do.
+QByteArray destName(qsizetype i) {
+    return "dest" + QByteArray::number(i).rightJustified(4, '0');
 }
 
 } // namespace
 
-bool writePdf(const QString& path, int pages, const QString& title) {
+bool writePdf(const QString& path, int pages, const QString& title,
+              const QList<OutlineItem>& outline) {
     if (pages < 1)
         return false;
+    for (const OutlineItem& item : outline) {
+        if (item.page < 0 || item.page > pages || item.level < 1)
+            return false;
+    }
     QByteArray doc = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     QList<qsizetype> offsets;
     auto addObject = [&](const QByteArray& body) {
         offsets.append(doc.size());
         doc += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
-    // 1: catalog, 2: page tree, 3: font, then a page and its content per page.
+    // 1: catalog, 2: page tree, 3: font, then a page and its content per
+    // page, then the outline's root and its items.
     const int firstPage = 4;
+    const int outlineRoot = firstPage + 2 * pages;
+    auto pageObject = [&](int page) { return ref(firstPage + 2 * (page - 1)); };
     QByteArray kids;
-    for (int k = 0; k < pages; ++k)
-        kids += QByteArray::number(firstPage + 2 * k) + " 0 R ";
-    addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    for (int k = 1; k <= pages; ++k)
+        kids += pageObject(k) + ' ';
+    QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R";
+    QByteArray names;    // the /Names /Dests tree's pairs
+    QByteArray oldNames; // the catalog's /Dests dictionary
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        const QByteArray name = destName(i);
+        const QByteArray destination = '[' + pageObject(outline[i].page) + " /XYZ 0 300 0]";
+        if (outline[i].page > 0 && outline[i].target == Target::Named)
+            names += '(' + name + ") " + destination + ' ';
+        if (outline[i].page > 0 && outline[i].target == Target::OldNamed)
+            oldNames += '/' + name + ' ' + destination + ' ';
+    }
+    if (!outline.isEmpty())
+        catalog += " /Outlines " + ref(outlineRoot);
+    if (!names.isEmpty()) // one leaf, its names in sorted order
+        catalog += " /Names << /Dests << /Names [" + names + "] >> >>";
+    if (!oldNames.isEmpty())
+        catalog += " /Dests << " + oldNames + ">>";
+    addObject(catalog + " >>");
     addObject("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
     addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const QByteArray name = pdfString(title.isEmpty() ? QStringLiteral("Sample") : title);
@@ -46,6 +99,65 @@ bool writePdf(const QString& path, int pages, const QString& title) {
         addObject("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text +
                   "\nendstream");
     }
+
+    if (!outline.isEmpty()) {
+        // The tree: each item's parent is the nearest item before it one
+        // level up (index -1: the root), all items open.
+        const qsizetype count = outline.size();
+        QList<qsizetype> parent(count, -1);
+        QList<QList<qsizetype>> children(count + 1); // the root's at `count`
+        QList<qsizetype> open;                       // the current chain of ancestors
+        for (qsizetype i = 0; i < count; ++i) {
+            const int level = std::min<int>(outline[i].level, int(open.size()) + 1);
+            open.resize(level - 1);
+            parent[i] = open.isEmpty() ? -1 : open.last();
+            children[parent[i] < 0 ? count : parent[i]].append(i);
+            open.append(i);
+        }
+        QList<int> descendants(count + 1, 0);
+        for (qsizetype i = count - 1; i >= 0; --i)
+            descendants[parent[i] < 0 ? count : parent[i]] += 1 + descendants[i];
+        auto item = [&](qsizetype i) { return ref(outlineRoot + 1 + int(i)); };
+        auto links = [&](qsizetype node) -> QByteArray {
+            const QList<qsizetype>& kids = children[node];
+            if (kids.isEmpty())
+                return QByteArray();
+            return " /First " + item(kids.first()) + " /Last " + item(kids.last()) + " /Count " +
+                   QByteArray::number(descendants[node]);
+        };
+        addObject("<< /Type /Outlines" + links(count) + " >>");
+        for (qsizetype i = 0; i < count; ++i) {
+            const OutlineItem& entry = outline[i];
+            QByteArray body = "<< /Title " + textString(entry.title) + " /Parent " +
+                              (parent[i] < 0 ? ref(outlineRoot) : item(parent[i]));
+            const QList<qsizetype>& siblings = children[parent[i] < 0 ? count : parent[i]];
+            const qsizetype at = siblings.indexOf(i);
+            if (at > 0)
+                body += " /Prev " + item(siblings[at - 1]);
+            if (at + 1 < siblings.size())
+                body += " /Next " + item(siblings[at + 1]);
+            body += links(i);
+            const QByteArray name = destName(i);
+            if (entry.page > 0) {
+                switch (entry.target) {
+                case Target::Explicit:
+                    body += " /Dest [" + pageObject(entry.page) + " /XYZ 0 300 0]";
+                    break;
+                case Target::Named:
+                    body += " /Dest (" + name + ')';
+                    break;
+                case Target::OldNamed:
+                    body += " /Dest /" + name;
+                    break;
+                case Target::GoTo:
+                    body += " /A << /S /GoTo /D [" + pageObject(entry.page) + " /Fit] >>";
+                    break;
+                }
+            }
+            addObject(body + " >>");
+        }
+    }
+
     const qsizetype xref = doc.size();
     doc += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (qsizetype offset : offsets)

@@ -48,7 +48,7 @@ PageCount PdftkWithFallback::pageCount(const QString& input, const QString& pass
 }
 
 PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick) {
-    if (!m_onBuiltin.contains(job.input))
+    if (!m_onBuiltin.contains(job.input) && !job.keepBookmarks)
         return m_pdftk.writePiece(job, tick);
     PieceJob inProcess = job;
     inProcess.finalPath.clear(); // the run lands it
@@ -57,10 +57,25 @@ PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick
     return outcome;
 }
 
+Outline PdftkWithFallback::outline(const QString& input, const QString& password) {
+    if (!m_onBuiltin.contains(input))
+        return m_pdftk.outline(input, password);
+    Outline outline;
+    runner::WaitForWork([&] { outline = m_builtin.outline(input, password); });
+    return outline;
+}
+
+PieceSize PdftkWithFallback::measurePiece(const PieceJob& job) {
+    PieceSize size;
+    runner::WaitForWork([&] { size = m_builtin.measurePiece(job); });
+    return size;
+}
+
 void PdftkWithFallback::releaseFile(const QString& input) {
     m_pdftk.releaseFile(input);
-    if (m_onBuiltin.remove(input))
-        m_builtin.releaseFile(input);
+    m_onBuiltin.remove(input);
+    // Measured and bookmarked pieces open the file there too.
+    m_builtin.releaseFile(input);
 }
 
 void PdftkWithFallback::stop() {

@@ -4,6 +4,7 @@
 #include "util/numbers.h"
 #include "util/paths.h"
 
+#include <QList>
 #include <QRegularExpression>
 
 namespace tess::engine {
@@ -79,13 +80,13 @@ QString MakePatternName(const QString& pattern, const QString& inputPath, const 
     const QString title = SafeTitle(piece.title);
     // The name with the title left out, then the title cut to what is left.
     QString stem;
-    qsizetype titleAt = -1;
+    QList<qsizetype> titleAt;
     if (pattern.isEmpty()) {
         stem = MakePieceName(inputPath, piece.number);
         stem.chop(extension.size());
         if (!title.isEmpty()) {
             stem += u'-';
-            titleAt = stem.size();
+            titleAt.append(stem.size());
         }
     } else {
         for (qsizetype i = 0; i < pattern.size();) {
@@ -108,25 +109,30 @@ QString MakePatternName(const QString& pattern, const QString& inputPath, const 
             } else if (title.isEmpty()) {
                 if (!stem.isEmpty() && IsSeparator(stem.back()))
                     stem.chop(1);
-            } else if (titleAt < 0) {
-                titleAt = stem.size();
             } else {
-                stem += title; // a second {title} is kept whole or cut below
+                titleAt.append(stem.size());
             }
         }
     }
-    // A pattern of placeholders only may come out empty: the number stands in.
-    if (stem.isEmpty() && titleAt < 0)
-        stem = PadNumber(piece.number, PieceNumberWidth);
-    if (titleAt < 0)
-        return stem + extension;
-    const qsizetype room = limitBytes - (stem + extension).toUtf8().size();
+    const qsizetype room =
+        titleAt.isEmpty() ? 0 : (limitBytes - (stem + extension).toUtf8().size()) / titleAt.size();
     const QString cut = SafeTitle(CutToBytes(title, std::max<qsizetype>(room, 0)));
-    if (cut.isEmpty() && titleAt > 0 && IsSeparator(stem.at(titleAt - 1))) {
-        stem.remove(titleAt - 1, 1);
-        --titleAt;
+    // From the last place to the first, so the earlier places stay where they are.
+    for (qsizetype k = titleAt.size() - 1; k >= 0; --k) {
+        const qsizetype at = titleAt.at(k);
+        if (cut.isEmpty() && at > 0 && IsSeparator(stem.at(at - 1)))
+            stem.remove(at - 1, 1);
+        else
+            stem.insert(at, cut);
     }
-    return stem.insert(titleAt, cut) + extension;
+    // A pattern never makes a hidden file, whatever its placeholders give.
+    if (!pattern.isEmpty()) {
+        while (stem.startsWith(u'.'))
+            stem.remove(0, 1);
+    }
+    if (stem.isEmpty())
+        stem = PadNumber(piece.number, PieceNumberWidth);
+    return stem + extension;
 }
 
 QString NamePatternError(const QString& pattern) {

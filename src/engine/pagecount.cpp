@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tess::engine {
@@ -146,6 +147,64 @@ PageCount PageCountFromDump(const QString& text) {
     return result;
 }
 
+QList<Bookmark> BookmarksFromDump(const QString& text, int pageCount) {
+    const QString begin = QStringLiteral("BookmarkBegin");
+    const QString titleLabel = QStringLiteral("BookmarkTitle: ");
+    const QString levelLabel = QStringLiteral("BookmarkLevel: ");
+    const QString pageLabel = QStringLiteral("BookmarkPageNumber: ");
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const qsizetype count = lines.size();
+    const auto startsRecord = [&](qsizetype at) {
+        return at + 1 < count && lines[at] == begin && lines[at + 1].startsWith(titleLabel);
+    };
+    // The fields that end a record are followed by the next record, the
+    // page records or the end: other such lines inside a title are part of it.
+    const auto endsRecord = [&](qsizetype at) {
+        if (at + 1 >= count || !lines[at].startsWith(levelLabel) ||
+            !lines[at + 1].startsWith(pageLabel))
+            return false;
+        const qsizetype next = at + 2;
+        return next >= count || lines[next] == begin ||
+               lines[next] == QStringLiteral("PageMediaBegin") ||
+               lines[next] == QStringLiteral("PageLabelBegin");
+    };
+    const auto number = [](const QString& line, const QString& label) -> std::optional<int> {
+        const QString digits = line.mid(label.size());
+        if (digits.isEmpty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        return digits.toInt();
+    };
+
+    QList<Bookmark> bookmarks;
+    qsizetype at = 0;
+    while (at < count) {
+        if (!startsRecord(at)) {
+            ++at;
+            continue;
+        }
+        QString title = lines[at + 1].mid(titleLabel.size());
+        qsizetype end = at + 2;
+        // A title runs on over its line breaks up to its record's fields; a
+        // record that reaches the next one without them is left out.
+        while (end < count && !startsRecord(end) && !endsRecord(end))
+            title += u'\n' + lines[end++];
+        if (end >= count || startsRecord(end)) {
+            at = end;
+            continue;
+        }
+        const std::optional<int> level = number(lines[end], levelLabel);
+        const std::optional<int> page = number(lines[end + 1], pageLabel);
+        if (level && page && *level >= 1)
+            bookmarks.append({title, *level, *page <= pageCount ? *page : 0});
+        at = end + 2;
+    }
+    return bookmarks;
+}
+
 Problem ReadProblemFromToolErrors(const QByteArray& errorOutput) {
     using Kind = Problem::Kind;
     if (errorOutput.contains("PASSWORD REQUIRED, but not given"))
@@ -185,11 +244,16 @@ runner::Command ToolCommand(const QString& pdfPath, const QString& password,
     return command;
 }
 
+runner::Command DumpCommand(const QString& pdfPath, const QString& password,
+                            const QString& operation, const QString& dumpPath,
+                            const QString& tool) {
+    return ToolCommand(pdfPath, password,
+                       {operation, QStringLiteral("output"), ToolFileArgument(dumpPath)}, tool);
+}
+
 runner::Command PageCountCommand(const QString& pdfPath, const QString& password,
                                  const QString& dumpPath, const QString& tool) {
-    return ToolCommand(
-        pdfPath, password,
-        {QStringLiteral("data_dump"), QStringLiteral("output"), ToolFileArgument(dumpPath)}, tool);
+    return DumpCommand(pdfPath, password, QStringLiteral("data_dump"), dumpPath, tool);
 }
 
 int GetPageCount(const QString& pdfPath, const QString& password) {
@@ -200,42 +264,82 @@ Problem TimedOutProblem(qint64 timeLimit) {
     return {Problem::Kind::TimedOut, QString::number((timeLimit + 999) / 1000)};
 }
 
-PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
-                         const std::atomic<bool>* stop, qint64 timeLimit) {
-    PageCount result;
-    if (const Problem problem = InspectInput(pdfPath)) {
-        result.problem = problem;
-        return result;
-    }
+Problem ToolRunProblem(const runner::RunResult& run, qint64 timeLimit) {
+    if (run.stopped)
+        return {Problem::Kind::Stopped, {}};
+    if (run.timedOut)
+        return TimedOutProblem(timeLimit);
+    if (!run.started)
+        return {Problem::Kind::ToolMissing,
+                QString::fromLocal8Bit(std::strerror(run.exitCode - runner::StartErrorBase))};
+    return {};
+}
+
+ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString& password,
+                     const QString& operation, const QString& dumpName,
+                     const std::atomic<bool>* stop, qint64 timeLimit) {
+    ToolDump dump;
+    if ((dump.problem = InspectInput(pdfPath)))
+        return dump;
     const QString folder = util::PrivateTempFolder();
     if (folder.isEmpty())
-        return result;
-    const QString dumpPath = folder + QStringLiteral("/pagecount.txt");
+        return dump;
+    const QString dumpPath = folder + u'/' + dumpName;
     if (!RemoveOldDump(dumpPath))
-        return result;
+        return dump;
     runner::RunOptions options;
     options.stop = stop;
     options.keepErrorOutput = ToolErrorBytes;
     options.timeLimit = timeLimit;
     const runner::RunResult run =
-        runner::RunChild(PageCountCommand(pdfPath, password, dumpPath, tool), options);
-    if (run.stopped) {
-        result.problem = {Problem::Kind::Stopped, {}};
+        runner::RunChild(DumpCommand(pdfPath, password, operation, dumpPath, tool), options);
+    dump.ran = true;
+    dump.errorOutput = run.errorOutput;
+    dump.problem = ToolRunProblem(run, timeLimit);
+    if (!dump.problem && QFileInfo(dumpPath).isFile())
+        dump.path = dumpPath;
+    return dump;
+}
+
+namespace {
+
+// The page count that the dump `text` vouches for, or why there is none.
+PageCount CountOfDump(const ToolDump& dump, const QString& text) {
+    PageCount result;
+    if (dump.problem || !dump.ran) {
+        result.problem = dump.problem;
         return result;
     }
-    if (run.timedOut) {
-        result.problem = TimedOutProblem(timeLimit);
-        return result;
-    }
-    if (!run.started) {
-        result.problem = {Problem::Kind::ToolMissing, QString::fromLocal8Bit(std::strerror(
-                                                          run.exitCode - runner::StartErrorBase))};
-        return result;
-    }
-    if (QFileInfo(dumpPath).isFile())
-        result = PageCountFromDump(ReadTextFile(dumpPath));
+    if (!dump.path.isEmpty())
+        result = PageCountFromDump(text);
     if (result.pages < 1 && !result.problem)
-        result.problem = ReadProblemFromToolErrors(run.errorOutput);
+        result.problem = ReadProblemFromToolErrors(dump.errorOutput);
+    return result;
+}
+
+} // namespace
+
+PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
+                         const std::atomic<bool>* stop, qint64 timeLimit) {
+    const ToolDump dump = RunToolDump(tool, pdfPath, password, QStringLiteral("data_dump"),
+                                      QStringLiteral("pagecount.txt"), stop, timeLimit);
+    return CountOfDump(dump, dump.path.isEmpty() ? QString() : ReadTextFile(dump.path));
+}
+
+Outline QueryOutline(const QString& tool, const QString& pdfPath, const QString& password,
+                     const std::atomic<bool>* stop, qint64 timeLimit) {
+    const ToolDump dump = RunToolDump(tool, pdfPath, password, QStringLiteral("dump_data_utf8"),
+                                      QStringLiteral("outline.txt"), stop, timeLimit);
+    QString text;
+    QFile file(dump.path);
+    if (!dump.path.isEmpty() && file.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(file.readAll());
+    const PageCount count = CountOfDump(dump, text);
+    Outline result;
+    if (count.ok())
+        result.bookmarks = BookmarksFromDump(text, count.pages);
+    else // no problem only when no dump could be made
+        result.problem = count.problem ? count.problem : ReadProblemFromToolErrors({});
     return result;
 }
 

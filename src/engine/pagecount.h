@@ -24,6 +24,13 @@ QString ToolFileArgument(const QString& path);
 runner::Command ToolCommand(const QString& pdfPath, const QString& password,
                             const QStringList& operation, const QString& tool = util::ToolPath());
 
+// The tool's `operation` ("data_dump", "dump_data_utf8") on the PDF, written
+// to `dumpPath`: [pdf..., operation, "output", "<dump>"] as ToolCommand
+// gives it.
+runner::Command DumpCommand(const QString& pdfPath, const QString& password,
+                            const QString& operation, const QString& dumpPath,
+                            const QString& tool = util::ToolPath());
+
 // The dump command (ToolCommand), the paths given by ToolFileArgument.
 // Without a password: ["<pdf>", "data_dump", "output", "<dump>"] and no
 // input. With one: ["A=<pdf>", "input_pw", "PROMPT", "data_dump", "output",
@@ -45,9 +52,48 @@ int GetPageCount(const QString& pdfPath, const QString& password);
 PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QString& password,
                          const std::atomic<bool>* stop = nullptr, qint64 timeLimit = 0);
 
+// One run of a dump: the tool writes its report of the PDF into the file
+// `dumpName` of the program's private temporary folder, removed first.
+struct ToolDump {
+    // The file is not one to read (InspectInput), or the tool was stopped,
+    // timed out or could not be started.
+    Problem problem;
+    bool ran = false; // false also when the old dump could not be removed
+    QString path;     // the dump's path, "" when the tool wrote none
+    QByteArray errorOutput;
+};
+ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString& password,
+                     const QString& operation, const QString& dumpName,
+                     const std::atomic<bool>* stop, qint64 timeLimit);
+
+// The bookmarks of a PDF from the tool's UTF-8 report ("dump_data_utf8",
+// dump file "outline.txt"), with the problems of QueryPageCount when the
+// report gives no page count.
+Outline QueryOutline(const QString& tool, const QString& pdfPath, const QString& password,
+                     const std::atomic<bool>* stop = nullptr, qint64 timeLimit = 0);
+
+// The bookmark records of a report: "BookmarkBegin", "BookmarkTitle: ",
+// "BookmarkLevel: ", "BookmarkPageNumber: ", each on a line. The tool copies
+// titles as they are (no entities in its UTF-8 report), line breaks and all,
+// so a title runs on over following lines up to the first level and page
+// lines that are followed by a line "BookmarkBegin", the page records
+// ("PageMediaBegin") or the end. A record without all its fields, or with a
+// level or page that is not a whole number, is left out; a page outside
+// 1..`pageCount` becomes 0. What stays possible, as the report cannot tell
+// them apart: a title that holds a line "BookmarkBegin" followed by one that
+// begins "BookmarkTitle: " splits its record there, and one that holds whole
+// level and page lines followed by "BookmarkBegin" or "PageMediaBegin" ends
+// its record early.
+QList<Bookmark> BookmarksFromDump(const QString& text, int pageCount);
+
 // The problem of a tool ended after `timeLimit` milliseconds, naming the
 // whole seconds.
 Problem TimedOutProblem(qint64 timeLimit);
+
+// Why a run of the tool gave nothing: it was stopped, outlasted
+// `timeLimit` milliseconds, or could not be started. None when it ran to
+// its end, whatever its status.
+Problem ToolRunProblem(const runner::RunResult& run, qint64 timeLimit);
 
 // The page count of a report as the tool itself vouches for it. A document's
 // own texts (its title, a bookmark title) are copied into the report as they

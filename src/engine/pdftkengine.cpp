@@ -65,8 +65,16 @@ PageCount PdftkEngine::pageCount(const QString& input, const QString& password) 
     return QueryPageCount(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
 }
 
+Outline PdftkEngine::outline(const QString& input, const QString& password) {
+    return QueryOutline(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
+}
+
 PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     PieceOutcome outcome;
+    if (job.keepBookmarks) {
+        outcome.problem = {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("keeping bookmarks")};
+        return outcome;
+    }
     runner::Command command =
         PieceCommand(job.input, job.firstPage, job.lastPage, job.writePath, job.password, m_tool);
     if (!job.finalPath.isEmpty())
@@ -78,13 +86,8 @@ PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     options.timeLimit = m_limit.forFile(job.input, job.pageCount);
     const runner::RunResult run = runner::RunChild(command, options);
     outcome.started = run.started;
-    if (run.stopped) {
-        outcome.problem = {Problem::Kind::Stopped, {}};
-    } else if (run.timedOut) {
-        outcome.problem = TimedOutProblem(options.timeLimit);
-    } else if (!run.started) {
-        outcome.problem = {Problem::Kind::ToolMissing, QString::fromLocal8Bit(std::strerror(
-                                                           run.exitCode - runner::StartErrorBase))};
+    if (const Problem ended = ToolRunProblem(run, options.timeLimit)) {
+        outcome.problem = ended;
     } else if (!job.finalPath.isEmpty() &&
                (run.exitCode == ShellNotFound || run.exitCode == ShellCannotRun)) {
         outcome.problem = {

@@ -53,7 +53,11 @@ public:
     const QString& tool() const { return m_tool; }
 
     PageCount pageCount(const QString& input, const QString& password) override;
+    // A job that keeps bookmarks gives NeedsBuiltinEngine: the tool's pieces
+    // never do.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
+    // From the tool's UTF-8 report (QueryOutline).
+    Outline outline(const QString& input, const QString& password) override;
     void stop() override { m_stop = true; }
     void resetStop() override { m_stop = false; }
 

@@ -14,12 +14,13 @@
 // The split engine on qpdf's library, in-process: no child, no tool to find.
 //
 // Each input is opened once (keyed by its path and password) on the first
-// pageCount or writePiece for it, and every piece of it is copied from that
-// one opened document until releaseFile. A piece is a new document holding
-// only its pages and what they use (fonts, images, form fields), written
-// unencrypted, with fresh document information as pdftk's pieces have (the
-// input's title and author are not carried). Every failure comes back as a
-// Problem; nothing throws.
+// call for it, and every piece of it is copied from that one opened document
+// until releaseFile. A piece is a new document holding only its pages and
+// what they use (fonts, images, form fields), written unencrypted, with fresh
+// document information as pdftk's pieces have (the input's title and author
+// are not carried); with keepBookmarks it also holds the items of the
+// input's outline that open its pages. Every failure comes back as a Problem;
+// nothing throws.
 //
 // Threads: one engine may be shared by several threads. Calls for different
 // inputs run in parallel; calls for the same input (path and password) wait
@@ -49,6 +50,17 @@ public:
     // any problem the file may be left part-written for the caller to remove.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
 
+    // Every item of the outline, depth first as the outline lists them, with
+    // its title, level and page; the problems of pageCount when the file does
+    // not open. An item met a second time (a loop) ends its list, and items
+    // more than 100 levels deep are left out.
+    Outline outline(const QString& input, const QString& password) override;
+
+    // The exact size writePiece would give the piece, from the same writer
+    // written to nowhere, and the problems writePiece gives before it writes.
+    // Sizes are remembered until releaseFile, so asking again costs nothing.
+    PieceSize measurePiece(const PieceJob& job) override;
+
     // Closes every opened document of `input` (any password).
     void releaseFile(const QString& input) override;
 
@@ -70,6 +82,9 @@ private:
     // `problem` set when it cannot be opened.
     std::shared_ptr<OpenFile> file(const QString& input, const QString& password,
                                    std::unique_lock<std::mutex>& lock, Problem& problem);
+    // The opened document for a piece whose bounds are pages of it.
+    std::shared_ptr<OpenFile> pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock,
+                                        Problem& problem);
     void forget(const Key& key, const std::shared_ptr<OpenFile>& file);
 
     mutable std::mutex m_mutex; // guards m_files

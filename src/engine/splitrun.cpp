@@ -310,13 +310,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
         if (bar)
             bar->setText(texts::PieceCaption(static_cast<int>(index + 1), pieceCount));
     });
-    // An entry that gives no piece is reported here, and nothing is written
-    // for it.
-    if (!step(trap, 176, [&] {
-            const SplitPiece& bounds = plan.pieces.at(index).bounds;
-            if (!bounds.isValid())
-                throw RuntimeError(bounds.error);
-        }))
+    if (!reportBadEntry(trap, plan.pieces.at(index)))
         return;
     // The output folder is read for every piece: a change made during a file
     // moves the rest of its pieces, checked anew.
@@ -353,6 +347,15 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
     if (bar && result.started)
         bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
     noteResult(piece, plan.input, result);
+}
+
+// An entry that gives no piece is reported as a run-time error, and nothing
+// is written for it. False for such an entry.
+bool SplitRun::reportBadEntry(Trap& trap, const PlannedPiece& piece) {
+    return step(trap, 176, [&] {
+        if (!piece.bounds.isValid())
+            throw RuntimeError(piece.bounds.error);
+    });
 }
 
 PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
@@ -432,10 +435,7 @@ void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& passw
     // on this thread would report it.
     for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
         const PlannedPiece& piece = plan.pieces.at(k);
-        if (!step(trap, 176, [&] {
-                if (!piece.bounds.isValid())
-                    throw RuntimeError(piece.bounds.error);
-            }))
+        if (!reportBadEntry(trap, piece))
             continue;
         if (!piece.write) {
             job->results[k] = PieceResult{piece.problem, false};

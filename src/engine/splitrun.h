@@ -136,6 +136,7 @@ private:
     bool splitFile(Trap& trap, int position, QString& everyN, BatchPlanner& planner);
     void writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
                     BatchPlanner& planner);
+    bool reportBadEntry(Trap& trap, const PlannedPiece& piece);
     struct FileJob;
     void submitFile(Trap& trap, const FilePlan& plan, const QString& password);
     void waitForWorkers();

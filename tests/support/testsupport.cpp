@@ -63,6 +63,11 @@ QString FakeUi::inputBox(const QString& prompt, const QString& title, const QStr
     return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
 }
 
+QString FakeUi::passwordBox(const QString& prompt, const QString& title, bool& forRest) {
+    forRest = !forRestAnswers.isEmpty() && forRestAnswers.takeFirst();
+    return inputBox(prompt, title, QString());
+}
+
 void FakeUi::showErrorReport(const QString& text) {
     errorReports.append(text);
 }
@@ -96,6 +101,12 @@ void FakeUi::yield() {
 
 void makePdf(const QString& path, int pages, const QString& title) {
     if (!minipdf::writePdf(path, pages, title))
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
+void makePdfWithOutline(const QString& path, int pages, const QList<minipdf::OutlineItem>& outline,
+                        const QString& title) {
+    if (!minipdf::writePdf(path, pages, title, outline))
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
 }
 
@@ -230,6 +241,19 @@ Finished runProgram(const QString& program, const QStringList& arguments,
     }
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList folderPieces(const QString& folder) {
+    QStringList result;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        QStringList pages;
+        for (int page : pagesOf(folder + u'/' + name))
+            pages.append(QString::number(page));
+        result.append(name + u':' + pages.join(u','));
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "minipdf.h"
 #include "util/ui.h"
 
 #include <QList>
@@ -54,6 +55,9 @@ public:
     bool askYesNo(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;
+    // Asked like an input box (recorded in `prompts`); ticks "for the rest"
+    // as `forRestAnswers` say, in order (not ticked once they run out).
+    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override;
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;
@@ -65,6 +69,7 @@ public:
 
     // Answers, taken from the front.
     QStringList inputAnswers;
+    QList<bool> forRestAnswers;
     QList<bool> yesNoAnswers;
     QStringList folderAnswers;
     QList<QStringList> fileAnswers; // chooseFiles results; empty queue = cancel
@@ -94,8 +99,16 @@ private:
     bool m_busy = false;
 };
 
+// Every name in `folder`, hidden ones too, sorted, each with the pages the
+// piece holds as the original page numbers they show: "name:1,2,3".
+QStringList folderPieces(const QString& folder);
+
 // Writes a PDF of `pages` pages (page k is 200 + k points wide).
 void makePdf(const QString& path, int pages, const QString& title = QString());
+
+// Writes a PDF of `pages` pages with `outline` as its bookmarks.
+void makePdfWithOutline(const QString& path, int pages, const QList<minipdf::OutlineItem>& outline,
+                        const QString& title = QString());
 
 // Writes a PDF of `pages` pages and then sets its document information and
 // bookmarks with pdftk's own update_info from `info` (pdftk's info format;

@@ -1,0 +1,339 @@
+// The split run with the modes beyond fixed numbers and ranges, with both
+// engines, on real files: pieces at bookmarks (named by their titles), by
+// size, in equal parts and by open ranges, naming patterns, kept bookmarks,
+// and the password given once for the rest of a run.
+#include "engine/dryrun.h"
+#include "engine/engines.h"
+#include "engine/splitcontrols.h"
+#include "engine/splitrun.h"
+#include "engine/texts.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using tess::engine::SplitMode;
+using Kind = tess::engine::Problem::Kind;
+
+Q_DECLARE_METATYPE(SplitMode)
+
+namespace {
+
+struct Controls : tess::engine::SplitControls {
+    int listCount() const override { return static_cast<int>(list.size()); }
+    QString listItem(int position) const override { return list.value(position - 1); }
+    QString text1() const override { return folder; }
+    QString text2() const override { return QString(); }
+    QString combo1() const override { return QString(); }
+    bool option1() const override { return false; }
+    bool option2() const override { return false; }
+    int check1() const override { return askPassword ? 1 : 0; }
+    std::optional<SplitMode> otherMode() const override { return mode; }
+    tess::engine::PlanOptions planOptions() const override { return options; }
+
+    QStringList list;
+    QString folder;
+    SplitMode mode;
+    tess::engine::PlanOptions options;
+    bool askPassword = false;
+};
+
+// The engine a user picks: pdftk (with the built-in engine beside it) or
+// the built-in one.
+std::unique_ptr<tess::engine::SplitEngine> MakeEngine(bool builtin) {
+    if (builtin)
+        return std::make_unique<tess::engine::QpdfEngine>();
+    return std::make_unique<tess::engine::PdftkWithFallback>();
+}
+
+// Twelve pages; chapters at 3, 6 and 10, a section at 8, and one bookmark
+// that opens no page.
+const QList<minipdf::OutlineItem> Chapters = {
+    {QStringLiteral("Intro"), 1, 3},   {QStringLiteral("Body: part 1/2"), 1, 6},
+    {QStringLiteral("Detail"), 2, 8},  {QStringLiteral("Nowhere"), 2, 0},
+    {QStringLiteral("Résumé"), 1, 10},
+};
+
+} // namespace
+
+class TestModes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void piecesOfEachMode_data();
+    void piecesOfEachMode();
+    void piecesStayWithinTheSize_data();
+    void piecesStayWithinTheSize();
+    void keptBookmarksPointIntoThePiece();
+    void fileWithoutBookmarksIsNotSplit_data();
+    void fileWithoutBookmarksIsNotSplit();
+    void passwordForTheRestOfTheRun_data();
+    void passwordForTheRestOfTheRun();
+    void previewListsWhatTheRunWrites_data();
+    void previewListsWhatTheRunWrites();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_out;
+    QString m_book;
+};
+
+void TestModes::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(m_out));
+    m_book = m_dir->filePath(QStringLiteral("book.pdf"));
+    testsupport::makePdfWithOutline(m_book, 12, Chapters);
+}
+
+void TestModes::piecesOfEachMode_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::addColumn<SplitMode>("mode");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList atChapters = {QStringLiteral("book-0001.pdf:1,2"),
+                                    QStringLiteral("book-0002-Intro.pdf:3,4,5"),
+                                    QStringLiteral("book-0003-Body: part 1-2.pdf:6,7,8,9"),
+                                    QStringLiteral("book-0004-Résumé.pdf:10,11,12")};
+    const QStringList atSections = {QStringLiteral("book-0001.pdf:1,2"),
+                                    QStringLiteral("book-0002-Intro.pdf:3,4,5"),
+                                    QStringLiteral("book-0003-Body: part 1-2.pdf:6,7"),
+                                    QStringLiteral("book-0004-Detail.pdf:8,9"),
+                                    QStringLiteral("book-0005-Résumé.pdf:10,11,12")};
+    const QStringList parts = {
+        QStringLiteral("book-0001.pdf:1,2,3"), QStringLiteral("book-0002.pdf:4,5,6"),
+        QStringLiteral("book-0003.pdf:7,8"), QStringLiteral("book-0004.pdf:9,10"),
+        QStringLiteral("book-0005.pdf:11,12")};
+    const QStringList open = {QStringLiteral("book-0001.pdf:9,10,11,12"),
+                              QStringLiteral("book-0002.pdf:12,11,10"),
+                              QStringLiteral("book-0003.pdf:1,2")};
+    for (const bool builtin : {false, true}) {
+        const char* engine = builtin ? "built-in" : "pdftk";
+        QTest::addRow("%s, bookmarks of level 1", engine)
+            << builtin << SplitMode(tess::engine::Bookmarks{1}) << QString() << atChapters;
+        QTest::addRow("%s, bookmarks of level 2", engine)
+            << builtin << SplitMode(tess::engine::Bookmarks{2}) << QString() << atSections;
+        QTest::addRow("%s, five parts", engine)
+            << builtin << SplitMode(tess::engine::Parts{5}) << QString() << parts;
+        QTest::addRow("%s, open ranges", engine)
+            << builtin << SplitMode(tess::engine::Ranges{QStringLiteral("9-, end-10, -2")})
+            << QString() << open;
+        QTest::addRow("%s, a naming pattern", engine)
+            << builtin << SplitMode(tess::engine::Bookmarks{1})
+            << QStringLiteral("{n:2} {title} ({first}-{last})")
+            << QStringList{QStringLiteral("01 (1-2).pdf:1,2"),
+                           QStringLiteral("02 Intro (3-5).pdf:3,4,5"),
+                           QStringLiteral("03 Body: part 1-2 (6-9).pdf:6,7,8,9"),
+                           QStringLiteral("04 Résumé (10-12).pdf:10,11,12")};
+    }
+}
+
+void TestModes::piecesOfEachMode() {
+    QFETCH(bool, builtin);
+    QFETCH(SplitMode, mode);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, expected);
+    // Ranges come through the range option; the other modes through their own.
+    Controls controls;
+    controls.list = {m_book};
+    controls.folder = m_out;
+    controls.mode = mode;
+    controls.options.namePattern = pattern;
+    const auto engine = MakeEngine(builtin);
+    testsupport::FakeUi ui;
+    tess::engine::SplitRun run(ui, controls, *engine);
+    run.PushButton2_Click();
+    QCOMPARE(ui.errorReports, QStringList());
+    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QVERIFY(run.summary().succeeded());
+    QCOMPARE(testsupport::folderPieces(m_out), expected);
+}
+
+void TestModes::piecesStayWithinTheSize_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::addColumn<bool>("keepBookmarks");
+    QTest::newRow("built-in") << true << false;
+    QTest::newRow("built-in, bookmarks kept") << true << true;
+    QTest::newRow("pdftk chosen: sized by the built-in engine") << false << false;
+}
+
+void TestModes::piecesStayWithinTheSize() {
+    QFETCH(bool, builtin);
+    QFETCH(bool, keepBookmarks);
+    const QString big = m_dir->filePath(QStringLiteral("big.pdf"));
+    testsupport::makePdfWithOutline(big, 60, Chapters);
+    const qint64 limit = QFileInfo(big).size() / 4;
+    Controls controls;
+    controls.list = {big};
+    controls.folder = m_out;
+    controls.mode = tess::engine::MaxSize{limit};
+    controls.options.keepBookmarks = keepBookmarks;
+    const auto engine = MakeEngine(builtin);
+    testsupport::FakeUi ui;
+    tess::engine::SplitRun run(ui, controls, *engine);
+    run.PushButton2_Click();
+    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    // Every page once, in order, in pieces each within the limit on disk,
+    // and each as large as fits: the next page would not have.
+    const QStringList names = QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY(names.size() >= 4);
+    QList<int> all;
+    for (const QString& name : names) {
+        const QString path = m_out + u'/' + name;
+        QVERIFY2(QFileInfo(path).size() <= limit, qPrintable(name));
+        all += testsupport::pagesOf(path);
+    }
+    QList<int> expected;
+    for (int page = 1; page <= 60; ++page)
+        expected.append(page);
+    QCOMPARE(all, expected);
+    tess::engine::QpdfEngine measurer;
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        const QList<int> pages = testsupport::pagesOf(m_out + u'/' + names.at(i));
+        tess::engine::PieceJob job;
+        job.input = big;
+        job.firstPage = pages.first();
+        job.lastPage = pages.last() + 1;
+        job.keepBookmarks = keepBookmarks;
+        QVERIFY(measurer.measurePiece(job).bytes > limit);
+    }
+}
+
+void TestModes::keptBookmarksPointIntoThePiece() {
+    Controls controls;
+    controls.list = {m_book};
+    controls.folder = m_out;
+    controls.mode = tess::engine::Parts{2};
+    controls.options.keepBookmarks = true;
+    // With pdftk chosen the built-in engine makes these pieces.
+    tess::engine::PdftkWithFallback engine;
+    testsupport::FakeUi ui;
+    tess::engine::SplitRun run(ui, controls, engine);
+    run.PushButton2_Click();
+    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    tess::engine::QpdfEngine reader;
+    const auto titles = [&](const QString& name) {
+        QStringList result;
+        for (const tess::engine::Bookmark& mark : reader.outline(m_out + u'/' + name, {}).bookmarks)
+            result.append(mark.title + u'@' + QString::number(mark.level) + u':' +
+                          QString::number(mark.page));
+        return result;
+    };
+    // Pages 1-6 and 7-12: each keeps what opens its pages, on its own pages.
+    QCOMPARE(titles(QStringLiteral("book-0001.pdf")),
+             (QStringList{QStringLiteral("Intro@1:3"), QStringLiteral("Body: part 1/2@1:6")}));
+    QCOMPARE(titles(QStringLiteral("book-0002.pdf")),
+             (QStringList{QStringLiteral("Detail@1:2"), QStringLiteral("Résumé@1:4")}));
+}
+
+void TestModes::fileWithoutBookmarksIsNotSplit_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::newRow("pdftk") << false;
+    QTest::newRow("built-in") << true;
+}
+
+void TestModes::fileWithoutBookmarksIsNotSplit() {
+    QFETCH(bool, builtin);
+    const QString plain = m_dir->filePath(QStringLiteral("plain.pdf"));
+    testsupport::makePdf(plain, 3);
+    Controls controls;
+    controls.list = {plain, m_book};
+    controls.folder = m_out;
+    controls.mode = tess::engine::Bookmarks{2};
+    const auto engine = MakeEngine(builtin);
+    testsupport::FakeUi ui;
+    tess::engine::SplitRun run(ui, controls, *engine);
+    run.PushButton2_Click();
+    QVERIFY(!run.summary().succeeded());
+    QCOMPARE(run.summary().unsplitFiles, QStringList{plain});
+    QCOMPARE(ui.messages.size(), 1);
+    QCOMPARE(ui.messages.first(), tess::engine::texts::Done + QStringLiteral("\r\r") +
+                                      tess::engine::texts::FilesNotSplit + u'\r' + plain +
+                                      QStringLiteral(": the document has no bookmarks at level 2"));
+    // The other file is split all the same.
+    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 5);
+}
+
+void TestModes::passwordForTheRestOfTheRun_data() {
+    QTest::addColumn<QList<bool>>("forRest");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("ticked: asked once") << QList<bool>{true} << 1;
+    QTest::newRow("not ticked: asked for each file") << QList<bool>{false, false, false} << 3;
+}
+
+void TestModes::passwordForTheRestOfTheRun() {
+    QFETCH(QList<bool>, forRest);
+    QFETCH(int, prompts);
+    QStringList files;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        files.append(m_dir->filePath(QString::fromLatin1(name)));
+        QVERIFY(testsupport::makeEncryptedPdf(files.last(), 2, QStringLiteral("s3cret")));
+    }
+    Controls controls;
+    controls.list = files;
+    controls.folder = m_out;
+    controls.mode = tess::engine::Parts{2};
+    controls.askPassword = true;
+    tess::engine::PdftkWithFallback engine;
+    testsupport::FakeUi ui;
+    ui.inputAnswers = {QStringLiteral("s3cret"), QStringLiteral("s3cret"),
+                       QStringLiteral("s3cret")};
+    ui.forRestAnswers = forRest;
+    tess::engine::SplitRun run(ui, controls, engine);
+    run.PushButton2_Click();
+    QCOMPARE(ui.prompts.size(), prompts);
+    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
+    // The next run asks again.
+    ui.inputAnswers = {QStringLiteral("s3cret")};
+    ui.forRestAnswers = {true};
+    run.PushButton2_Click();
+    QCOMPARE(ui.prompts.size(), prompts + 1);
+}
+
+void TestModes::previewListsWhatTheRunWrites_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::addColumn<SplitMode>("mode");
+    QTest::newRow("pdftk, bookmarks") << false << SplitMode(tess::engine::Bookmarks{2});
+    QTest::newRow("built-in, bookmarks") << true << SplitMode(tess::engine::Bookmarks{2});
+    // A third of the file, once it is made.
+    QTest::newRow("built-in, size") << true << SplitMode(tess::engine::MaxSize{0});
+}
+
+void TestModes::previewListsWhatTheRunWrites() {
+    QFETCH(bool, builtin);
+    QFETCH(SplitMode, mode);
+    if (auto* size = std::get_if<tess::engine::MaxSize>(&mode))
+        size->bytes = QFileInfo(m_book).size() / 3 + 1;
+    const QString second = m_dir->filePath(QStringLiteral("second.pdf"));
+    testsupport::makePdfWithOutline(second, 5, {{QStringLiteral("Only"), 2, 4}});
+    const QStringList inputs = {m_book, second};
+    const auto engine = MakeEngine(builtin);
+    const QList<tess::engine::PlannedFile> preview =
+        tess::engine::PlanBatch(*engine, inputs, mode, m_out, QString());
+    QStringList planned;
+    for (const tess::engine::PlannedFile& file : preview) {
+        for (const tess::engine::PlannedPiece& piece : file.plan.pieces) {
+            if (piece.write)
+                planned.append(piece.output);
+        }
+    }
+    QVERIFY(!planned.isEmpty());
+    QVERIFY(QDir(m_out).isEmpty());
+    Controls controls;
+    controls.list = inputs;
+    controls.folder = m_out;
+    controls.mode = mode;
+    testsupport::FakeUi ui;
+    tess::engine::SplitRun run(ui, controls, *engine);
+    run.PushButton2_Click();
+    QCOMPARE(run.summary().writtenPieces, planned);
+}
+
+QTEST_GUILESS_MAIN(TestModes)
+#include "test_modes.moc"
