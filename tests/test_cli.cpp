@@ -78,6 +78,8 @@ private Q_SLOTS:
     void fewerPagesThanPartsFailsTheRun();
     void fileWithoutBookmarksIsNotSplit();
     void jsonPlanIsWhatTheRunWrites();
+    void bookmarksKeptAndNamed();
+    void piecesWithinTheSize();
 
 private:
     // A stand-in pdftk in its own folder: a one-page report for "data_dump",
@@ -698,6 +700,74 @@ void TestCli::jsonPlanIsWhatTheRunWrites() {
         written.append(m_out + u'/' + name);
     written.sort();
     QCOMPARE(written, planned);
+}
+
+// Pieces at the top-level bookmarks, named by their titles, each keeping the
+// bookmarks that point into it; the JSON plan names the titles.
+void TestCli::bookmarksKeptAndNamed() {
+    const QString book = m_in + QStringLiteral("/book.pdf");
+    makePdfWithOutline(book, 12,
+                       {{QStringLiteral("Intro"), 1, 3},
+                        {QStringLiteral("Body"), 1, 6},
+                        {QStringLiteral("Detail"), 2, 8}});
+    const QStringList split = {QStringLiteral("split"),
+                               QStringLiteral("--bookmarks"),
+                               QStringLiteral("1"),
+                               QStringLiteral("--keep-bookmarks"),
+                               QStringLiteral("--name"),
+                               QStringLiteral("{n:2} {title}"),
+                               QStringLiteral("--output"),
+                               m_out,
+                               book};
+    const Result dry = runTessaline(split + QStringList{QStringLiteral("--json")});
+    QCOMPARE(dry.status, 0);
+    const QJsonArray pieces =
+        QJsonDocument::fromJson(
+            dry.out.toUtf8())[QStringLiteral("files")][0][QStringLiteral("pieces")]
+            .toArray();
+    QStringList titles;
+    for (const QJsonValue& piece : pieces)
+        titles.append(piece[QStringLiteral("title")].toString(QStringLiteral("<none>")));
+    QCOMPARE(titles, (QStringList{QStringLiteral("<none>"), QStringLiteral("Intro"),
+                                  QStringLiteral("Body")}));
+
+    const Result r = runTessaline(split);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("01.pdf"), QStringLiteral("02 Intro.pdf"),
+                          QStringLiteral("03 Body.pdf")}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/03 Body.pdf")), QList<int>({6, 7, 8, 9, 10, 11, 12}));
+    const Finished dump =
+        runProgram(QStringLiteral("pdftk"),
+                   {m_out + QStringLiteral("/03 Body.pdf"), QStringLiteral("dump_data_utf8")});
+    QCOMPARE(dump.status, 0);
+    QVERIFY2(dump.out.contains(QStringLiteral("BookmarkTitle: Body")) &&
+                 dump.out.contains(QStringLiteral("BookmarkTitle: Detail")) &&
+                 !dump.out.contains(QStringLiteral("BookmarkTitle: Intro")),
+             qPrintable(dump.out));
+}
+
+// Every piece stays within the size given in megabytes, and together they
+// hold every page in order.
+void TestCli::piecesWithinTheSize() {
+    const QString big = m_in + QStringLiteral("/big.pdf");
+    makePdf(big, 40);
+    const qint64 limit = QFileInfo(big).size() / 3;
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--max-size"),
+                                   QString::number(limit / 1e6, 'f', 6), QStringLiteral("--output"),
+                                   m_out, big});
+    QCOMPARE(r.status, 0);
+    const QStringList pieces = QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY2(pieces.size() >= 3, qPrintable(pieces.join(u' ')));
+    QList<int> pages;
+    for (const QString& name : pieces) {
+        QVERIFY2(QFileInfo(m_out + u'/' + name).size() <= limit, qPrintable(name));
+        pages += pagesOf(m_out + u'/' + name);
+    }
+    QList<int> all;
+    for (int page = 1; page <= 40; ++page)
+        all.append(page);
+    QCOMPARE(pages, all);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
