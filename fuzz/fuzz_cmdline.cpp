@@ -56,8 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (parsed.action == Action::Split) {
         const tess::app::SplitCommand& split = parsed.split;
-        FUZZ_REQUIRE(split.everyN.has_value() != split.ranges.has_value());
+        const int modes = int(split.everyN.has_value()) + int(split.ranges.has_value()) +
+                          int(split.bookmarkLevel.has_value()) +
+                          int(split.maxSizeBytes.has_value()) + int(split.parts.has_value());
+        FUZZ_REQUIRE(modes == 1);
         FUZZ_REQUIRE(!split.everyN || *split.everyN >= 1);
+        FUZZ_REQUIRE(!split.bookmarkLevel || *split.bookmarkLevel >= 1);
+        FUZZ_REQUIRE(!split.maxSizeBytes || *split.maxSizeBytes >= 1000);
+        FUZZ_REQUIRE(!split.parts || *split.parts >= 1);
+        FUZZ_REQUIRE(!split.json || split.dryRun);
         FUZZ_REQUIRE(!split.ranges || !split.ranges->trimmed().isEmpty());
         FUZZ_REQUIRE(!split.outputFolder.isEmpty() && !split.paths.isEmpty());
         FUZZ_REQUIRE(!split.extension.isEmpty() && !split.extension.startsWith(u'.'));

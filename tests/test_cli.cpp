@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +71,15 @@ private Q_SLOTS:
     void passwordFileThatNeverEnds();
     void hungToolIsEndedAtTheTimeout();
     void progressOffATerminalIsALinePerPiece();
+    void equalParts();
+    void openRanges();
+    void namingPattern();
+    void patternWithoutNumberWritesTheFirstOnly();
+    void fewerPagesThanPartsFailsTheRun();
+    void fileWithoutBookmarksIsNotSplit();
+    void jsonPlanIsWhatTheRunWrites();
+    void bookmarksKeptAndNamed();
+    void piecesWithinTheSize();
 
 private:
     // A stand-in pdftk in its own folder: a one-page report for "data_dump",
@@ -526,6 +538,236 @@ void TestCli::progressOffATerminalIsALinePerPiece() {
     QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("Processing: a.pdf"),
                           QStringLiteral("Please wait.. 1 of 1"), QStringLiteral("Done.")}));
+}
+
+void TestCli::equalParts() {
+    makePdf(m_in + QStringLiteral("/ten.pdf"), 10);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--parts"), QStringLiteral("3"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/ten.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0001.pdf")), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0002.pdf")), QList<int>({5, 6, 7}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0003.pdf")), QList<int>({8, 9, 10}));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void TestCli::openRanges() {
+    makePdf(m_in + QStringLiteral("/ten.pdf"), 10);
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
+                                   QStringLiteral("8-,end-1, -2"), QStringLiteral("--output"),
+                                   m_out, m_in + QStringLiteral("/ten.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0001.pdf")), QList<int>({8, 9, 10}));
+    // "end-1" runs backwards, from the last page to the first.
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0002.pdf")),
+             QList<int>({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0003.pdf")), QList<int>({1, 2}));
+}
+
+void TestCli::namingPattern() {
+    makePdf(m_in + QStringLiteral("/report.pdf"), 7);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("3"),
+                      QStringLiteral("--name"), QStringLiteral("{base}_p{first}-{last}"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/report.pdf")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("report_p1-3.pdf"), QStringLiteral("report_p4-6.pdf"),
+                          QStringLiteral("report_p7-7.pdf")}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/report_p4-6.pdf")), QList<int>({4, 5, 6}));
+}
+
+void TestCli::patternWithoutNumberWritesTheFirstOnly() {
+    makePdf(m_in + QStringLiteral("/report.pdf"), 3);
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every=1"),
+                                   QStringLiteral("--name={base}_page"), QStringLiteral("--output"),
+                                   m_out, m_in + QStringLiteral("/report.pdf")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("report_page.pdf")});
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/report_page.pdf")), QList<int>({1}));
+    QVERIFY2(r.err.contains(m_out + QStringLiteral("/report_page.pdf: the same name as piece 1 "
+                                                   "of this file; check the naming pattern")),
+             qPrintable(r.err));
+}
+
+// Pieces are written, and what the user should know of them makes the run
+// end with 1.
+void TestCli::fewerPagesThanPartsFailsTheRun() {
+    makePdf(m_in + QStringLiteral("/short.pdf"), 2);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--parts"), QStringLiteral("5"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/short.pdf")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/short-0002.pdf")), QList<int>({2}));
+    QVERIFY2(r.err.contains(QStringLiteral("Worth knowing:\n") + m_in +
+                            QStringLiteral("/short.pdf: the file has only 2 pages, one part each")),
+             qPrintable(r.err));
+}
+
+void TestCli::fileWithoutBookmarksIsNotSplit() {
+    const QString plain = m_in + QStringLiteral("/plain.pdf");
+    makePdf(plain, 3);
+    const QStringList split = {QStringLiteral("split"),
+                               QStringLiteral("--bookmarks"),
+                               QStringLiteral("1"),
+                               QStringLiteral("--output"),
+                               m_out,
+                               plain};
+    const Result dry = runTessaline(split + QStringList{QStringLiteral("--dry-run")});
+    QCOMPARE(dry.status, 1);
+    QVERIFY2(dry.out.startsWith(plain + QStringLiteral(": 3 pages, not split (")),
+             qPrintable(dry.out));
+    const Result r = runTessaline(split);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("These files were not split:\n") + plain +
+                            QStringLiteral(": ")),
+             qPrintable(r.err));
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+// The JSON plan names exactly the pieces the run then writes: a range entry
+// that gives no piece and a name taken twice by a pattern are left out of
+// both.
+void TestCli::jsonPlanIsWhatTheRunWrites() {
+    const QString a = m_in + QStringLiteral("/a.pdf");
+    const QString b = m_in + QStringLiteral("/b.pdf");
+    makePdf(a, 5);
+    makePdf(b, 3);
+    const QStringList split = {QStringLiteral("split"),
+                               QStringLiteral("--ranges"),
+                               QStringLiteral("1-2,2,x,3-"),
+                               QStringLiteral("--name"),
+                               QStringLiteral("{base}_{last}"),
+                               QStringLiteral("--output"),
+                               m_out,
+                               a,
+                               b};
+    const Result dry = runTessaline(split + QStringList{QStringLiteral("--json")});
+    QCOMPARE(dry.status, 1);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(dry.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(dry.out));
+    const QJsonObject root = document.object();
+    QCOMPARE(root.value(QStringLiteral("problems")), QJsonValue(true));
+    const QJsonArray files = root.value(QStringLiteral("files")).toArray();
+    QCOMPARE(files.size(), 2);
+    const QJsonObject first = files.at(0).toObject();
+    QCOMPARE(first.value(QStringLiteral("input")).toString(), a);
+    QCOMPARE(first.value(QStringLiteral("pages")), QJsonValue(5));
+    QCOMPARE(first.value(QStringLiteral("readable")), QJsonValue(true));
+    QVERIFY(first.value(QStringLiteral("problem")).isNull());
+    const QJsonArray pieces = first.value(QStringLiteral("pieces")).toArray();
+    QCOMPARE(pieces.size(), 4);
+    const QJsonObject twoToTwo = pieces.at(1).toObject();
+    QCOMPARE(twoToTwo.value(QStringLiteral("first")), QJsonValue(2));
+    QCOMPARE(twoToTwo.value(QStringLiteral("last")), QJsonValue(2));
+    QCOMPARE(twoToTwo.value(QStringLiteral("write")), QJsonValue(false));
+    QCOMPARE(twoToTwo.value(QStringLiteral("problem"))[QStringLiteral("kind")],
+             QJsonValue(QStringLiteral("same_name_in_run")));
+    const QJsonObject entryX = pieces.at(2).toObject();
+    QCOMPARE(entryX.value(QStringLiteral("number")), QJsonValue(3));
+    QCOMPARE(entryX.value(QStringLiteral("write")), QJsonValue(false));
+    QVERIFY(entryX.value(QStringLiteral("first")).isNull());
+    QVERIFY(entryX.value(QStringLiteral("output")).isNull());
+    QVERIFY(entryX.value(QStringLiteral("error")).toString().contains(u'x'));
+    const QJsonObject last = pieces.at(3).toObject();
+    QCOMPARE(last.value(QStringLiteral("last")), QJsonValue(5));
+    QCOMPARE(last.value(QStringLiteral("name")), QJsonValue(QStringLiteral("a_5.pdf")));
+    QVERIFY(last.value(QStringLiteral("error")).isNull());
+    QVERIFY(last.value(QStringLiteral("title")).isNull());
+
+    QStringList planned;
+    for (const QJsonValue& file : files) {
+        for (const QJsonValue& piece : file[QStringLiteral("pieces")].toArray()) {
+            if (piece[QStringLiteral("write")].toBool())
+                planned.append(piece[QStringLiteral("output")].toString());
+        }
+    }
+    planned.sort();
+    QCOMPARE(planned,
+             (QStringList{m_out + QStringLiteral("/a_2.pdf"), m_out + QStringLiteral("/a_5.pdf"),
+                          m_out + QStringLiteral("/b_2.pdf"), m_out + QStringLiteral("/b_3.pdf")}));
+    // The dry run wrote nothing; the run writes what it planned.
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    const Result r = runTessaline(split);
+    QCOMPARE(r.status, 1);
+    QStringList written;
+    for (const QString& name : QDir(m_out).entryList(QDir::Files | QDir::Hidden))
+        written.append(m_out + u'/' + name);
+    written.sort();
+    QCOMPARE(written, planned);
+}
+
+// Pieces at the top-level bookmarks, named by their titles, each keeping the
+// bookmarks that point into it; the JSON plan names the titles.
+void TestCli::bookmarksKeptAndNamed() {
+    const QString book = m_in + QStringLiteral("/book.pdf");
+    makePdfWithOutline(book, 12,
+                       {{QStringLiteral("Intro"), 1, 3},
+                        {QStringLiteral("Body"), 1, 6},
+                        {QStringLiteral("Detail"), 2, 8}});
+    const QStringList split = {QStringLiteral("split"),
+                               QStringLiteral("--bookmarks"),
+                               QStringLiteral("1"),
+                               QStringLiteral("--keep-bookmarks"),
+                               QStringLiteral("--name"),
+                               QStringLiteral("{n:2} {title}"),
+                               QStringLiteral("--output"),
+                               m_out,
+                               book};
+    const Result dry = runTessaline(split + QStringList{QStringLiteral("--json")});
+    QCOMPARE(dry.status, 0);
+    const QJsonArray pieces =
+        QJsonDocument::fromJson(
+            dry.out.toUtf8())[QStringLiteral("files")][0][QStringLiteral("pieces")]
+            .toArray();
+    QStringList titles;
+    for (const QJsonValue& piece : pieces)
+        titles.append(piece[QStringLiteral("title")].toString(QStringLiteral("<none>")));
+    QCOMPARE(titles, (QStringList{QStringLiteral("<none>"), QStringLiteral("Intro"),
+                                  QStringLiteral("Body")}));
+
+    const Result r = runTessaline(split);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("01.pdf"), QStringLiteral("02 Intro.pdf"),
+                          QStringLiteral("03 Body.pdf")}));
+    QCOMPARE(pagesOf(m_out + QStringLiteral("/03 Body.pdf")), QList<int>({6, 7, 8, 9, 10, 11, 12}));
+    const Finished dump =
+        runProgram(QStringLiteral("pdftk"),
+                   {m_out + QStringLiteral("/03 Body.pdf"), QStringLiteral("dump_data_utf8")});
+    QCOMPARE(dump.status, 0);
+    QVERIFY2(dump.out.contains(QStringLiteral("BookmarkTitle: Body")) &&
+                 dump.out.contains(QStringLiteral("BookmarkTitle: Detail")) &&
+                 !dump.out.contains(QStringLiteral("BookmarkTitle: Intro")),
+             qPrintable(dump.out));
+}
+
+// Every piece stays within the size given in megabytes, and together they
+// hold every page in order.
+void TestCli::piecesWithinTheSize() {
+    const QString big = m_in + QStringLiteral("/big.pdf");
+    makePdf(big, 40);
+    const qint64 limit = QFileInfo(big).size() / 3;
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--max-size"),
+                                   QString::number(limit / 1e6, 'f', 6), QStringLiteral("--output"),
+                                   m_out, big});
+    QCOMPARE(r.status, 0);
+    const QStringList pieces = QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY2(pieces.size() >= 3, qPrintable(pieces.join(u' ')));
+    QList<int> pages;
+    for (const QString& name : pieces) {
+        QVERIFY2(QFileInfo(m_out + u'/' + name).size() <= limit, qPrintable(name));
+        pages += pagesOf(m_out + u'/' + name);
+    }
+    QList<int> all;
+    for (int page = 1; page <= 40; ++page)
+        all.append(page);
+    QCOMPARE(pages, all);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -255,14 +255,25 @@ void TestDesktop::bashCompletion_data() {
     QTest::newRow("first options")
         << line("tessaline --")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--version")};
-    QTest::newRow("every option of split")
-        << line("tessaline split --")
-        << QStringList{QStringLiteral("--every"),   QStringLiteral("--ranges"),
-                       QStringLiteral("--output"),  QStringLiteral("--password-file"),
-                       QStringLiteral("--ext"),     QStringLiteral("--quiet"),
-                       QStringLiteral("--dry-run"), QStringLiteral("--help"),
-                       QStringLiteral("--version"), QStringLiteral("--jobs"),
-                       QStringLiteral("--timeout"), QStringLiteral("--engine")};
+    QTest::newRow("every option of split") << line("tessaline split --")
+                                           << QStringList{QStringLiteral("--every"),
+                                                          QStringLiteral("--ranges"),
+                                                          QStringLiteral("--output"),
+                                                          QStringLiteral("--password-file"),
+                                                          QStringLiteral("--ext"),
+                                                          QStringLiteral("--quiet"),
+                                                          QStringLiteral("--dry-run"),
+                                                          QStringLiteral("--help"),
+                                                          QStringLiteral("--version"),
+                                                          QStringLiteral("--jobs"),
+                                                          QStringLiteral("--timeout"),
+                                                          QStringLiteral("--engine"),
+                                                          QStringLiteral("--bookmarks"),
+                                                          QStringLiteral("--max-size"),
+                                                          QStringLiteral("--parts"),
+                                                          QStringLiteral("--name"),
+                                                          QStringLiteral("--keep-bookmarks"),
+                                                          QStringLiteral("--json")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),
@@ -278,6 +289,9 @@ void TestDesktop::bashCompletion_data() {
         << QStringList{QStringLiteral("scans")};
     QTest::newRow("every takes a number") << line("tessaline split --every ") << QStringList();
     QTest::newRow("ranges take a text") << line("tessaline split --ranges ") << QStringList();
+    QTest::newRow("name takes a pattern") << line("tessaline split --name ") << QStringList();
+    QTest::newRow("max size takes a number")
+        << line("tessaline split --max-size ") << QStringList();
     QTest::newRow("ext offers pdf")
         << line("tessaline split --ext ") << QStringList{QStringLiteral("pdf")};
     QTest::newRow("password file takes any file")

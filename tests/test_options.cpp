@@ -13,7 +13,12 @@ using tess::app::ParseCommandLine;
 using tess::app::ParsedCommandLine;
 using Action = tess::app::ParsedCommandLine::Action;
 
+#define ONE_MODE                                                                                   \
+    "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB or --parts K"
+
 namespace {
+
+const char* const OneMode = "usage: " ONE_MODE;
 
 QStringList words(const char* text) {
     return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
@@ -37,6 +42,18 @@ QString summary(const ParsedCommandLine& parsed) {
         line += QStringLiteral(" every=") + QString::number(*s.everyN);
     if (s.ranges)
         line += QStringLiteral(" ranges=") + *s.ranges;
+    if (s.bookmarkLevel)
+        line += QStringLiteral(" bookmarks=") + QString::number(*s.bookmarkLevel);
+    if (s.maxSizeBytes)
+        line += QStringLiteral(" bytes=") + QString::number(*s.maxSizeBytes);
+    if (s.parts)
+        line += QStringLiteral(" parts=") + QString::number(*s.parts);
+    if (s.keepBookmarks)
+        line += QStringLiteral(" keep");
+    if (!s.namePattern.isEmpty())
+        line += QStringLiteral(" name=") + s.namePattern;
+    if (s.json)
+        line += QStringLiteral(" json");
     line += QStringLiteral(" out=") + s.outputFolder + QStringLiteral(" ext=") + s.extension;
     if (!s.passwordFile.isEmpty())
         line += QStringLiteral(" pw=") + s.passwordFile;
@@ -57,6 +74,8 @@ class TestOptions : public QObject {
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void newModes_data();
+    void newModes();
     void valuesWithBlanks();
     void passwordFile_data();
     void passwordFile();
@@ -95,10 +114,11 @@ void TestOptions::parse_data() {
         "usage: --every needs a whole number of at least 1, not \"\"");
     row("unknown command", "splitt --every 2", "usage: unknown command splitt");
     row("unknown option", "split --frobnicate a.pdf", "usage: unknown option --frobnicate");
-    row("neither mode", "split --output /o a.pdf",
-        "usage: give exactly one of --every N and --ranges TEXT");
+    row("neither mode", "split --output /o a.pdf", OneMode);
     row("both modes", "split --every 2 --ranges 1-2 --output /o a.pdf",
-        "usage: give exactly one of --every N and --ranges TEXT");
+        "usage: --every and --ranges cannot be used together: " ONE_MODE);
+    row("open ranges", "split --ranges 8-,end-1,-3 --output /o a.pdf",
+        "split ranges=8-,end-1,-3 out=/o ext=pdf paths=a.pdf");
     row("every zero", "split --every 0 --output /o a.pdf",
         "usage: --every needs a whole number of at least 1, not \"0\"");
     row("every fraction", "split --every 2.5 --output /o a.pdf",
@@ -133,6 +153,94 @@ void TestOptions::parse_data() {
     row("password in place of the command", "--password=secret split --every 2",
         "usage: passwords are never taken as "
         "arguments (other users could read them); use --password-file FILE");
+}
+
+// The modes beyond --every and --ranges, the naming pattern and the JSON
+// plan: each valid form, each refusal with its reason, and the modes'
+// conflicts.
+void TestOptions::newModes_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char* name, const char* line, const QByteArray& expected) {
+        QTest::newRow(name) << QString::fromUtf8(line) << QString::fromUtf8(expected);
+    };
+    const char* const tail = " out=/o ext=pdf paths=a.pdf";
+    const auto ok = [tail](const char* what) -> QByteArray { return QByteArray(what) + tail; };
+    row("bookmarks", "split --bookmarks 2 --output /o a.pdf", ok("split bookmarks=2"));
+    row("bookmarks with equals", "split --bookmarks=1 --output /o a.pdf", ok("split bookmarks=1"));
+    row("bookmarks at the bound", "split --bookmarks 100 --output /o a.pdf",
+        ok("split bookmarks=100"));
+    row("bookmarks zero", "split --bookmarks 0 --output /o a.pdf",
+        "usage: --bookmarks needs a whole number from 1 to 100, not \"0\"");
+    row("bookmarks too deep", "split --bookmarks 101 --output /o a.pdf",
+        "usage: --bookmarks needs a whole number from 1 to 100, not \"101\"");
+    row("bookmarks a word", "split --bookmarks top --output /o a.pdf",
+        "usage: --bookmarks needs a whole number from 1 to 100, not \"top\"");
+    row("bookmarks without a value", "split --output /o a.pdf --bookmarks",
+        "usage: option --bookmarks needs a value");
+    row("max size whole", "split --max-size 2 --output /o a.pdf", ok("split bytes=2000000"));
+    row("max size decimal", "split --max-size=0.5 --output /o a.pdf", ok("split bytes=500000"));
+    row("max size leading point", "split --max-size .25 --output /o a.pdf",
+        ok("split bytes=250000"));
+    row("max size smallest", "split --max-size 0.001 --output /o a.pdf", ok("split bytes=1000"));
+    row("max size largest", "split --max-size 100000 --output /o a.pdf",
+        ok("split bytes=100000000000"));
+    const auto sizeRefused = [](const char* value) -> QByteArray {
+        return QByteArray("usage: --max-size needs a number of megabytes from 0.001 to 100000, "
+                          "such as 0.5, not \"") +
+               value + '"';
+    };
+    row("max size zero", "split --max-size 0 --output /o a.pdf", sizeRefused("0"));
+    row("max size negative", "split --max-size -1 --output /o a.pdf", sizeRefused("-1"));
+    row("max size below a kilobyte", "split --max-size 0.0001 --output /o a.pdf",
+        sizeRefused("0.0001"));
+    row("max size absurd", "split --max-size 1e9 --output /o a.pdf", sizeRefused("1e9"));
+    row("max size too large", "split --max-size 100001 --output /o a.pdf", sizeRefused("100001"));
+    row("max size with a unit", "split --max-size 5MB --output /o a.pdf", sizeRefused("5MB"));
+    row("max size decimal comma", "split --max-size 0,5 --output /o a.pdf", sizeRefused("0,5"));
+    row("max size not a number", "split --max-size inf --output /o a.pdf", sizeRefused("inf"));
+    row("parts", "split --parts 3 --output /o a.pdf", ok("split parts=3"));
+    row("parts with equals", "split --parts=1 --output /o a.pdf", ok("split parts=1"));
+    row("parts zero", "split --parts 0 --output /o a.pdf",
+        "usage: --parts needs a whole number from 1 to 100000, not \"0\"");
+    row("parts fraction", "split --parts 2.5 --output /o a.pdf",
+        "usage: --parts needs a whole number from 1 to 100000, not \"2.5\"");
+    row("parts too many", "split --parts 100001 --output /o a.pdf",
+        "usage: --parts needs a whole number from 1 to 100000, not \"100001\"");
+    row("keep bookmarks", "split --every 2 --keep-bookmarks --output /o a.pdf",
+        ok("split every=2 keep"));
+    row("name", "split --parts 2 --name {base}_p{first}-{last} --output /o a.pdf",
+        ok("split parts=2 name={base}_p{first}-{last}"));
+    row("name with equals", "split --every 1 --name={n:2}_{title} --output /o a.pdf",
+        ok("split every=1 name={n:2}_{title}"));
+    row("name empty", "split --every 1 --name= --output /o a.pdf",
+        "usage: --name needs a naming pattern such as \"{base}_{n}\"");
+    row("name unknown placeholder", "split --every 1 --name {base}_{page} --output /o a.pdf",
+        "usage: --name \"{base}_{page}\" cannot name pieces: unknown placeholder {page} (known: "
+        "{base}, {n}, {n:4}, {first}, {last}, {title})");
+    row("name with a slash", "split --every 1 --name sub/{n} --output /o a.pdf",
+        "usage: --name \"sub/{n}\" cannot name pieces: a name cannot hold \"/\"");
+    row("name hidden", "split --every 1 --name .{n} --output /o a.pdf",
+        "usage: --name \".{n}\" cannot name pieces: a name that starts with \".\" would be hidden");
+    row("name unclosed", "split --every 1 --name {base --output /o a.pdf",
+        "usage: --name \"{base\" cannot name pieces: \"{\" without \"}\"");
+    row("json is a dry run", "split --every 2 --json --output /o a.pdf",
+        "split every=2 json out=/o ext=pdf dry paths=a.pdf");
+    row("json and dry run", "split --json -n --every 2 --output /o a.pdf",
+        "split every=2 json out=/o ext=pdf dry paths=a.pdf");
+    row("every and parts", "split --every 2 --parts 3 --output /o a.pdf",
+        "usage: --every and --parts cannot be used together: " ONE_MODE);
+    row("bookmarks and max size", "split --max-size 1 --bookmarks 1 --output /o a.pdf",
+        "usage: --max-size and --bookmarks cannot be used together: " ONE_MODE);
+    row("ranges and parts", "split --parts 2 --ranges 1-2 --output /o a.pdf",
+        "usage: --parts and --ranges cannot be used together: " ONE_MODE);
+    row("one mode twice is one mode", "split --parts 2 --parts 4 --output /o a.pdf",
+        ok("split parts=4"));
+    row("no mode, only options", "split --keep-bookmarks --name {n} --output /o a.pdf", OneMode);
+}
+
+void TestOptions::newModes() {
+    parse();
 }
 
 void TestOptions::parse() {

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void folderChangedDuringFile();
     void everyNPlanNeverExceedsThePages();
     void dryRunDescribesTheBatch();
+    void dryRunShowsFileProblemsAndTitles();
     void otherModes_data();
     void otherModes();
 
@@ -222,6 +226,68 @@ void TestPlan::dryRunDescribesTheBatch() {
     // Nothing was written.
     QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("a-0002.pdf"), QStringLiteral("a.pdf")}));
+}
+
+// A file that gives no pieces, a note on all the pieces of a file, a piece's
+// bookmark title, and an unreadable file, as text and as JSON.
+void TestPlan::dryRunShowsFileProblemsAndTitles() {
+    using tess::engine::PlannedFile;
+    const QString book = m_dir->filePath(QStringLiteral("book\u0085.pdf"));
+    const QString plain = m_dir->filePath(QStringLiteral("plain.pdf"));
+    const QString two = m_dir->filePath(QStringLiteral("two.pdf"));
+    const QString broken = m_dir->filePath(QStringLiteral("broken.pdf"));
+    BatchPlanner planner({book, plain, two, broken});
+    tess::engine::FileFacts facts;
+    facts.bookmarks = {{QStringLiteral("Intro\nduction"), 1, 2}, {QStringLiteral("Deep"), 2, 3}};
+    QList<PlannedFile> batch(4);
+    batch[0].plan = planner.plan(book, 4, tess::engine::Bookmarks{1}, m_out, facts);
+    batch[1].plan = planner.plan(plain, 3, tess::engine::Bookmarks{1}, m_out, {});
+    batch[2].plan = planner.plan(two, 2, tess::engine::Parts{3}, m_out);
+    batch[3].plan.input = broken;
+    batch[3].unreadable = {Kind::NotPdf, {}};
+
+    QCOMPARE(
+        tess::engine::DescribeBatch(batch),
+        (QStringList{
+            book + QStringLiteral(": 4 pages, 2 pieces"),
+            QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/book\u0085-0001.pdf"),
+            QStringLiteral("  2: pages 2-4 \"Intro duction\" -> ") + m_out +
+                QStringLiteral("/book\u0085-0002-Intro duction.pdf"),
+            plain + QStringLiteral(": 3 pages, not split (the document has no bookmarks)"),
+            two + QStringLiteral(": 2 pages, 2 pieces  [the file has only 2 pages, one part "
+                                 "each]"),
+            QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/two-0001.pdf"),
+            QStringLiteral("  2: pages 2-2 -> ") + m_out + QStringLiteral("/two-0002.pdf"),
+            broken + QStringLiteral(": cannot be read (the file is not a PDF)")}));
+    QVERIFY(tess::engine::HasProblems(batch));
+    QVERIFY(!tess::engine::HasProblems(batch.mid(0, 1)));
+
+    const QByteArray json = tess::engine::DescribeBatchJson(batch);
+    // The C1 control of the name is escaped, never written as it is.
+    QVERIFY(!json.contains("\xC2\x85"));
+    QVERIFY(json.contains("book\\u0085"));
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    const QJsonArray files = root.value(QStringLiteral("files")).toArray();
+    QCOMPARE(files.size(), 4);
+    QCOMPARE(files.at(0)[QStringLiteral("input")].toString(), book);
+    const QJsonObject titled = files.at(0)[QStringLiteral("pieces")][1].toObject();
+    QCOMPARE(titled.value(QStringLiteral("title")).toString(), QStringLiteral("Intro\nduction"));
+    QCOMPARE(titled.value(QStringLiteral("first")), QJsonValue(2));
+    QCOMPARE(titled.value(QStringLiteral("last")), QJsonValue(4));
+    const QJsonObject unsplit = files.at(1).toObject();
+    QCOMPARE(unsplit.value(QStringLiteral("pieces")).toArray().size(), 0);
+    QCOMPARE(unsplit.value(QStringLiteral("problem"))[QStringLiteral("kind")].toString(),
+             QStringLiteral("no_bookmarks"));
+    QCOMPARE(unsplit.value(QStringLiteral("problem"))[QStringLiteral("reason")].toString(),
+             QStringLiteral("the document has no bookmarks"));
+    QCOMPARE(files.at(2)[QStringLiteral("problem")][QStringLiteral("kind")].toString(),
+             QStringLiteral("fewer_pages"));
+    const QJsonObject unreadable = files.at(3).toObject();
+    QCOMPARE(unreadable.value(QStringLiteral("readable")), QJsonValue(false));
+    QVERIFY(unreadable.value(QStringLiteral("pages")).isNull());
+    QCOMPARE(unreadable.value(QStringLiteral("problem"))[QStringLiteral("kind")].toString(),
+             QStringLiteral("not_pdf"));
+    QCOMPARE(root.value(QStringLiteral("problems")), QJsonValue(true));
 }
 
 void TestPlan::otherModes_data() {

@@ -96,16 +96,33 @@ int ExitForSignal(int number) {
     }
 }
 
-int DryRun(engine::SplitEngine& engine, const BatchOptions& batch) {
-    engine::SplitMode mode = engine::Ranges{batch.ranges};
-    if (batch.everyN > 0)
-        mode = engine::EveryN{static_cast<double>(batch.everyN)};
+// The plan of the whole batch, as lines of text or as JSON, on standard
+// output; nothing is written.
+int DryRun(engine::SplitEngine& engine, const BatchOptions& batch, bool json) {
+    const BatchControls controls(batch);
     const QList<engine::PlannedFile> plan =
-        engine::PlanBatch(engine, batch.files, mode, batch.outputFolder, batch.password);
-    for (const QString& line : engine::DescribeBatch(plan))
-        write(stdout, line + u'\n');
+        engine::PlanBatch(engine, batch.files, controls.mode(), batch.outputFolder, batch.password,
+                          controls.planOptions());
+    if (json) {
+        const QByteArray text = engine::DescribeBatchJson(plan);
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    } else {
+        for (const QString& line : engine::DescribeBatch(plan))
+            write(stdout, line + u'\n');
+    }
     std::fflush(stdout);
     return engine::HasProblems(plan) ? ExitFailed : ExitSuccess;
+}
+
+// The mode of a command beyond --every and --ranges.
+std::optional<engine::SplitMode> OtherMode(const SplitCommand& command) {
+    if (command.bookmarkLevel)
+        return engine::Bookmarks{*command.bookmarkLevel};
+    if (command.maxSizeBytes)
+        return engine::MaxSize{*command.maxSizeBytes};
+    if (command.parts)
+        return engine::Parts{*command.parts};
+    return std::nullopt;
 }
 
 } // namespace
@@ -146,6 +163,9 @@ int RunCommandLine(const QStringList& arguments) {
     batch.outputFolder = command.outputFolder;
     batch.everyN = command.everyN.value_or(0);
     batch.ranges = command.ranges.value_or(QString());
+    batch.otherMode = OtherMode(command);
+    batch.planOptions.namePattern = command.namePattern;
+    batch.planOptions.keepBookmarks = command.keepBookmarks;
     if (!command.passwordFile.isEmpty()) {
         const PasswordFile file = ReadPasswordFile(command.passwordFile);
         if (!file.password)
@@ -178,7 +198,7 @@ int RunCommandLine(const QStringList& arguments) {
         pdftk.pdftk().setTimeLimit(limit);
     }
     if (command.dryRun)
-        return DryRun(engine, batch);
+        return DryRun(engine, batch, command.json);
 
     BatchControls controls(batch);
     engine::SplitRun run(ui, controls, engine);

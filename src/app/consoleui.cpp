@@ -42,6 +42,14 @@ std::optional<double> BatchControls::everyN() const {
     return m_options.everyN;
 }
 
+engine::SplitMode BatchControls::mode() const {
+    if (m_options.otherMode)
+        return *m_options.otherMode;
+    if (m_options.everyN > 0)
+        return engine::EveryN{static_cast<double>(m_options.everyN)};
+    return engine::Ranges{m_options.ranges};
+}
+
 ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
     : m_out(out), m_quiet(quiet), m_live(::isatty(fileno(out)) != 0), m_password(password) {}
 

@@ -18,6 +18,9 @@ struct BatchOptions {
     QString ranges;   // the range text, as in the window
     QString password; // given for every file; empty for none
     bool hasPassword = false;
+    // Bookmarks, size or parts: wins over both above.
+    std::optional<engine::SplitMode> otherMode;
+    engine::PlanOptions planOptions;
 };
 
 class BatchControls : public engine::SplitControls {
@@ -33,6 +36,11 @@ public:
     bool option2() const override { return m_options.everyN <= 0; }
     int check1() const override { return m_options.hasPassword ? 1 : 0; }
     std::optional<double> everyN() const override;
+    std::optional<engine::SplitMode> otherMode() const override { return m_options.otherMode; }
+    engine::PlanOptions planOptions() const override { return m_options.planOptions; }
+
+    // The mode the run splits by, as the dry run plans it.
+    engine::SplitMode mode() const;
 
 private:
     const BatchOptions& m_options;

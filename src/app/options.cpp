@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "engine/naming.h"
+#include "util/numbers.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,11 +16,23 @@ namespace {
 // More workers than this only add memory.
 constexpr int MaxJobs = 256;
 
+// No outline is this deep.
+constexpr int MaxBookmarkLevel = 100;
+
+// More parts than this are pages rather than parts.
+constexpr int MaxParts = 100000;
+
+// The limits of --max-size, in megabytes: below a kilobyte no page fits,
+// above 100 GB no piece is ever that large.
+constexpr double LeastMaxSize = 0.001;
+constexpr double MostMaxSize = 100000;
+constexpr double BytesPerMegabyte = 1000 * 1000;
+
 // No password is this long; a larger file is not a password file.
 constexpr qint64 PasswordFileLimit = 64 * 1024;
 
 const char* const Usage =
-    "Usage: tessaline split (--every N | --ranges TEXT) --output DIR [OPTIONS] PATH...\n"
+    "Usage: tessaline split MODE --output DIR [OPTIONS] PATH...\n"
     "       tessaline            (opens the window)\n"
     "       tessaline FILE...    (opens the window with these files and folders listed)\n"
     "\n"
@@ -27,9 +42,24 @@ const char* const Usage =
     "once it is whole; a piece that would replace one of the input files is\n"
     "never written.\n"
     "\n"
+    "MODE is exactly one of:\n"
     "  --every N             a piece every N pages (N a whole number of at least 1)\n"
-    "  --ranges TEXT         one piece per page range, as in \"2-6, 8-10\"\n"
+    "  --ranges TEXT         one piece per page range, as in \"2-6, 8-10\"; \"8-\" runs\n"
+    "                        to the last page, \"-3\" from the first, \"end\" is the\n"
+    "                        last page; a range may run backwards (\"end-1\")\n"
+    "  --bookmarks LEVEL     a piece at every bookmark of LEVEL (1 = top) or above\n"
+    "  --max-size MB         pieces of as many pages as fit in MB megabytes\n"
+    "                        (1 MB = 1,000,000 bytes; 0.5 is half of one)\n"
+    "  --parts K             K pieces of equal page counts (the first ones a page\n"
+    "                        longer when they do not divide evenly)\n"
+    "\n"
+    "Options:\n"
     "  --output DIR          the folder that receives the pieces (must exist)\n"
+    "  --name PATTERN        names the pieces: {base} the file's name without its\n"
+    "                        extension, {n} the piece number (0001; {n:W} with W\n"
+    "                        digits), {first} and {last} its pages, {title} its\n"
+    "                        bookmark; the extension follows (default {base}-{n})\n"
+    "  --keep-bookmarks      pieces keep the bookmarks that point into them\n"
     "  --ext EXT             extension of the files taken from folders (default pdf;\n"
     "                        * for every file)\n"
     "  --password-file FILE  the first line of FILE is the password of every file\n"
@@ -37,8 +67,11 @@ const char* const Usage =
     "                        for each page of its file (default 120; 0: no limit)\n"
     "  --dry-run             print the plan (pages, pieces, output paths, problems)\n"
     "                        and write nothing\n"
+    "  --json                print the plan as JSON and write nothing (see the\n"
+    "                        manual page for its fields)\n"
     "  --engine NAME         pdftk (the default) or builtin (in-process, much faster,\n"
-    "                        opens AES-256 files)\n"
+    "                        opens AES-256 files); pieces by size and pieces that\n"
+    "                        keep bookmarks are always made by the builtin engine\n"
     "  --jobs J              files split at once by the builtin engine (default: one\n"
     "                        per processor core)\n"
     "  --quiet               no progress; only problems are reported\n"
@@ -49,9 +82,10 @@ const char* const Usage =
     "and removed, and what was written is listed.\n"
     "\n"
     "Exit status: 0 every file split and every piece written; 1 a file could not\n"
-    "be read, a piece not written, or (with --dry-run) the plan has a problem;\n"
-    "2 a usage error or a missing output folder; 129, 130, 143 stopped by SIGHUP,\n"
-    "SIGINT, SIGTERM.\n";
+    "be read or gave no pieces, a piece not written, something worth knowing\n"
+    "reported, or (with --dry-run, --json) the plan has a problem; 2 a usage\n"
+    "error or a missing output folder; 129, 130, 143 stopped by SIGHUP, SIGINT,\n"
+    "SIGTERM.\n";
 
 bool IsOption(const QString& word, const QString& name) {
     return word == name || word.startsWith(name + u'=');
@@ -85,6 +119,32 @@ std::optional<int> WholeNumber(const QString& option, const QString& value, int 
     else
         problem =
             option + QStringLiteral(" needs ") + needs + QStringLiteral(", not \"") + value + u'"';
+    return std::nullopt;
+}
+
+// The whole number from `least` to `most` an option's value holds; otherwise
+// what is wrong with it.
+std::optional<int> NumberFromTo(const QString& option, const QString& value, int least, int most,
+                                QString& problem) {
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    if (ok && number >= least && number <= most)
+        return number;
+    problem = option + QStringLiteral(" needs a whole number from ") + QString::number(least) +
+              QStringLiteral(" to ") + QString::number(most) + QStringLiteral(", not \"") + value +
+              u'"';
+    return std::nullopt;
+}
+
+// The bytes of a --max-size value in megabytes (1 MB = 1,000,000 bytes).
+std::optional<qint64> MaxSizeBytes(const QString& value, QString& problem) {
+    const std::optional<double> megabytes = util::ParseNumber(value);
+    if (megabytes && *megabytes >= LeastMaxSize && *megabytes <= MostMaxSize)
+        return qRound64(*megabytes * BytesPerMegabyte);
+    problem = QStringLiteral("--max-size needs a number of megabytes from ") +
+              util::ShortestDecimal(LeastMaxSize) + QStringLiteral(" to ") +
+              util::ShortestDecimal(MostMaxSize) + QStringLiteral(", such as 0.5, not \"") + value +
+              u'"';
     return std::nullopt;
 }
 
@@ -125,6 +185,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
     SplitCommand& split = parsed.split;
     bool outputGiven = false;
     bool onlyPaths = false;
+    // The split modes given, each once, in the order typed.
+    QStringList modes;
+    const auto modeGiven = [&modes](const QString& option) {
+        if (!modes.contains(option))
+            modes.append(option);
+    };
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words.at(i);
         // `--name value` or `--name=value`.
@@ -156,6 +222,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             split.quiet = true;
         } else if (word == QStringLiteral("--dry-run") || word == QStringLiteral("-n")) {
             split.dryRun = true;
+        } else if (word == QStringLiteral("--json")) {
+            split.json = true;
+            split.dryRun = true;
+        } else if (word == QStringLiteral("--keep-bookmarks")) {
+            split.keepBookmarks = true;
         } else if (IsOption(word, QStringLiteral("--every"))) {
             if (!take(QStringLiteral("--every")))
                 return missing(QStringLiteral("--every"));
@@ -164,6 +235,43 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
                                        QStringLiteral("a whole number of at least 1"), problem);
             if (!split.everyN)
                 return Failure(problem);
+            modeGiven(QStringLiteral("--every"));
+        } else if (IsOption(word, QStringLiteral("--bookmarks"))) {
+            if (!take(QStringLiteral("--bookmarks")))
+                return missing(QStringLiteral("--bookmarks"));
+            QString problem;
+            split.bookmarkLevel =
+                NumberFromTo(QStringLiteral("--bookmarks"), value, 1, MaxBookmarkLevel, problem);
+            if (!split.bookmarkLevel)
+                return Failure(problem);
+            modeGiven(QStringLiteral("--bookmarks"));
+        } else if (IsOption(word, QStringLiteral("--max-size"))) {
+            if (!take(QStringLiteral("--max-size")))
+                return missing(QStringLiteral("--max-size"));
+            QString problem;
+            split.maxSizeBytes = MaxSizeBytes(value, problem);
+            if (!split.maxSizeBytes)
+                return Failure(problem);
+            modeGiven(QStringLiteral("--max-size"));
+        } else if (IsOption(word, QStringLiteral("--parts"))) {
+            if (!take(QStringLiteral("--parts")))
+                return missing(QStringLiteral("--parts"));
+            QString problem;
+            split.parts = NumberFromTo(QStringLiteral("--parts"), value, 1, MaxParts, problem);
+            if (!split.parts)
+                return Failure(problem);
+            modeGiven(QStringLiteral("--parts"));
+        } else if (IsOption(word, QStringLiteral("--name"))) {
+            if (!take(QStringLiteral("--name")))
+                return missing(QStringLiteral("--name"));
+            if (value.isEmpty())
+                return Failure(
+                    QStringLiteral("--name needs a naming pattern such as \"{base}_{n}\""));
+            const QString error = engine::NamePatternError(value);
+            if (!error.isEmpty())
+                return Failure(QStringLiteral("--name \"") + value +
+                               QStringLiteral("\" cannot name pieces: ") + error);
+            split.namePattern = value;
         } else if (IsOption(word, QStringLiteral("--timeout"))) {
             if (!take(QStringLiteral("--timeout")))
                 return missing(QStringLiteral("--timeout"));
@@ -179,6 +287,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             if (value.trimmed().isEmpty())
                 return Failure(QStringLiteral("--ranges needs page ranges such as \"2-6, 8-10\""));
             split.ranges = value;
+            modeGiven(QStringLiteral("--ranges"));
         } else if (IsOption(word, QStringLiteral("--output"))) {
             if (!take(QStringLiteral("--output")))
                 return missing(QStringLiteral("--output"));
@@ -203,13 +312,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
         } else if (IsOption(word, QStringLiteral("--jobs"))) {
             if (!take(QStringLiteral("--jobs")))
                 return missing(QStringLiteral("--jobs"));
-            bool ok = false;
-            const int jobs = value.trimmed().toInt(&ok);
-            if (!ok || jobs < 1 || jobs > MaxJobs)
-                return Failure(QStringLiteral("--jobs needs a whole number from 1 to ") +
-                               QString::number(MaxJobs) + QStringLiteral(", not \"") + value +
-                               u'"');
-            split.jobs = jobs;
+            QString problem;
+            const std::optional<int> jobs =
+                NumberFromTo(QStringLiteral("--jobs"), value, 1, MaxJobs, problem);
+            if (!jobs)
+                return Failure(problem);
+            split.jobs = *jobs;
         } else if (IsOption(word, QStringLiteral("--password-file"))) {
             if (!take(QStringLiteral("--password-file")))
                 return missing(QStringLiteral("--password-file"));
@@ -221,8 +329,13 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
         }
     }
 
-    if (split.everyN.has_value() == split.ranges.has_value())
-        return Failure(QStringLiteral("give exactly one of --every N and --ranges TEXT"));
+    const QString oneMode = QStringLiteral(
+        "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB or --parts K");
+    if (modes.isEmpty())
+        return Failure(oneMode);
+    if (modes.size() > 1)
+        return Failure(modes.at(0) + QStringLiteral(" and ") + modes.at(1) +
+                       QStringLiteral(" cannot be used together: ") + oneMode);
     if (!outputGiven || split.outputFolder.isEmpty())
         return Failure(QStringLiteral("--output DIR is required"));
     if (split.paths.isEmpty())

@@ -21,8 +21,14 @@ enum ExitCode : int {
 
 // `tessaline split ...`, as typed.
 struct SplitCommand {
-    std::optional<int> everyN;     // --every N
-    std::optional<QString> ranges; // --ranges TEXT
+    std::optional<int> everyN;          // --every N
+    std::optional<QString> ranges;      // --ranges TEXT
+    std::optional<int> bookmarkLevel;   // --bookmarks LEVEL
+    std::optional<qint64> maxSizeBytes; // --max-size MB, in bytes
+    std::optional<int> parts;           // --parts K
+    bool keepBookmarks = false;         // --keep-bookmarks
+    QString namePattern;                // --name PATTERN; "" for the usual names
+    bool json = false;                  // --json: the plan as JSON (a dry run)
     QString outputFolder;
     QStringList paths;
     QString extension = QStringLiteral("pdf");

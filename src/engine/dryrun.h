@@ -20,7 +20,8 @@ struct PlannedFile {
 
 // Page count and plan of every input, in order, with the same checks as the
 // run (inputs never replaced, pieces of another input of the same name,
-// bounds beyond a file, names too long).
+// bounds beyond a file, names too long). An in-process engine works off this
+// thread, with the event loop running.
 QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
                              const QString& folder, const QString& password,
                              const PlanOptions& options = {});
@@ -37,7 +38,19 @@ FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& inp
 bool HasProblems(const QList<PlannedFile>& batch);
 
 // The plan as lines of text: each file with its page count, each piece with
-// its pages and output path, every problem with its reason.
+// its pages, bookmark title and output path, every problem with its reason.
 QStringList DescribeBatch(const QList<PlannedFile>& batch);
+
+// The plan as a JSON document (UTF-8, ending in a line break), for programs:
+//   {"files": [{"input", "pages" (null when unreadable), "readable",
+//               "problem": {"kind", "reason"} or null,
+//               "pieces": [{"number", "first", "last", "title", "name",
+//                           "output", "write", "problem", "error"}]}],
+//    "problems": true when any file or piece has a problem}
+// "kind" is KindName, "reason" ReasonText. A range entry that gives no piece
+// has its "error" text, "write" false and null bounds, names and outputs;
+// "error" is null for every other piece, "title" null for a piece without a
+// bookmark. Characters a terminal takes as controls are escaped (backslash, u, four hex digits).
+QByteArray DescribeBatchJson(const QList<PlannedFile>& batch);
 
 } // namespace tess::engine

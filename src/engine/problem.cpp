@@ -75,4 +75,61 @@ QString ReasonText(const Problem& problem) {
     return QString();
 }
 
+QString KindName(Problem::Kind kind) {
+    using Kind = Problem::Kind;
+    switch (kind) {
+    case Kind::None:
+        return QStringLiteral("none");
+    case Kind::ToolMissing:
+        return QStringLiteral("tool_missing");
+    case Kind::Missing:
+        return QStringLiteral("missing");
+    case Kind::NotAFile:
+        return QStringLiteral("not_a_file");
+    case Kind::CannotOpen:
+        return QStringLiteral("cannot_open");
+    case Kind::NotPdf:
+        return QStringLiteral("not_pdf");
+    case Kind::NeedsPassword:
+        return QStringLiteral("needs_password");
+    case Kind::WrongPassword:
+        return QStringLiteral("wrong_password");
+    case Kind::UnsupportedEncryption:
+        return QStringLiteral("unsupported_encryption");
+    case Kind::Damaged:
+        return QStringLiteral("damaged");
+    case Kind::BadPageCount:
+        return QStringLiteral("bad_page_count");
+    case Kind::BeyondFile:
+        return QStringLiteral("beyond_file");
+    case Kind::ReplacesInput:
+        return QStringLiteral("replaces_input");
+    case Kind::ReplacesOtherPieces:
+        return QStringLiteral("replaces_other_pieces");
+    case Kind::NoSpace:
+        return QStringLiteral("no_space");
+    case Kind::NameTooLong:
+        return QStringLiteral("name_too_long");
+    case Kind::ReadOnlyFolder:
+        return QStringLiteral("read_only_folder");
+    case Kind::WriteFailed:
+        return QStringLiteral("write_failed");
+    case Kind::Stopped:
+        return QStringLiteral("stopped");
+    case Kind::TimedOut:
+        return QStringLiteral("timed_out");
+    case Kind::NoBookmarks:
+        return QStringLiteral("no_bookmarks");
+    case Kind::NeedsBuiltinEngine:
+        return QStringLiteral("needs_builtin_engine");
+    case Kind::LargerThanLimit:
+        return QStringLiteral("larger_than_limit");
+    case Kind::SameNameInRun:
+        return QStringLiteral("same_name_in_run");
+    case Kind::FewerPages:
+        return QStringLiteral("fewer_pages");
+    }
+    return QString();
+}
+
 } // namespace tess::engine

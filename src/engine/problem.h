@@ -47,4 +47,8 @@ struct Problem {
 // the messages add it ("the file is not a PDF"). "" for Kind::None.
 QString ReasonText(const Problem& problem);
 
+// The kind as a stable lower-case name for machine-read output
+// ("needs_password"); "none" for Kind::None. Never changes once given.
+QString KindName(Problem::Kind kind);
+
 } // namespace tess::engine
