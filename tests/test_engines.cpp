@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QTimer>
+#include <sys/stat.h>
 
 using tess::engine::EngineKind;
 using tess::engine::SplitRun;
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void builtinMeasuresAndKeepsBookmarks();
     void workersGiveWhatOneFileAtATimeGives();
     void stopWithWorkersLeavesNoPart();
+    void piecesHaveTheModeOfNewFiles_data();
+    void piecesHaveTheModeOfNewFiles();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -291,6 +295,39 @@ void TestEngines::stopWithWorkersLeavesNoPart() {
     QCOMPARE(run.summary().writtenPieces.size(), left.size());
     QVERIFY(
         ui.messages.last().startsWith(QStringLiteral("Stopped. ") + QString::number(left.size())));
+}
+
+void TestEngines::piecesHaveTheModeOfNewFiles_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::newRow("pdftk") << false;
+    QTest::newRow("built-in") << true;
+}
+
+void TestEngines::piecesHaveTheModeOfNewFiles() {
+    QFETCH(bool, builtin);
+    // Under CTest the mask is the usual 022; the piece is readable by all,
+    // as a file the user makes by hand, not private as a temporary file.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    QCOMPARE(mask, mode_t(022));
+    const QString input = m_in + QStringLiteral("/r.pdf");
+    testsupport::makePdf(input, 2);
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    testsupport::FakeUi ui;
+    Controls controls;
+    controls.list = {input};
+    controls.outputFolder = out;
+    controls.byRange = true;
+    controls.ranges = QStringLiteral("1-2");
+    tess::engine::PdftkEngine pdftk;
+    tess::engine::QpdfEngine qpdf;
+    SplitRun run(ui, controls, builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk);
+    run.PushButton2_Click();
+    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/r-0001.pdf")).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0644));
 }
 
 QTEST_GUILESS_MAIN(TestEngines)

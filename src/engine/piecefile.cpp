@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -20,6 +21,29 @@ namespace {
 constexpr unsigned long long FullBelowBytes = 64 * 1024;
 constexpr char PartTemplate[] = ".tessaline-XXXXXX.part";
 constexpr int PartSuffixLength = 5; // ".part"
+
+// The mode open() gives a new file under this process's umask. Read from
+// /proc: umask() itself would change the mask for every thread while it
+// reads it.
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        mask = static_cast<mode_t>(value & 0777);
+                    break;
+                }
+            }
+        }
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
 
 QString FolderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -57,6 +81,8 @@ PartFile MakePartFile(const QString& finalPath) {
         part.problem = WriteProblem(errno);
         return part;
     }
+    // A temporary file is private; a piece is an ordinary file of the user's.
+    ::fchmod(fd, NewFileMode());
     ::close(fd);
     part.path = QFile::decodeName(name);
     return part;
