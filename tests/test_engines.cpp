@@ -13,8 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <QTimer>
+
 #include <sys/stat.h>
 
 using tess::engine::EngineKind;
