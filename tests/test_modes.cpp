@@ -192,14 +192,20 @@ void TestModes::piecesStayWithinTheSize() {
     for (int page = 1; page <= 60; ++page)
         expected.append(page);
     QCOMPARE(all, expected);
+    // Written by the engine that measured them: each is the size measured,
+    // and one page more would not have fitted.
     tess::engine::QpdfEngine measurer;
-    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
         const QList<int> pages = testsupport::pagesOf(m_out + u'/' + names.at(i));
         tess::engine::PieceJob job;
         job.input = big;
         job.firstPage = pages.first();
-        job.lastPage = pages.last() + 1;
+        job.lastPage = pages.last();
         job.keepBookmarks = keepBookmarks;
+        QCOMPARE(measurer.measurePiece(job).bytes, QFileInfo(m_out + u'/' + names.at(i)).size());
+        if (i + 1 == names.size())
+            break;
+        job.lastPage = pages.last() + 1;
         QVERIFY(measurer.measurePiece(job).bytes > limit);
     }
 }

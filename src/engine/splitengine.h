@@ -42,6 +42,9 @@ struct PieceJob {
     // The piece keeps the part of the input's outline that points into its
     // pages, each destination moved to the piece's own page.
     bool keepBookmarks = false;
+    // The piece was sized to stay within this many bytes (0: no limit); the
+    // engine that measured it must write it.
+    qint64 sizeLimit = 0;
 };
 
 // One entry of a document's outline (its bookmarks), in outline order: its

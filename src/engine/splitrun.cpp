@@ -375,6 +375,7 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     job.finalPath = piece.output;
     job.pageCount = plan.pages;
     job.keepBookmarks = plan.options.keepBookmarks;
+    job.sizeLimit = piece.sizeLimit;
     const PieceOutcome outcome = engine.writePiece(job, tick);
     result.started = outcome.started;
     Problem why = outcome.problem;
