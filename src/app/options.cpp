@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "engine/naming.h"
+#include "engine/plan.h"
 #include "util/numbers.h"
 
 #include <QFile>
@@ -26,7 +27,6 @@ constexpr int MaxParts = 100000;
 // above 100 GB no piece is ever that large.
 constexpr double LeastMaxSize = 0.001;
 constexpr double MostMaxSize = 100000;
-constexpr double BytesPerMegabyte = 1000 * 1000;
 
 // No password is this long; a larger file is not a password file.
 constexpr qint64 PasswordFileLimit = 64 * 1024;
@@ -140,7 +140,7 @@ std::optional<int> NumberFromTo(const QString& option, const QString& value, int
 std::optional<qint64> MaxSizeBytes(const QString& value, QString& problem) {
     const std::optional<double> megabytes = util::ParseNumber(value);
     if (megabytes && *megabytes >= LeastMaxSize && *megabytes <= MostMaxSize)
-        return qRound64(*megabytes * BytesPerMegabyte);
+        return qRound64(*megabytes * double(engine::BytesPerMegabyte));
     problem = QStringLiteral("--max-size needs a number of megabytes from ") +
               util::ShortestDecimal(LeastMaxSize) + QStringLiteral(" to ") +
               util::ShortestDecimal(MostMaxSize) + QStringLiteral(", such as 0.5, not \"") + value +

@@ -179,9 +179,11 @@ void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folde
 }
 
 QString SizeText(qint64 bytes) {
-    if (bytes < 1000 * 1000)
-        return QString::number(std::max<qint64>(1, (bytes + 500) / 1000)) + QStringLiteral(" kB");
-    return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB");
+    if (bytes < BytesPerMegabyte)
+        return QString::number(
+                   std::max<qint64>(1, (bytes + BytesPerKilobyte / 2) / BytesPerKilobyte)) +
+               QStringLiteral(" kB");
+    return QString::number(double(bytes) / BytesPerMegabyte, 'f', 1) + QStringLiteral(" MB");
 }
 
 bool NeedsOutline(const SplitMode& mode) {

@@ -126,7 +126,11 @@ private:
     PlanOptions m_options;
 };
 
-// A size as the messages give it: "350 kB", "2.4 MB" (1 MB = 1,000,000 bytes).
+// Sizes are decimal, as file managers show them.
+inline constexpr qint64 BytesPerKilobyte = 1000;
+inline constexpr qint64 BytesPerMegabyte = 1000 * 1000;
+
+// A size as the messages give it: "350 kB", "2.4 MB".
 QString SizeText(qint64 bytes);
 
 // True for the modes whose plan reads the document's bookmarks.

@@ -54,7 +54,7 @@ std::optional<SizeUnit> ParseSizeUnit(const QString& name) {
 }
 
 qint64 UnitBytes(SizeUnit unit) {
-    return unit == SizeUnit::KB ? 1000 : 1000000;
+    return unit == SizeUnit::KB ? engine::BytesPerKilobyte : engine::BytesPerMegabyte;
 }
 
 QString OtherValueDefault(OtherKind kind) {
