@@ -12,6 +12,13 @@
 
 namespace tess::engine {
 
+void RunEngineWork(SplitEngine& engine, const std::function<void()>& work) {
+    if (engine.inProcess())
+        runner::WaitForWork(work);
+    else
+        work();
+}
+
 namespace {
 
 // What the plan of `input` needs of the engine for `mode`; `problem` says
@@ -21,10 +28,7 @@ FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString&
     FileFacts facts;
     if (NeedsOutline(mode)) {
         Outline outline;
-        if (engine.inProcess())
-            runner::WaitForWork([&] { outline = engine.outline(input, password); });
-        else
-            outline = engine.outline(input, password);
+        RunEngineWork(engine, [&] { outline = engine.outline(input, password); });
         problem = outline.problem;
         facts.bookmarks = outline.bookmarks;
     }
@@ -57,9 +61,9 @@ FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& inp
         plan.folder = folder;
         plan.pages = pages;
         plan.problem = problem;
-    } else if (engine.inProcess() && facts.measure) {
+    } else if (facts.measure) {
         // Sizing a plan writes pieces to memory: off this thread.
-        runner::WaitForWork([&] { plan = planner.plan(input, pages, mode, folder, facts); });
+        RunEngineWork(engine, [&] { plan = planner.plan(input, pages, mode, folder, facts); });
     } else {
         plan = planner.plan(input, pages, mode, folder, facts);
     }
@@ -75,10 +79,7 @@ QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, con
         PlannedFile file;
         file.plan.input = input;
         PageCount count;
-        if (engine.inProcess())
-            runner::WaitForWork([&] { count = engine.pageCount(input, password); });
-        else
-            count = engine.pageCount(input, password);
+        RunEngineWork(engine, [&] { count = engine.pageCount(input, password); });
         if (count.pages < 1) {
             file.unreadable = count.problem ? count.problem : Problem{Problem::Kind::Damaged, {}};
         } else {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The whole batch planned as a run would plan it, with nothing written: what
 // a dry run shows.
 namespace tess::engine {
@@ -25,6 +27,11 @@ struct PlannedFile {
 QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
                              const QString& folder, const QString& password,
                              const PlanOptions& options = {});
+
+// Runs `work`, a call of `engine`, on a worker thread while the event loop
+// runs when the engine works in-process; a child-process engine keeps its
+// own event loop and runs it here.
+void RunEngineWork(SplitEngine& engine, const std::function<void()>& work);
 
 // The plan of `input` (of `pages` pages), asking the engine what `mode`
 // needs beyond the page count: the bookmarks, or the sizes of would-be

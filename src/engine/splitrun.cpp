@@ -240,12 +240,8 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
     }
 
     PageCount count;
-    step(trap, 156, [&] {
-        if (m_engine->inProcess())
-            runner::WaitForWork([&] { count = m_engine->pageCount(input, password); });
-        else
-            count = m_engine->pageCount(input, password);
-    });
+    step(trap, 156,
+         [&] { RunEngineWork(*m_engine, [&] { count = m_engine->pageCount(input, password); }); });
     if (count.problem.kind == Problem::Kind::Stopped)
         return false;
     trap.enter(158);
