@@ -73,19 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_REQUIRE(words.contains(path));
     } else if (parsed.action == Action::UsageError) {
         FUZZ_REQUIRE(!parsed.problem.isEmpty());
-        // A password given as an argument is refused without being repeated,
-        // unless the problem names another word that holds the same text. A
-        // password with a character beyond printable ASCII cannot be part of
-        // the parser's own words.
+        // A password given as an argument is refused without being repeated.
+        // The same text can turn up by chance (from another word, from the
+        // quotes around one), so each password in turn is swapped for a
+        // marker no word holds, and the refusal must not show the marker.
+        const QChar mark(u'\u2603');
+        const bool markFree = std::none_of(
+            words.cbegin(), words.cend(), [&](const QString& word) { return word.contains(mark); });
         for (const auto& [place, password] : PasswordsGiven(words)) {
-            if (std::all_of(password.cbegin(), password.cend(),
-                            [](QChar c) { return c >= u' ' && c <= u'~'; }) ||
-                !parsed.problem.contains(password))
+            if (!markFree || password.isEmpty())
                 continue;
-            bool elsewhere = false;
-            for (qsizetype i = 0; i < words.size(); ++i)
-                elsewhere = elsewhere || (i != place && words.at(i).contains(password));
-            FUZZ_REQUIRE(elsewhere);
+            const QString marker(password.size(), mark);
+            QStringList marked = words;
+            QString& word = marked[place];
+            word.replace(word.size() - password.size(), password.size(), marker);
+            const tess::app::ParsedCommandLine again = tess::app::ParseCommandLine(marked);
+            FUZZ_REQUIRE(!again.problem.contains(marker));
         }
         CheckTerminalSafe(parsed.problem);
     }
