@@ -211,7 +211,21 @@ void TestWindowSplitModes::otherModeValues_data() {
     QTest::newRow("300 KB") << size << QStringLiteral("300") << kb << Mode("size 300000");
     QTest::newRow("size 0") << size << QStringLiteral("0") << mb << Mode();
     QTest::newRow("size negative") << size << QStringLiteral("-4") << kb << Mode();
-    QTest::newRow("size beyond reason") << size << QStringLiteral("1e12") << mb << Mode();
+    QTest::newRow("size beyond reason") << size << QStringLiteral("1000000000000") << mb << Mode();
+    // The same bounds as the command line's.
+    QTest::newRow("level 100") << level << QStringLiteral("100") << mb << Mode("bookmarks 100");
+    QTest::newRow("level 101") << level << QStringLiteral("101") << mb << Mode();
+    QTest::newRow("100000 parts") << parts << QStringLiteral("100000") << mb
+                                  << Mode("parts 100000");
+    QTest::newRow("100001 parts") << parts << QStringLiteral("100001") << mb << Mode();
+    QTest::newRow("least MB") << size << QStringLiteral("0.001") << mb << Mode("size 1000");
+    QTest::newRow("below least MB") << size << QStringLiteral("0.0009") << mb << Mode();
+    QTest::newRow("least KB") << size << QStringLiteral("1") << kb << Mode("size 1000");
+    QTest::newRow("below least KB") << size << QStringLiteral("0.9") << kb << Mode();
+    QTest::newRow("most MB") << size << QStringLiteral("100000") << mb << Mode("size 100000000000");
+    QTest::newRow("most KB") << size << QStringLiteral("100000000") << kb
+                             << Mode("size 100000000000");
+    QTest::newRow("beyond most KB") << size << QStringLiteral("100000001") << kb << Mode();
 }
 
 void TestWindowSplitModes::otherModeValues() {
@@ -251,11 +265,16 @@ void TestWindowSplitModes::unusableValueStopsBeforeRun_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
     QTest::newRow("level 0") << int(OtherKind::Bookmarks) << QStringLiteral("0")
-                             << wtexts::BadBookmarkLevel(QStringLiteral("0"));
+                             << QStringLiteral("Split at bookmarks: the level must be a whole "
+                                               "number from 1 (the top level) to 100, not \"0\".");
     QTest::newRow("size word") << int(OtherKind::Size) << QStringLiteral("big")
-                               << wtexts::BadSizeLimit(QStringLiteral("big"), QStringLiteral("MB"));
+                               << QStringLiteral(
+                                      "Split by size: the most a piece may hold must be "
+                                      "a number of MB from 0.001 to 100000, not \"big\".");
     QTest::newRow("parts 2.5") << int(OtherKind::Parts) << QStringLiteral("2.5")
-                               << wtexts::BadParts(QStringLiteral("2.5"));
+                               << QStringLiteral(
+                                      "Split into equal parts: the number of parts must "
+                                      "be a whole number from 1 to 100000, not \"2.5\".");
 }
 
 void TestWindowSplitModes::unusableValueStopsBeforeRun() {

@@ -17,17 +17,6 @@ namespace {
 // More workers than this only add memory.
 constexpr int MaxJobs = 256;
 
-// No outline is this deep.
-constexpr int MaxBookmarkLevel = 100;
-
-// More parts than this are pages rather than parts.
-constexpr int MaxParts = 100000;
-
-// The limits of --max-size, in megabytes: below a kilobyte no page fits,
-// above 100 GB no piece is ever that large.
-constexpr double LeastMaxSize = 0.001;
-constexpr double MostMaxSize = 100000;
-
 // No password is this long; a larger file is not a password file.
 constexpr qint64 PasswordFileLimit = 64 * 1024;
 
@@ -138,13 +127,17 @@ std::optional<int> NumberFromTo(const QString& option, const QString& value, int
 
 // The bytes of a --max-size value in megabytes (1 MB = 1,000,000 bytes).
 std::optional<qint64> MaxSizeBytes(const QString& value, QString& problem) {
+    const double megabyte = double(engine::BytesPerMegabyte);
     const std::optional<double> megabytes = util::ParseNumber(value);
-    if (megabytes && *megabytes >= LeastMaxSize && *megabytes <= MostMaxSize)
-        return qRound64(*megabytes * double(engine::BytesPerMegabyte));
+    if (megabytes) {
+        if (const auto bytes = engine::SizeLimitBytes(*megabytes, engine::BytesPerMegabyte))
+            return bytes;
+    }
     problem = QStringLiteral("--max-size needs a number of megabytes from ") +
-              util::ShortestDecimal(LeastMaxSize) + QStringLiteral(" to ") +
-              util::ShortestDecimal(MostMaxSize) + QStringLiteral(", such as 0.5, not \"") + value +
-              u'"';
+              util::ShortestDecimal(double(engine::LeastSizeLimit) / megabyte) +
+              QStringLiteral(" to ") +
+              util::ShortestDecimal(double(engine::MostSizeLimit) / megabyte) +
+              QStringLiteral(", such as 0.5, not \"") + value + u'"';
     return std::nullopt;
 }
 
@@ -240,8 +233,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             if (!take(QStringLiteral("--bookmarks")))
                 return missing(QStringLiteral("--bookmarks"));
             QString problem;
-            split.bookmarkLevel =
-                NumberFromTo(QStringLiteral("--bookmarks"), value, 1, MaxBookmarkLevel, problem);
+            split.bookmarkLevel = NumberFromTo(QStringLiteral("--bookmarks"), value, 1,
+                                               engine::MostBookmarkLevel, problem);
             if (!split.bookmarkLevel)
                 return Failure(problem);
             modeGiven(QStringLiteral("--bookmarks"));
@@ -257,7 +250,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             if (!take(QStringLiteral("--parts")))
                 return missing(QStringLiteral("--parts"));
             QString problem;
-            split.parts = NumberFromTo(QStringLiteral("--parts"), value, 1, MaxParts, problem);
+            split.parts =
+                NumberFromTo(QStringLiteral("--parts"), value, 1, engine::MostParts, problem);
             if (!split.parts)
                 return Failure(problem);
             modeGiven(QStringLiteral("--parts"));

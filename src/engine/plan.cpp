@@ -178,6 +178,15 @@ void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folde
     }
 }
 
+std::optional<qint64> SizeLimitBytes(double units, qint64 unitBytes) {
+    const double bytes = units * double(unitBytes);
+    // The bounds are checked before rounding, which a huge or odd number
+    // would overflow.
+    if (!(bytes >= double(LeastSizeLimit) - 0.5 && bytes <= double(MostSizeLimit) + 0.5))
+        return std::nullopt;
+    return std::clamp<qint64>(std::llround(bytes), LeastSizeLimit, MostSizeLimit);
+}
+
 QString SizeText(qint64 bytes) {
     if (bytes < BytesPerMegabyte)
         return QString::number(

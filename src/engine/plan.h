@@ -130,6 +130,18 @@ private:
 inline constexpr qint64 BytesPerKilobyte = 1000;
 inline constexpr qint64 BytesPerMegabyte = 1000 * 1000;
 
+// What both front ends take for the modes. No outline is deeper than this;
+// more parts than this are pages rather than parts; under a kilobyte no page
+// fits, and no piece is ever 100 GB.
+inline constexpr int MostBookmarkLevel = 100;
+inline constexpr int MostParts = 100000;
+inline constexpr qint64 LeastSizeLimit = BytesPerKilobyte;
+inline constexpr qint64 MostSizeLimit = 100000 * BytesPerMegabyte;
+
+// The bytes of a size limit given as a number of units (kilobytes,
+// megabytes), if they are within the bounds above.
+std::optional<qint64> SizeLimitBytes(double units, qint64 unitBytes);
+
 // A size as the messages give it: "350 kB", "2.4 MB".
 QString SizeText(qint64 bytes);
 

@@ -4,17 +4,15 @@
 #include "window/texts.h"
 
 #include <cmath>
-#include <limits>
 
 namespace tess::window {
 
 namespace {
 
-// A whole number of at least 1 that fits an int.
-std::optional<int> wholeAtLeastOne(const QString& value) {
+// A whole number from 1 to most.
+std::optional<int> wholeFromOne(const QString& value, int most) {
     const auto number = util::ParseNumber(value);
-    if (!number || *number < 1 || *number > std::numeric_limits<int>::max() ||
-        std::floor(*number) != *number)
+    if (!number || *number < 1 || *number > most || std::floor(*number) != *number)
         return std::nullopt;
     return static_cast<int>(*number);
 }
@@ -73,20 +71,20 @@ std::optional<engine::SplitMode> ReadOtherMode(OtherKind kind, const QString& va
                                                SizeUnit unit) {
     if (kind == OtherKind::Size) {
         const auto number = util::ParseNumber(value);
-        // Beyond a petabyte no piece is ever cut; such a limit is a typing slip.
-        if (!number || *number <= 0 || *number * double(UnitBytes(unit)) > 1e15)
+        if (!number)
             return std::nullopt;
-        const auto bytes = static_cast<qint64>(std::llround(*number * double(UnitBytes(unit))));
-        if (bytes < 1)
-            return std::nullopt;
-        return engine::MaxSize{bytes};
-    }
-    const auto whole = wholeAtLeastOne(value);
-    if (!whole)
+        if (const auto bytes = engine::SizeLimitBytes(*number, UnitBytes(unit)))
+            return engine::MaxSize{*bytes};
         return std::nullopt;
-    if (kind == OtherKind::Bookmarks)
-        return engine::Bookmarks{*whole};
-    return engine::Parts{*whole};
+    }
+    if (kind == OtherKind::Bookmarks) {
+        if (const auto level = wholeFromOne(value, engine::MostBookmarkLevel))
+            return engine::Bookmarks{*level};
+        return std::nullopt;
+    }
+    if (const auto parts = wholeFromOne(value, engine::MostParts))
+        return engine::Parts{*parts};
+    return std::nullopt;
 }
 
 QString ConvertSizeValue(const QString& value, SizeUnit from, SizeUnit to) {
@@ -104,13 +102,16 @@ QStringList OtherKindEntries(SizeUnit unit) {
 QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit) {
     switch (kind) {
     case OtherKind::Bookmarks:
-        return texts::BadBookmarkLevel(value);
+        return texts::BadBookmarkLevel(value, engine::MostBookmarkLevel);
     case OtherKind::Size:
-        return texts::BadSizeLimit(value, SizeUnitName(unit));
+        return texts::BadSizeLimit(
+            value, SizeUnitName(unit),
+            util::ShortestDecimal(double(engine::LeastSizeLimit) / double(UnitBytes(unit))),
+            util::ShortestDecimal(double(engine::MostSizeLimit) / double(UnitBytes(unit))));
     case OtherKind::Parts:
         break;
     }
-    return texts::BadParts(value);
+    return texts::BadParts(value, engine::MostParts);
 }
 
 } // namespace tess::window

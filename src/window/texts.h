@@ -50,19 +50,21 @@ inline const QString EqualPartsEntry = QStringLiteral(" Equal parts");
 inline const QString OtherValueName = QStringLiteral("Level, size or number of parts");
 
 // What a value of the third mode that cannot be used is told with.
-inline QString BadBookmarkLevel(const QString& value) {
-    return QStringLiteral("Split at bookmarks: the level must be a whole number of at least 1 "
-                          "(1 is the top level), not \"") +
-           value + QStringLiteral("\".");
+inline QString BadBookmarkLevel(const QString& value, int most) {
+    return QStringLiteral("Split at bookmarks: the level must be a whole number from 1 "
+                          "(the top level) to ") +
+           QString::number(most) + QStringLiteral(", not \"") + value + QStringLiteral("\".");
 }
-inline QString BadSizeLimit(const QString& value, const QString& unit) {
+inline QString BadSizeLimit(const QString& value, const QString& unit, const QString& least,
+                            const QString& most) {
     return QStringLiteral("Split by size: the most a piece may hold must be a number of ") + unit +
-           QStringLiteral(" above 0, not \"") + value + QStringLiteral("\".");
+           QStringLiteral(" from ") + least + QStringLiteral(" to ") + most +
+           QStringLiteral(", not \"") + value + QStringLiteral("\".");
 }
-inline QString BadParts(const QString& value) {
+inline QString BadParts(const QString& value, int most) {
     return QStringLiteral("Split into equal parts: the number of parts must be a whole number "
-                          "of at least 1, not \"") +
-           value + QStringLiteral("\".");
+                          "from 1 to ") +
+           QString::number(most) + QStringLiteral(", not \"") + value + QStringLiteral("\".");
 }
 
 // The options dialog.
