@@ -481,7 +481,8 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
     };
     QVERIFY(problemOf(a, 2).startsWith(QStringLiteral("no piece: ")));
     QCOMPARE(problemOf(a, 1), QString());
-    QVERIFY(problemOf(bad, 0).startsWith(QStringLiteral("cannot be read")));
+    // The same words as the command line's dry run.
+    QCOMPARE(problemOf(bad, 0), QStringLiteral("cannot be read (the file is not a PDF)"));
     QVERIFY(problemOf(b, 3).startsWith(QStringLiteral("not written: ")));
     QVERIFY(problemOf(b, 4).startsWith(QStringLiteral("not written: ")));
 

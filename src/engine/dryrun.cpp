@@ -100,15 +100,19 @@ bool HasProblems(const QList<PlannedFile>& batch) {
     });
 }
 
+QString UnreadableText(const PlannedFile& file) {
+    const QString reason = ReasonText(file.unreadable);
+    // "Damaged" says no more than "cannot be read".
+    if (reason.isEmpty() || file.unreadable.kind == Problem::Kind::Damaged)
+        return QStringLiteral("cannot be read");
+    return QStringLiteral("cannot be read (") + reason + u')';
+}
+
 QStringList DescribeBatch(const QList<PlannedFile>& batch) {
     QStringList lines;
     for (const PlannedFile& file : batch) {
         if (!file.readable()) {
-            const QString reason = ReasonText(file.unreadable);
-            lines.append(file.plan.input + QStringLiteral(": cannot be read") +
-                         (reason.isEmpty() || file.unreadable.kind == Problem::Kind::Damaged
-                              ? QString()
-                              : QStringLiteral(" (") + reason + u')'));
+            lines.append(file.plan.input + QStringLiteral(": ") + UnreadableText(file));
             continue;
         }
         const int count = static_cast<int>(file.plan.pieces.size());

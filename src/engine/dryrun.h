@@ -44,6 +44,9 @@ FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& inp
 // True when any file or piece of the batch has a problem.
 bool HasProblems(const QList<PlannedFile>& batch);
 
+// "cannot be read", with the reason when it says more than that.
+QString UnreadableText(const PlannedFile& file);
+
 // The plan as lines of text: each file with its page count, each piece with
 // its pages, bookmark title and output path, every problem with its reason.
 QStringList DescribeBatch(const QList<PlannedFile>& batch);

@@ -37,10 +37,7 @@ void BatchPlanModel::setBatch(const QList<PlannedFile>& batch) {
         Row fileRow;
         fileRow.input = plan.input;
         if (!file.readable()) {
-            const QString reason = ReasonText(file.unreadable);
-            fileRow.problem = QStringLiteral("cannot be read");
-            if (!reason.isEmpty() && file.unreadable.kind != Problem::Kind::Damaged)
-                fileRow.problem += QStringLiteral(": ") + reason;
+            fileRow.problem = UnreadableText(file);
             fileRow.severity = NotWritten;
             m_rows.append(fileRow);
             continue;
