@@ -1127,6 +1127,9 @@ void TestQpdfEngine::keepsBookmarks() {
     std::vector<QPDFObjectHandle> items;
     QPDFObjectHandle outlines = piece.getRoot().getKey("/Outlines");
     QCOMPARE(outlines.isNull(), bookmarks.isEmpty());
+    // The book opens with its bookmarks shown; so does a piece that has some.
+    QPDFObjectHandle mode = piece.getRoot().getKey("/PageMode");
+    QCOMPARE(mode.isName() && mode.getName() == "/UseOutlines", !bookmarks.isEmpty());
     for (QPDFObjectHandle item = outlines.isNull() ? outlines : outlines.getKey("/First");
          !item.isNull() || !items.empty();) {
         if (item.isNull()) {
@@ -1145,10 +1148,14 @@ void TestQpdfEngine::keepsBookmarks() {
         item = item.getKey("/First");
     }
 
-    // Without the option the piece has no outline at all.
+    // Without the option the piece has no outline at all, and nothing to show.
     job.keepBookmarks = false;
     QCOMPARE(engine.writePiece(job, {}).problem, Problem());
     QCOMPARE(reader.outline(job.writePath, QString()).bookmarks, QList<Bookmark>{});
+    reader.releaseFile(job.writePath);
+    QPDF bare;
+    bare.processFile(QFile::encodeName(job.writePath).constData());
+    QVERIFY(!bare.getRoot().hasKey("/PageMode"));
 }
 
 QTEST_GUILESS_MAIN(TestQpdfEngine)

@@ -78,8 +78,9 @@ bool writePdf(const QString& path, int pages, const QString& title,
         if (outline[i].page > 0 && outline[i].target == Target::OldNamed)
             oldNames += '/' + name + ' ' + destination + ' ';
     }
+    // As most writers do, a document with bookmarks opens with them shown.
     if (!outline.isEmpty())
-        catalog += " /Outlines " + ref(outlineRoot);
+        catalog += " /Outlines " + ref(outlineRoot) + " /PageMode /UseOutlines";
     if (!names.isEmpty()) // one leaf, its names in sorted order
         catalog += " /Names << /Dests << /Names [" + names + "] >> >>";
     if (!oldNames.isEmpty())

@@ -27,8 +27,8 @@ struct OutlineItem {
 // Writes a valid PDF of `pages` pages to `path`. Page k (from 1) is
 // 200 + k points wide and shows the text "<title> page k", so a tool's
 // per-page media report tells which original page a piece holds. `outline`
-// becomes the document's bookmarks. Returns false when the file cannot be
-// written or the outline names a page the document does not have.
+// becomes the document's bookmarks, shown when the document opens. Returns false when the file
+// cannot be written or the outline names a page the document does not have.
 bool writePdf(const QString& path, int pages, const QString& title = QString(),
               const QList<OutlineItem>& outline = {});
 

@@ -637,6 +637,10 @@ void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
         }
     }
     out.getRoot().replaceKey("/Outlines", nodes[0].object);
+    // A document that opens with its bookmarks shown gives pieces that do.
+    QPDFObjectHandle mode = pdf->getRoot().getKey("/PageMode");
+    if (mode.isName() && mode.getName() == "/UseOutlines")
+        out.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
 void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepBookmarks,
