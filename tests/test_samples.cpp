@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void loadOpensSampleFolderOnYes();
     void buttonReportsFailureAtLine100();
     void builtProgramHasItsSamples();
+    void handbookSplitsAtItsBookmarks_data();
+    void handbookSplitsAtItsBookmarks();
 
 private:
     // A program folder with Samples/ holding the given files.
@@ -356,6 +359,54 @@ void TestSamples::builtProgramHasItsSamples() {
                                       {QStringLiteral("handbook.pdf"), 25},
                                       {QStringLiteral("letter.pdf"), 2}};
     QCOMPARE(pages, expected);
+}
+
+void TestSamples::handbookSplitsAtItsBookmarks_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("pieces");
+    const QStringList chapters{
+        QStringLiteral("handbook-0001-Welcome.pdf:1,2"),
+        QStringLiteral("handbook-0002-Adding Files.pdf:3,4,5,6"),
+        QStringLiteral("handbook-0003-Splitting.pdf:7,8,9,10,11,12,13,14,15,16,17,18"),
+        QStringLiteral("handbook-0004-When Something Goes Wrong.pdf:19,20,21,22,23"),
+        QStringLiteral("handbook-0005-Index.pdf:24,25")};
+    const QStringList sections{
+        QStringLiteral("handbook-0001-Welcome.pdf:1,2"),
+        QStringLiteral("handbook-0002-Adding Files.pdf:3,4,5,6"),
+        QStringLiteral("handbook-0003-Splitting.pdf:7"),
+        QStringLiteral("handbook-0004-Every N Pages.pdf:8,9,10,11"),
+        QStringLiteral("handbook-0005-Page Ranges.pdf:12,13,14"),
+        QStringLiteral("handbook-0006-Bookmarks and Sizes.pdf:15,16,17,18"),
+        QStringLiteral("handbook-0007-When Something Goes Wrong.pdf:19,20,21,22,23"),
+        QStringLiteral("handbook-0008-Index.pdf:24,25")};
+    for (const char* engine : {"pdftk", "builtin"}) {
+        QTest::addRow("chapters, %s", engine)
+            << QString::fromLatin1(engine) << QStringLiteral("1") << chapters;
+        QTest::addRow("sections, %s", engine)
+            << QString::fromLatin1(engine) << QStringLiteral("2") << sections;
+    }
+}
+
+// The bundled handbook has chapters and sections, so splitting at bookmarks
+// can be tried on the samples, with either engine.
+void TestSamples::handbookSplitsAtItsBookmarks() {
+    QFETCH(QString, engine);
+    QFETCH(QString, level);
+    QFETCH(QStringList, pieces);
+    testsupport::TempConfig config;
+    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
+    QVERIFY2(!exe.isEmpty(), "TESSALINE_EXE is not set");
+    const QString handbook =
+        QFileInfo(exe).absolutePath() + QStringLiteral("/Samples/handbook.pdf");
+    QTemporaryDir out;
+    QProcess split;
+    split.start(exe, {QStringLiteral("split"), QStringLiteral("--quiet"),
+                      QStringLiteral("--engine"), engine, QStringLiteral("--bookmarks"), level,
+                      QStringLiteral("--output"), out.path(), handbook});
+    QVERIFY(split.waitForFinished(120000));
+    QCOMPARE(split.exitCode(), 0);
+    QCOMPARE(testsupport::folderPieces(out.path()), pieces);
 }
 
 QTEST_GUILESS_MAIN(TestSamples)
