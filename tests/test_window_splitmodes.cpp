@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +190,18 @@ void TestWindowSplitModes::placedInFreeSpace() {
     c.Option3->setChecked(true);
     QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
     QCOMPARE(c.PreviewButton->geometry(), c.StopButton->geometry());
+
+    // Every kind shows whole in the closed list, in either size unit.
+    QStyleOptionComboBox option;
+    option.initFrom(c.OtherCombo);
+    option.frame = true;
+    const QRect field = c.OtherCombo->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c.OtherCombo);
+    for (const SizeUnit unit : {SizeUnit::MB, SizeUnit::KB}) {
+        for (const QString& entry : tess::window::OtherKindEntries(unit))
+            QVERIFY2(c.OtherCombo->fontMetrics().horizontalAdvance(entry) <= field.width(),
+                     qPrintable(entry));
+    }
 }
 
 void TestWindowSplitModes::otherModeValues_data() {

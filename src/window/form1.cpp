@@ -273,11 +273,11 @@ void Form1::createControls() {
     c.OtherCombo->setCurrentIndex(int(OtherKind::Parts));
     c.OtherCombo->setToolTip(texts::OtherModeToolTip);
     c.OtherCombo->setAccessibleName(texts::OtherModeName);
-    place(c.OtherCombo, 4860, 1070, 1740, 300);
+    place(c.OtherCombo, 4830, 1070, 1830, 300);
     c.OtherValue = new QLineEdit(OtherValueDefault(OtherKind::Parts), c.Frame4);
     c.OtherValue->setAccessibleName(texts::OtherValueName);
     c.OtherValue->setToolTip(texts::OtherValueName);
-    place(c.OtherValue, 6660, 1070, 660, 300);
+    place(c.OtherValue, 6720, 1070, 600, 300);
 
     // Additions in free space, small so every designed control keeps its place.
     const auto toolButton = [&](QWidget* parent, const QString& caption, const QString& tip) {
