@@ -329,6 +329,12 @@ void TestCli::usageErrors() {
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(named), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("Usage: tessaline split")), qPrintable(r.err));
+    // The problem stays in sight: the synopsis and where the rest is, not the
+    // whole help.
+    QVERIFY2(r.err.startsWith(QStringLiteral("tessaline: ")), qPrintable(r.err));
+    QVERIFY(
+        r.err.endsWith(QStringLiteral("Run \"tessaline --help\" for the modes and options.\n")));
+    QVERIFY(!r.err.contains(QStringLiteral("Exit status")));
     // A password given on the command line is refused without being echoed.
     QVERIFY(!r.err.contains(QStringLiteral("secret")));
 }

@@ -27,10 +27,15 @@ void write(std::FILE* stream, const QString& text) {
     std::fputs(TerminalSafe(text, true).toLocal8Bit().constData(), stream);
 }
 
+// The problem first, then only the lines of the usage that say how to call
+// the program: the whole help would bury the problem.
 int usageError(const QString& problem) {
     write(stderr, QStringLiteral("tessaline: ") + problem + u'\n');
+    const QString usage = UsageText();
+    const qsizetype synopsisEnd = usage.indexOf(QStringLiteral("\n\n"));
     std::fputs("\n", stderr);
-    std::fputs(UsageText().toLatin1().constData(), stderr);
+    std::fputs(usage.left(synopsisEnd + 1).toLatin1().constData(), stderr);
+    std::fputs("Run \"tessaline --help\" for the modes and options.\n", stderr);
     return ExitUsage;
 }
 
