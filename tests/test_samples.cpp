@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -400,12 +399,11 @@ void TestSamples::handbookSplitsAtItsBookmarks() {
     const QString handbook =
         QFileInfo(exe).absolutePath() + QStringLiteral("/Samples/handbook.pdf");
     QTemporaryDir out;
-    QProcess split;
-    split.start(exe, {QStringLiteral("split"), QStringLiteral("--quiet"),
-                      QStringLiteral("--engine"), engine, QStringLiteral("--bookmarks"), level,
-                      QStringLiteral("--output"), out.path(), handbook});
-    QVERIFY(split.waitForFinished(120000));
-    QCOMPARE(split.exitCode(), 0);
+    const testsupport::Finished split = testsupport::runProgram(
+        exe,
+        {QStringLiteral("split"), QStringLiteral("--quiet"), QStringLiteral("--engine"), engine,
+         QStringLiteral("--bookmarks"), level, QStringLiteral("--output"), out.path(), handbook});
+    QVERIFY2(split.status == 0, qPrintable(split.err));
     QCOMPARE(testsupport::folderPieces(out.path()), pieces);
 }
 
