@@ -17,33 +17,15 @@ using namespace testsupport;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = testsupport::Finished;
 
 Result runTessaline(const QStringList& arguments) {
-    const QString exe = qEnvironmentVariable("TESSALINE_EXE");
-    QProcess process;
     // No display at all: the front end must never need one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(exe, arguments);
-    process.closeWriteChannel();
-    Result result;
-    if (!process.waitForFinished(300000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return testsupport::runProgram(qEnvironmentVariable("TESSALINE_EXE"), arguments, env);
 }
 
 } // namespace
