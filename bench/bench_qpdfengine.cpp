@@ -15,9 +15,9 @@
 //
 // Usage: bench_qpdfengine [rounds] [pdftk sample size]   (default 3, 30)
 
-#include "engine/qpdfengine.h"
-#include "engine/splitrun.h"
+#include "engine/qpdf/qpdfengine.h"
 #include "minipdf.h"
+#include "run/splitrun.h"
 #include "splitbench.h"
 
 #include <QCoreApplication>
@@ -145,7 +145,7 @@ bool throughRun(const Workload& work, const QString& folder, int jobs) {
         controls.ranges = ranges.join(QStringLiteral(", "));
     }
     QpdfEngine engine;
-    tess::engine::SplitRun run(ui, controls, engine);
+    tess::run::SplitRun run(ui, controls, engine);
     run.setJobs(jobs);
     QElapsedTimer sinceTurn;
     sinceTurn.start();
@@ -301,7 +301,7 @@ SizeSearch splitBySize(const QString& input, int pages, qint64 limit, bool keepB
         job.firstPage = first;
         job.lastPage = last;
         ++search.calls;
-        const tess::engine::PieceSize size = engine.measurePiece(job);
+        const tess::plan::PieceSize size = engine.measurePiece(job);
         search.ok = search.ok && size.ok();
         return size.ok() && size.bytes <= limit;
     };

@@ -9,11 +9,11 @@
 // Usage: bench_split [rounds] [single|batch]
 //        (default 3 rounds of both; the median of the rounds counts)
 
-#include "engine/pdftkengine.h"
-#include "engine/plan.h"
-#include "engine/splitcontrols.h"
-#include "engine/splitrun.h"
+#include "engine/pdftk/pdftkengine.h"
 #include "minipdf.h"
+#include "plan/batchplanner.h"
+#include "run/batchsource.h"
+#include "run/splitrun.h"
 #include "splitbench.h"
 #include "util/paths.h"
 
@@ -55,7 +55,7 @@ bool splitThroughRun(const Batch& batch, const QString& outputFolder) {
     controls.files = batch.files;
     controls.outputFolder = outputFolder;
     tess::engine::PdftkEngine engine;
-    tess::engine::SplitRun run(ui, controls, engine);
+    tess::run::SplitRun run(ui, controls, engine);
     run.PushButton2_Click();
     return run.summary().succeeded() &&
            run.summary().writtenPieces.size() == batch.files.size() * batch.pages;
@@ -184,10 +184,10 @@ void timePlanning(const Batch& batch, const QString& outputFolder, double runSec
     timer.start();
     qsizetype pieces = 0;
     for (int r = 0; r < repeats; ++r) {
-        tess::engine::BatchPlanner planner(batch.files);
+        tess::plan::BatchPlanner planner(batch.files);
         for (const QString& input : batch.files)
-            pieces += planner.plan(input, batch.pages, tess::engine::EveryN{1}, outputFolder)
-                          .pieces.size();
+            pieces +=
+                planner.plan(input, batch.pages, tess::plan::EveryN{1}, outputFolder).pieces.size();
     }
     const double perBatch = timer.nsecsElapsed() / 1e9 / repeats;
     std::printf("plan of the batch (%lld pieces)         %8.6f s = %.4f%% of the run "

@@ -3,7 +3,7 @@
 // What the split benchmarks share: a window with nobody in front of it and
 // controls as plain fields.
 
-#include "engine/splitcontrols.h"
+#include "run/batchsource.h"
 #include "util/ui.h"
 
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ private:
     int m_value = 0;
 };
 
-struct Controls : tess::engine::SplitControls {
+struct Controls : tess::run::SplitControls {
     int listCount() const override { return static_cast<int>(files.size()); }
     QString listItem(int position) const override { return files.value(position - 1); }
     QString text1() const override { return outputFolder; }

@@ -2,9 +2,9 @@
 // check lets through never names a piece outside the output folder, hidden,
 // or with a control character; a title in a name is cut to keep the name
 // within the limit; no pattern gives the usual names exactly.
-#include "engine/naming.h"
-#include "engine/splitplan.h"
 #include "fuzzsupport.h"
+#include "plan/naming.h"
+#include "plan/pieces.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -21,18 +21,18 @@ bool HasControl(const QString& text) {
 }
 
 void CheckTitle(const QString& title) {
-    const QString safe = tess::engine::SafeTitle(title);
+    const QString safe = tess::plan::SafeTitle(title);
     FUZZ_REQUIRE(!safe.contains(u'/') && !safe.contains(u'\\') && !HasControl(safe));
     FUZZ_REQUIRE(!safe.startsWith(u'.') && !safe.startsWith(u' ') && !safe.endsWith(u' '));
-    FUZZ_REQUIRE(tess::engine::SafeTitle(safe) == safe);
+    FUZZ_REQUIRE(tess::plan::SafeTitle(safe) == safe);
 }
 
-void CheckName(const QString& pattern, const QString& input, const tess::engine::SplitPiece& piece,
+void CheckName(const QString& pattern, const QString& input, const tess::plan::SplitPiece& piece,
                int limit) {
-    const QString name = tess::engine::MakePatternName(pattern, input, piece, limit);
+    const QString name = tess::plan::MakePatternName(pattern, input, piece, limit);
     if (pattern.isEmpty() && piece.title.isEmpty())
-        FUZZ_REQUIRE(name == tess::engine::MakePieceName(input, piece.number));
-    if (!tess::engine::NamePatternError(pattern).isEmpty())
+        FUZZ_REQUIRE(name == tess::plan::MakePieceName(input, piece.number));
+    if (!tess::plan::NamePatternError(pattern).isEmpty())
         return;
     FUZZ_REQUIRE(!name.contains(u'/') && !name.isEmpty());
     // A control character can only come from the input's own name.
@@ -41,9 +41,9 @@ void CheckName(const QString& pattern, const QString& input, const tess::engine:
         FUZZ_REQUIRE(!name.startsWith(u'.'));
     // The title gives way to the limit: a name over it is over without the
     // title too.
-    tess::engine::SplitPiece untitled = piece;
+    tess::plan::SplitPiece untitled = piece;
     untitled.title.clear();
-    const QString bare = tess::engine::MakePatternName(pattern, input, untitled, limit);
+    const QString bare = tess::plan::MakePatternName(pattern, input, untitled, limit);
     FUZZ_REQUIRE(name.toUtf8().size() <= limit || bare.toUtf8().size() + 1 >= limit);
     // What is cut is the title, at a character: the name stays valid text.
     FUZZ_REQUIRE(QString::fromUtf8(name.toUtf8()) == name);
@@ -54,7 +54,7 @@ void CheckName(const QString& pattern, const QString& input, const tess::engine:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const int limit = input.ConsumeIntegralInRange<int>(1, 300);
-    tess::engine::SplitPiece piece;
+    tess::plan::SplitPiece piece;
     piece.number = input.ConsumeIntegralInRange<int>(1, 100000);
     piece.firstPage = input.ConsumeIntegralInRange<int>(1, 20000);
     piece.lastPage = input.ConsumeIntegralInRange<int>(1, 20000);

@@ -1,6 +1,7 @@
 // The tool's page report as read from its dump file: the count never exceeds
 // the page records the report lists, and every page up to it is listed.
-#include "engine/pagecount.h"
+#include "engine/pdftk/pdftkengine.h"
+#include "engine/pdftk/report.h"
 #include "fuzzsupport.h"
 
 #include "util/numbers.h"
@@ -96,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The bookmarks of the same report: never more than its records, each
     // at a level from 1 and on a page of the file or none.
     const int pages = count.ok() ? count.pages : 20;
-    const QList<tess::engine::Bookmark> marks = tess::engine::BookmarksFromDump(text, pages);
+    const QList<tess::plan::Bookmark> marks = tess::engine::BookmarksFromDump(text, pages);
     FUZZ_REQUIRE(marks.size() <= text.count(QStringLiteral("BookmarkBegin")));
-    for (const tess::engine::Bookmark& mark : marks)
+    for (const tess::plan::Bookmark& mark : marks)
         FUZZ_REQUIRE(mark.level >= 1 && mark.page >= 0 && mark.page <= pages);
     return 0;
 }

@@ -2,12 +2,12 @@
 // numbered 1..K without a gap, an every-N plan never has more pieces than the
 // file has pages and covers each page once, and a piece's output lies in the
 // output folder under the piece's own name.
-#include "engine/everyn.h"
-#include "engine/naming.h"
-#include "engine/plan.h"
-#include "engine/splitplan.h"
-#include "engine/texts.h"
 #include "fuzzsupport.h"
+#include "plan/batchplanner.h"
+#include "plan/naming.h"
+#include "plan/pieces.h"
+#include "run/everyn.h"
+#include "run/texts.h"
 #include "util/errortrap.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using tess::engine::Plan;
+using tess::plan::Plan;
 
 QString Text(FuzzedDataProvider& input) {
     const std::string bytes = input.ConsumeRandomLengthString(512);
@@ -33,10 +33,10 @@ void CheckDense(const Plan& plan) {
 }
 
 void CheckRanges(const QString& text) {
-    const Plan plan = tess::engine::PlanRanges(text, 25);
+    const Plan plan = tess::plan::PlanRanges(text, 25);
     FUZZ_REQUIRE(plan.size() == (text.isEmpty() ? 0 : text.count(u',') + 1));
     CheckDense(plan);
-    for (const tess::engine::SplitPiece& piece : plan) {
+    for (const tess::plan::SplitPiece& piece : plan) {
         if (piece.isValid())
             FUZZ_REQUIRE(Whole(piece.firstPage) && Whole(piece.lastPage));
     }
@@ -45,7 +45,7 @@ void CheckRanges(const QString& text) {
 void CheckEveryN(int pages, double n) {
     Plan plan;
     try {
-        plan = tess::engine::PlanEveryN(pages, n);
+        plan = tess::plan::PlanEveryN(pages, n);
     } catch (const tess::RuntimeError&) {
         FUZZ_REQUIRE(pages < 1 || !(n >= 1) || !Whole(n));
         return;
@@ -54,7 +54,7 @@ void CheckEveryN(int pages, double n) {
     FUZZ_REQUIRE(!plan.isEmpty() && plan.size() <= pages);
     CheckDense(plan);
     double next = 1;
-    for (const tess::engine::SplitPiece& piece : plan) {
+    for (const tess::plan::SplitPiece& piece : plan) {
         FUZZ_REQUIRE(piece.isValid() && piece.firstPage == next);
         FUZZ_REQUIRE(piece.lastPage >= piece.firstPage && piece.lastPage - piece.firstPage < n);
         next = piece.lastPage + 1;
@@ -66,24 +66,24 @@ void CheckEveryN(int pages, double n) {
 void CheckChoice(const QString& entry, const QString& typed, QString everyN) {
     fuzzsupport::NullUi ui;
     ui.answer = typed;
-    const bool custom = entry.contains(tess::engine::texts::CustomEntry);
+    const bool custom = entry.contains(tess::run::texts::CustomEntry);
     // The custom entry asks until it gets a usable N; an answer it cannot use
     // would be asked again, so it is given once and then cancelled.
-    if (custom && !tess::engine::EveryNValue(everyN) && !tess::engine::EveryNValue(typed))
+    if (custom && !tess::plan::EveryNValue(everyN) && !tess::plan::EveryNValue(typed))
         ui.answer.clear();
-    const std::optional<QString> chosen = tess::engine::ChooseEveryN(ui, entry, everyN);
+    const std::optional<QString> chosen = tess::run::ChooseEveryN(ui, entry, everyN);
     if (custom) {
-        FUZZ_REQUIRE(!chosen || tess::engine::EveryNValue(*chosen));
+        FUZZ_REQUIRE(!chosen || tess::plan::EveryNValue(*chosen));
     } else {
         FUZZ_REQUIRE(chosen && !chosen->contains(u' ') && entry.contains(*chosen));
     }
     if (chosen) {
         FUZZ_REQUIRE(*chosen == everyN);
-        const std::optional<double> n = tess::engine::EveryNValue(*chosen);
+        const std::optional<double> n = tess::plan::EveryNValue(*chosen);
         if (n)
-            FUZZ_REQUIRE(*n >= 1 && Whole(*n) && tess::engine::ReadEveryN(*chosen) == *n);
+            FUZZ_REQUIRE(*n >= 1 && Whole(*n) && tess::plan::ReadEveryN(*chosen) == *n);
         else
-            FUZZ_REQUIRE_THROWS(tess::engine::ReadEveryN(*chosen));
+            FUZZ_REQUIRE_THROWS(tess::plan::ReadEveryN(*chosen));
     }
 }
 
@@ -91,7 +91,7 @@ void CheckChoice(const QString& entry, const QString& typed, QString everyN) {
 void CheckCovers(const Plan& plan, int pages) {
     CheckDense(plan);
     double next = 1;
-    for (const tess::engine::SplitPiece& piece : plan) {
+    for (const tess::plan::SplitPiece& piece : plan) {
         FUZZ_REQUIRE(piece.isValid() && piece.firstPage == next && piece.lastPage >= next);
         next = piece.lastPage + 1;
     }
@@ -99,7 +99,7 @@ void CheckCovers(const Plan& plan, int pages) {
 }
 
 void CheckParts(int pages, int parts) {
-    const Plan plan = tess::engine::PlanParts(pages, parts);
+    const Plan plan = tess::plan::PlanParts(pages, parts);
     if (pages < 1 || parts < 1) {
         FUZZ_REQUIRE(plan.isEmpty());
         return;
@@ -117,13 +117,13 @@ void CheckParts(int pages, int parts) {
 }
 
 void CheckBookmarks(FuzzedDataProvider& input, int pages) {
-    QList<tess::engine::Bookmark> marks;
+    QList<tess::plan::Bookmark> marks;
     const int count = input.ConsumeIntegralInRange<int>(0, 40);
     for (int i = 0; i < count; ++i)
         marks.append({QString::number(i), input.ConsumeIntegralInRange<int>(-1, 6),
                       input.ConsumeIntegralInRange<int>(-1, pages + 2)});
     const int level = input.ConsumeIntegralInRange<int>(1, 6);
-    const Plan plan = tess::engine::PlanBookmarks(pages, marks, level);
+    const Plan plan = tess::plan::PlanBookmarks(pages, marks, level);
     const bool any = std::any_of(marks.cbegin(), marks.cend(), [&](const auto& mark) {
         return mark.level == level && mark.page >= 1 && mark.page <= pages;
     });
@@ -131,7 +131,7 @@ void CheckBookmarks(FuzzedDataProvider& input, int pages) {
     CheckCovers(plan, pages);
     // Every piece but one before the first bookmark starts at a bookmark
     // of the level or above, and carries its title.
-    for (const tess::engine::SplitPiece& piece : plan) {
+    for (const tess::plan::SplitPiece& piece : plan) {
         const bool atMark = std::any_of(marks.cbegin(), marks.cend(), [&](const auto& mark) {
             return mark.page == piece.firstPage && mark.level >= 1 && mark.level <= level &&
                    mark.title == piece.title;
@@ -151,12 +151,12 @@ void CheckSize(FuzzedDataProvider& input, int pages) {
         qint64 bytes = overhead;
         for (int page = first; page <= last; ++page)
             bytes += sizes.at(page - 1);
-        return tess::engine::PieceSize{bytes, {}};
+        return tess::plan::PieceSize{bytes, {}};
     };
-    const tess::engine::SizePlan plan = tess::engine::PlanBySize(pages, limit, measure);
+    const tess::plan::SizePlan plan = tess::plan::PlanBySize(pages, limit, measure);
     FUZZ_REQUIRE(!plan.problem);
     CheckCovers(plan.plan, pages);
-    for (const tess::engine::SplitPiece& piece : plan.plan) {
+    for (const tess::plan::SplitPiece& piece : plan.plan) {
         const int first = static_cast<int>(piece.firstPage);
         const int last = static_cast<int>(piece.lastPage);
         const bool over = plan.oversized.contains(piece.number);
@@ -171,34 +171,34 @@ void CheckSize(FuzzedDataProvider& input, int pages) {
 
 // The batch plan of one input: pieces as the plan gives them, each output
 // named after the input in the chosen folder.
-void CheckBatchPlan(const QString& name, int pages, const tess::engine::SplitMode& mode) {
+void CheckBatchPlan(const QString& name, int pages, const tess::plan::SplitMode& mode) {
     const QString input = fuzzsupport::WorkFolder() + u'/' + name;
     const QString folder = fuzzsupport::WorkFolder() + QStringLiteral("/out");
-    tess::engine::BatchPlanner planner({input});
-    tess::engine::FilePlan plan;
+    tess::plan::BatchPlanner planner({input});
+    tess::plan::FilePlan plan;
     try {
         plan = planner.plan(input, pages, mode, folder);
     } catch (const tess::RuntimeError&) {
-        FUZZ_REQUIRE(std::holds_alternative<tess::engine::EveryN>(mode));
+        FUZZ_REQUIRE(std::holds_alternative<tess::plan::EveryN>(mode));
         return;
     }
-    if (std::holds_alternative<tess::engine::EveryN>(mode))
+    if (std::holds_alternative<tess::plan::EveryN>(mode))
         FUZZ_REQUIRE(plan.pieces.size() <= pages);
     for (qsizetype i = 0; i < plan.pieces.size(); ++i) {
-        const tess::engine::PlannedPiece& piece = plan.pieces.at(i);
+        const tess::plan::PlannedPiece& piece = plan.pieces.at(i);
         FUZZ_REQUIRE(piece.bounds.number == i + 1);
         if (!piece.bounds.isValid()) {
             FUZZ_REQUIRE(!piece.write);
             continue;
         }
-        FUZZ_REQUIRE(piece.name == tess::engine::MakePieceName(input, piece.bounds.number));
+        FUZZ_REQUIRE(piece.name == tess::plan::MakePieceName(input, piece.bounds.number));
         FUZZ_REQUIRE(!piece.name.contains(u'/'));
         FUZZ_REQUIRE(piece.output == folder + u'/' + piece.name);
         const double low = std::min(piece.bounds.firstPage, piece.bounds.lastPage);
         const double high = std::max(piece.bounds.firstPage, piece.bounds.lastPage);
         const bool beyond = low < 1 || high > pages;
         FUZZ_REQUIRE(!piece.write ||
-                     beyond == (piece.problem.kind == tess::engine::Problem::Kind::BeyondFile));
+                     beyond == (piece.problem.kind == tess::plan::Problem::Kind::BeyondFile));
     }
 }
 
@@ -221,13 +221,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRanges(text);
     CheckEveryN(pages, n);
     CheckChoice(entry, typed, text);
-    if (const std::optional<double> everyN = tess::engine::EveryNValue(text))
+    if (const std::optional<double> everyN = tess::plan::EveryNValue(text))
         CheckEveryN(pages, *everyN);
     // The batch plan looks at the disk for every piece: smaller files keep
     // the runs quick.
     const int batchPages = std::min(pages, 2000);
-    CheckBatchPlan(name, batchPages, tess::engine::Ranges{text});
-    CheckBatchPlan(name, batchPages, tess::engine::EveryN{n});
+    CheckBatchPlan(name, batchPages, tess::plan::Ranges{text});
+    CheckBatchPlan(name, batchPages, tess::plan::EveryN{n});
     CheckParts(pages, input.ConsumeIntegralInRange<int>(-1, 25000));
     CheckBookmarks(input, std::max(1, std::min(pages, 300)));
     CheckSize(input, std::max(1, std::min(pages, 200)));

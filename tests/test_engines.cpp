@@ -1,10 +1,11 @@
 // The choice of engine, pdftk's fallback to the built-in engine, and the
 // built-in engine's files split on workers: the same pieces and messages as
 // one file at a time, on real PDFs.
-#include "engine/engines.h"
-#include "engine/splitcontrols.h"
-#include "engine/splitrun.h"
-#include "engine/texts.h"
+#include "engine/enginekind.h"
+#include "engine/fallback.h"
+#include "run/batchsource.h"
+#include "run/splitrun.h"
+#include "run/texts.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -18,12 +19,12 @@
 #include <sys/stat.h>
 
 using tess::engine::EngineKind;
-using tess::engine::SplitRun;
-using tess::engine::SplitSummary;
+using tess::run::SplitRun;
+using tess::run::SplitSummary;
 
 namespace {
 
-struct Controls : tess::engine::SplitControls {
+struct Controls : tess::run::SplitControls {
     int listCount() const override { return static_cast<int>(list.size()); }
     QString listItem(int position) const override { return list.value(position - 1); }
     QString text1() const override { return outputFolder; }
@@ -115,7 +116,7 @@ void TestEngines::fallbackOpensWhatPdftkCannot() {
                      QStringLiteral("locked-0003.pdf:5"), QStringLiteral("plain-0001.pdf:1,2"),
                      QStringLiteral("plain-0002.pdf:3")}));
     QCOMPARE(ui.messages, QStringList{QStringLiteral("Done.\r\r") +
-                                      tess::engine::texts::SplitByBuiltin + u'\r' + locked});
+                                      tess::run::texts::SplitByBuiltin + u'\r' + locked});
     QCOMPARE(run.summary().builtinFiles, QStringList{locked});
     QVERIFY(run.summary().succeeded());
 }
@@ -133,7 +134,7 @@ void TestEngines::fallbackKeepsTheRightReason() {
     SplitRun run(ui, controls, engine);
     run.PushButton2_Click();
 
-    QCOMPARE(ui.messages, (QStringList{tess::engine::texts::UnableToRead(locked) +
+    QCOMPARE(ui.messages, (QStringList{tess::run::texts::UnableToRead(locked) +
                                            QStringLiteral("\r\rReason: the password does not "
                                                           "open the file."),
                                        QStringLiteral("Done.")}));
@@ -157,14 +158,13 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
 
     tess::engine::PdftkEngine pdftk;
     const tess::engine::PieceOutcome refused = pdftk.writePiece(job, {});
-    QCOMPARE(refused.problem,
-             (tess::engine::Problem{tess::engine::Problem::Kind::NeedsBuiltinEngine,
-                                    QStringLiteral("keeping bookmarks")}));
+    QCOMPARE(refused.problem, (tess::plan::Problem{tess::plan::Problem::Kind::NeedsBuiltinEngine,
+                                                   QStringLiteral("keeping bookmarks")}));
     QVERIFY(!refused.started);
-    QCOMPARE(pdftk.measurePiece(job).problem.kind, tess::engine::Problem::Kind::NeedsBuiltinEngine);
+    QCOMPARE(pdftk.measurePiece(job).problem.kind, tess::plan::Problem::Kind::NeedsBuiltinEngine);
 
     tess::engine::PdftkWithFallback engine;
-    const tess::engine::PieceSize size = engine.measurePiece(job);
+    const tess::plan::PieceSize size = engine.measurePiece(job);
     QVERIFY(size.ok());
     const tess::engine::PieceOutcome outcome = engine.writePiece(job, {});
     QVERIFY(outcome.ok());
@@ -174,8 +174,8 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
     QCOMPARE(testsupport::pagesOf(writePath), (QList<int>{2, 3, 4}));
     tess::engine::QpdfEngine reader;
     QCOMPARE(reader.outline(writePath, QString()).bookmarks,
-             (QList<tess::engine::Bookmark>{{QStringLiteral("Three"), 1, 2},
-                                            {QStringLiteral("Four"), 2, 3}}));
+             (QList<tess::plan::Bookmark>{{QStringLiteral("Three"), 1, 2},
+                                          {QStringLiteral("Four"), 2, 3}}));
     engine.releaseFile(book);
 
     const QString locked = m_in + QStringLiteral("/locked.pdf");
@@ -186,9 +186,9 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
              0);
     QVERIFY(engine.pageCount(locked, QStringLiteral("pw")).byFallback);
     QCOMPARE(engine.outline(locked, QStringLiteral("pw")).bookmarks,
-             (QList<tess::engine::Bookmark>{{QStringLiteral("One"), 1, 1},
-                                            {QStringLiteral("Three"), 1, 3},
-                                            {QStringLiteral("Four"), 2, 4}}));
+             (QList<tess::plan::Bookmark>{{QStringLiteral("One"), 1, 1},
+                                          {QStringLiteral("Three"), 1, 3},
+                                          {QStringLiteral("Four"), 2, 4}}));
 }
 
 // One batch with every kind of outcome, split by the built-in engine with one
@@ -324,7 +324,7 @@ void TestEngines::piecesHaveTheModeOfNewFiles() {
     tess::engine::QpdfEngine qpdf;
     SplitRun run(ui, controls, builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk);
     run.PushButton2_Click();
-    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/r-0001.pdf")).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0644));

@@ -2,11 +2,11 @@
 // engines, on real files: pieces at bookmarks (named by their titles), by
 // size, in equal parts and by open ranges, naming patterns, kept bookmarks,
 // and the password given once for the rest of a run.
-#include "engine/dryrun.h"
-#include "engine/engines.h"
-#include "engine/splitcontrols.h"
-#include "engine/splitrun.h"
-#include "engine/texts.h"
+#include "engine/fallback.h"
+#include "run/batchplan.h"
+#include "run/batchsource.h"
+#include "run/splitrun.h"
+#include "run/texts.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -16,14 +16,14 @@
 
 #include <memory>
 
-using tess::engine::SplitMode;
-using Kind = tess::engine::Problem::Kind;
+using tess::plan::SplitMode;
+using Kind = tess::plan::Problem::Kind;
 
 Q_DECLARE_METATYPE(SplitMode)
 
 namespace {
 
-struct Controls : tess::engine::SplitControls {
+struct Controls : tess::run::SplitControls {
     int listCount() const override { return static_cast<int>(list.size()); }
     QString listItem(int position) const override { return list.value(position - 1); }
     QString text1() const override { return folder; }
@@ -33,12 +33,12 @@ struct Controls : tess::engine::SplitControls {
     bool option2() const override { return false; }
     int check1() const override { return askPassword ? 1 : 0; }
     std::optional<SplitMode> otherMode() const override { return mode; }
-    tess::engine::PlanOptions planOptions() const override { return options; }
+    tess::plan::PlanOptions planOptions() const override { return options; }
 
     QStringList list;
     QString folder;
     SplitMode mode;
-    tess::engine::PlanOptions options;
+    tess::plan::PlanOptions options;
     bool askPassword = false;
 };
 
@@ -115,16 +115,16 @@ void TestModes::piecesOfEachMode_data() {
     for (const bool builtin : {false, true}) {
         const char* engine = builtin ? "built-in" : "pdftk";
         QTest::addRow("%s, bookmarks of level 1", engine)
-            << builtin << SplitMode(tess::engine::Bookmarks{1}) << QString() << atChapters;
+            << builtin << SplitMode(tess::plan::Bookmarks{1}) << QString() << atChapters;
         QTest::addRow("%s, bookmarks of level 2", engine)
-            << builtin << SplitMode(tess::engine::Bookmarks{2}) << QString() << atSections;
+            << builtin << SplitMode(tess::plan::Bookmarks{2}) << QString() << atSections;
         QTest::addRow("%s, five parts", engine)
-            << builtin << SplitMode(tess::engine::Parts{5}) << QString() << parts;
+            << builtin << SplitMode(tess::plan::Parts{5}) << QString() << parts;
         QTest::addRow("%s, open ranges", engine)
-            << builtin << SplitMode(tess::engine::Ranges{QStringLiteral("9-, end-10, -2")})
+            << builtin << SplitMode(tess::plan::Ranges{QStringLiteral("9-, end-10, -2")})
             << QString() << open;
         QTest::addRow("%s, a naming pattern", engine)
-            << builtin << SplitMode(tess::engine::Bookmarks{1})
+            << builtin << SplitMode(tess::plan::Bookmarks{1})
             << QStringLiteral("{n:2} {title} ({first}-{last})")
             << QStringList{QStringLiteral("01 (1-2).pdf:1,2"),
                            QStringLiteral("02 Intro (3-5).pdf:3,4,5"),
@@ -146,10 +146,10 @@ void TestModes::piecesOfEachMode() {
     controls.options.namePattern = pattern;
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
-    tess::engine::SplitRun run(ui, controls, *engine);
+    tess::run::SplitRun run(ui, controls, *engine);
     run.PushButton2_Click();
     QCOMPARE(ui.errorReports, QStringList());
-    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     QVERIFY(run.summary().succeeded());
     QCOMPARE(testsupport::folderPieces(m_out), expected);
 }
@@ -171,13 +171,13 @@ void TestModes::piecesStayWithinTheSize() {
     Controls controls;
     controls.list = {big};
     controls.folder = m_out;
-    controls.mode = tess::engine::MaxSize{limit};
+    controls.mode = tess::plan::MaxSize{limit};
     controls.options.keepBookmarks = keepBookmarks;
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
-    tess::engine::SplitRun run(ui, controls, *engine);
+    tess::run::SplitRun run(ui, controls, *engine);
     run.PushButton2_Click();
-    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     // Every page once, in order, in pieces each within the limit on disk,
     // and each as large as fits: the next page would not have.
     const QStringList names = QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -214,18 +214,18 @@ void TestModes::keptBookmarksPointIntoThePiece() {
     Controls controls;
     controls.list = {m_book};
     controls.folder = m_out;
-    controls.mode = tess::engine::Parts{2};
+    controls.mode = tess::plan::Parts{2};
     controls.options.keepBookmarks = true;
     // With pdftk chosen the built-in engine makes these pieces.
     tess::engine::PdftkWithFallback engine;
     testsupport::FakeUi ui;
-    tess::engine::SplitRun run(ui, controls, engine);
+    tess::run::SplitRun run(ui, controls, engine);
     run.PushButton2_Click();
-    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     tess::engine::QpdfEngine reader;
     const auto titles = [&](const QString& name) {
         QStringList result;
-        for (const tess::engine::Bookmark& mark : reader.outline(m_out + u'/' + name, {}).bookmarks)
+        for (const tess::plan::Bookmark& mark : reader.outline(m_out + u'/' + name, {}).bookmarks)
             result.append(mark.title + u'@' + QString::number(mark.level) + u':' +
                           QString::number(mark.page));
         return result;
@@ -250,16 +250,16 @@ void TestModes::fileWithoutBookmarksIsNotSplit() {
     Controls controls;
     controls.list = {plain, m_book};
     controls.folder = m_out;
-    controls.mode = tess::engine::Bookmarks{2};
+    controls.mode = tess::plan::Bookmarks{2};
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
-    tess::engine::SplitRun run(ui, controls, *engine);
+    tess::run::SplitRun run(ui, controls, *engine);
     run.PushButton2_Click();
     QVERIFY(!run.summary().succeeded());
     QCOMPARE(run.summary().unsplitFiles, QStringList{plain});
     QCOMPARE(ui.messages.size(), 1);
-    QCOMPARE(ui.messages.first(), tess::engine::texts::Done + QStringLiteral("\r\r") +
-                                      tess::engine::texts::FilesNotSplit + u'\r' + plain +
+    QCOMPARE(ui.messages.first(), tess::run::texts::Done + QStringLiteral("\r\r") +
+                                      tess::run::texts::FilesNotSplit + u'\r' + plain +
                                       QStringLiteral(": the document has no bookmarks at level 2"));
     // The other file is split all the same.
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 5);
@@ -283,17 +283,17 @@ void TestModes::passwordForTheRestOfTheRun() {
     Controls controls;
     controls.list = files;
     controls.folder = m_out;
-    controls.mode = tess::engine::Parts{2};
+    controls.mode = tess::plan::Parts{2};
     controls.askPassword = true;
     tess::engine::PdftkWithFallback engine;
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("s3cret"), QStringLiteral("s3cret"),
                        QStringLiteral("s3cret")};
     ui.forRestAnswers = forRest;
-    tess::engine::SplitRun run(ui, controls, engine);
+    tess::run::SplitRun run(ui, controls, engine);
     run.PushButton2_Click();
     QCOMPARE(ui.prompts.size(), prompts);
-    QCOMPARE(ui.messages, QStringList{tess::engine::texts::Done});
+    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
     // The next run asks again.
     ui.inputAnswers = {QStringLiteral("s3cret")};
@@ -305,26 +305,26 @@ void TestModes::passwordForTheRestOfTheRun() {
 void TestModes::previewListsWhatTheRunWrites_data() {
     QTest::addColumn<bool>("builtin");
     QTest::addColumn<SplitMode>("mode");
-    QTest::newRow("pdftk, bookmarks") << false << SplitMode(tess::engine::Bookmarks{2});
-    QTest::newRow("built-in, bookmarks") << true << SplitMode(tess::engine::Bookmarks{2});
+    QTest::newRow("pdftk, bookmarks") << false << SplitMode(tess::plan::Bookmarks{2});
+    QTest::newRow("built-in, bookmarks") << true << SplitMode(tess::plan::Bookmarks{2});
     // A third of the file, once it is made.
-    QTest::newRow("built-in, size") << true << SplitMode(tess::engine::MaxSize{0});
+    QTest::newRow("built-in, size") << true << SplitMode(tess::plan::MaxSize{0});
 }
 
 void TestModes::previewListsWhatTheRunWrites() {
     QFETCH(bool, builtin);
     QFETCH(SplitMode, mode);
-    if (auto* size = std::get_if<tess::engine::MaxSize>(&mode))
+    if (auto* size = std::get_if<tess::plan::MaxSize>(&mode))
         size->bytes = QFileInfo(m_book).size() / 3 + 1;
     const QString second = m_dir->filePath(QStringLiteral("second.pdf"));
     testsupport::makePdfWithOutline(second, 5, {{QStringLiteral("Only"), 2, 4}});
     const QStringList inputs = {m_book, second};
     const auto engine = MakeEngine(builtin);
-    const QList<tess::engine::PlannedFile> preview =
-        tess::engine::PlanBatch(*engine, inputs, mode, m_out, QString());
+    const QList<tess::run::PlannedFile> preview =
+        tess::run::PlanBatch(*engine, inputs, mode, m_out, QString());
     QStringList planned;
-    for (const tess::engine::PlannedFile& file : preview) {
-        for (const tess::engine::PlannedPiece& piece : file.plan.pieces) {
+    for (const tess::run::PlannedFile& file : preview) {
+        for (const tess::plan::PlannedPiece& piece : file.plan.pieces) {
             if (piece.write)
                 planned.append(piece.output);
         }
@@ -336,7 +336,7 @@ void TestModes::previewListsWhatTheRunWrites() {
     controls.folder = m_out;
     controls.mode = mode;
     testsupport::FakeUi ui;
-    tess::engine::SplitRun run(ui, controls, *engine);
+    tess::run::SplitRun run(ui, controls, *engine);
     run.PushButton2_Click();
     QCOMPARE(run.summary().writtenPieces, planned);
 }

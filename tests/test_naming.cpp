@@ -1,5 +1,5 @@
-#include "engine/naming.h"
-#include "engine/splitplan.h"
+#include "plan/naming.h"
+#include "plan/pieces.h"
 
 #include <QTest>
 
@@ -23,7 +23,7 @@ private Q_SLOTS:
 
 namespace {
 
-tess::engine::SplitPiece Piece(int number, int first, int last, const QString& title = {}) {
+tess::plan::SplitPiece Piece(int number, int first, int last, const QString& title = {}) {
     return {number, double(first), double(last), {}, title};
 }
 
@@ -61,9 +61,9 @@ void TestNaming::pieceName() {
     QFETCH(QString, input);
     QFETCH(int, piece);
     QFETCH(QString, expected);
-    QCOMPARE(tess::engine::MakePieceName(input, piece), expected);
+    QCOMPARE(tess::plan::MakePieceName(input, piece), expected);
     // No pattern and no title: the same name.
-    QCOMPARE(tess::engine::MakePatternName(QString(), input, Piece(piece, 1, 1), 255), expected);
+    QCOMPARE(tess::plan::MakePatternName(QString(), input, Piece(piece, 1, 1), 255), expected);
 }
 
 void TestNaming::patternName_data() {
@@ -106,7 +106,7 @@ void TestNaming::patternName() {
     QFETCH(QString, input);
     QFETCH(QString, title);
     QFETCH(QString, expected);
-    QCOMPARE(tess::engine::MakePatternName(pattern, input, Piece(3, 5, 9, title), 255), expected);
+    QCOMPARE(tess::plan::MakePatternName(pattern, input, Piece(3, 5, 9, title), 255), expected);
 }
 
 void TestNaming::titleCutToLimit() {
@@ -114,8 +114,8 @@ void TestNaming::titleCutToLimit() {
     // stays within the limit and is still valid text.
     const QString title(300, QChar(0x00E9));
     for (const QString& pattern : {QString(), QStringLiteral("{title} ({base})")}) {
-        const QString name = tess::engine::MakePatternName(pattern, QStringLiteral("/d/report.pdf"),
-                                                           Piece(1, 1, 2, title), 255);
+        const QString name = tess::plan::MakePatternName(pattern, QStringLiteral("/d/report.pdf"),
+                                                         Piece(1, 1, 2, title), 255);
         const QByteArray bytes = name.toUtf8();
         QVERIFY2(bytes.size() <= 255 && bytes.size() >= 250, bytes.constData());
         QCOMPARE(QString::fromUtf8(bytes), name);
@@ -143,7 +143,7 @@ void TestNaming::patternError_data() {
 void TestNaming::patternError() {
     QFETCH(QString, pattern);
     QFETCH(QString, error);
-    const QString found = tess::engine::NamePatternError(pattern);
+    const QString found = tess::plan::NamePatternError(pattern);
     if (error.isEmpty())
         QVERIFY2(found.isEmpty(), qPrintable(found));
     else
@@ -166,7 +166,7 @@ void TestNaming::safeTitle_data() {
 void TestNaming::safeTitle() {
     QFETCH(QString, title);
     QFETCH(QString, expected);
-    QCOMPARE(tess::engine::SafeTitle(title), expected);
+    QCOMPARE(tess::plan::SafeTitle(title), expected);
 }
 
 void TestNaming::stripAndExtension_data() {
@@ -192,8 +192,8 @@ void TestNaming::stripAndExtension() {
     QFETCH(QString, name);
     QFETCH(QString, stripped);
     QFETCH(QString, extension);
-    QCOMPARE(tess::engine::StripExtension(name), stripped);
-    QCOMPARE(tess::engine::GetExtension(name), extension);
+    QCOMPARE(tess::plan::StripExtension(name), stripped);
+    QCOMPARE(tess::plan::GetExtension(name), extension);
 }
 
 void TestNaming::padNumber_data() {
@@ -214,7 +214,7 @@ void TestNaming::padNumber() {
     QFETCH(int, number);
     QFETCH(int, width);
     QFETCH(QString, expected);
-    QCOMPARE(tess::engine::PadNumber(number, width), expected);
+    QCOMPARE(tess::plan::PadNumber(number, width), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNaming)

@@ -1,4 +1,5 @@
-#include "engine/pagecount.h"
+#include "engine/pdftk/pdftkengine.h"
+#include "engine/pdftk/report.h"
 #include "testsupport.h"
 #include "util/paths.h"
 
@@ -392,7 +393,7 @@ void TestPageCount::countFromDump() {
     const tess::engine::PageCount count =
         tess::engine::PageCountFromDump(QString::fromLatin1(report));
     QCOMPARE(count.pages, pages);
-    QCOMPARE(count.problem.kind == tess::engine::Problem::Kind::BadPageCount, distrusted);
+    QCOMPARE(count.problem.kind == tess::plan::Problem::Kind::BadPageCount, distrusted);
 }
 
 void TestPageCount::bookmarksFromDump_data() {
@@ -462,7 +463,7 @@ void TestPageCount::bookmarksFromDump() {
                      QString::fromLatin1(testsupport::toolReport(5));
     report.insert(report.indexOf(QStringLiteral("PageMediaBegin")), records);
     QStringList found;
-    for (const tess::engine::Bookmark& mark : tess::engine::BookmarksFromDump(report, 5))
+    for (const tess::plan::Bookmark& mark : tess::engine::BookmarksFromDump(report, 5))
         found.append(QStringLiteral("%1|%2|%3").arg(mark.level).arg(mark.page).arg(mark.title));
     QCOMPARE(found, bookmarks);
 }
@@ -499,11 +500,11 @@ void TestPageCount::documentTextCannotSetTheCount() {
     QCOMPARE(count.pages, expected);
     QCOMPARE(GetPageCount(pdf, QString()), expected);
     if (expected == 0)
-        QCOMPARE(count.problem.kind, tess::engine::Problem::Kind::BadPageCount);
+        QCOMPARE(count.problem.kind, tess::plan::Problem::Kind::BadPageCount);
 }
 
 void TestPageCount::reasonWhyUnreadable_data() {
-    using Kind = tess::engine::Problem::Kind;
+    using Kind = tess::plan::Problem::Kind;
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("kind");
@@ -549,9 +550,9 @@ void TestPageCount::reasonWhyUnreadable() {
     const tess::engine::PageCount count = tess::engine::QueryPageCount(tool, file, password);
     QCOMPARE(count.pages, 0);
     QCOMPARE(int(count.problem.kind), kind);
-    QVERIFY2(!tess::engine::ReasonText(count.problem).isEmpty(), "a known reason has words");
+    QVERIFY2(!tess::plan::ReasonText(count.problem).isEmpty(), "a known reason has words");
     if (what == QStringLiteral("no tool"))
-        QVERIFY(tess::engine::ReasonText(count.problem).contains(QStringLiteral("pdftk-java")));
+        QVERIFY(tess::plan::ReasonText(count.problem).contains(QStringLiteral("pdftk-java")));
 }
 
 QString TestPageCount::standIn(const QByteArray& dump) {

@@ -1,8 +1,9 @@
 // The plan of each file, made before anything is written, and its checks
 // against the rest of the batch, on real folders.
-#include "engine/dryrun.h"
-#include "engine/pdftkengine.h"
-#include "engine/plan.h"
+#include "engine/pdftk/pdftkengine.h"
+#include "plan/batchplanner.h"
+#include "run/batchplan.h"
+#include "run/describe.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -15,14 +16,14 @@
 
 #include <unistd.h>
 
-using tess::engine::BatchPlanner;
-using tess::engine::EveryN;
-using tess::engine::FilePlan;
-using tess::engine::Problem;
-using tess::engine::Ranges;
-using Kind = tess::engine::Problem::Kind;
+using tess::plan::BatchPlanner;
+using tess::plan::EveryN;
+using tess::plan::FilePlan;
+using tess::plan::Problem;
+using tess::plan::Ranges;
+using Kind = tess::plan::Problem::Kind;
 
-Q_DECLARE_METATYPE(tess::engine::SplitMode)
+Q_DECLARE_METATYPE(tess::plan::SplitMode)
 
 namespace {
 
@@ -205,9 +206,9 @@ void TestPlan::dryRunDescribesTheBatch() {
     bad.write("not a PDF\n");
     bad.close();
     tess::engine::PdftkEngine engine;
-    const auto batch = tess::engine::PlanBatch(
+    const auto batch = tess::run::PlanBatch(
         engine, {a, taken, broken}, Ranges{QStringLiteral("1-1,2-2,3-4")}, m_out, QString());
-    QCOMPARE(tess::engine::DescribeBatch(batch),
+    QCOMPARE(tess::run::DescribeBatch(batch),
              (QStringList{
                  a + QStringLiteral(": 3 pages, 3 pieces"),
                  QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/a-0001.pdf"),
@@ -222,7 +223,7 @@ void TestPlan::dryRunDescribesTheBatch() {
                  QStringLiteral("  3: pages 3-4 -> ") + m_out +
                      QStringLiteral("/a-0002-0003.pdf  [range beyond the file's 1 page]"),
                  broken + QStringLiteral(": cannot be read (the file is not a PDF)")}));
-    QVERIFY(tess::engine::HasProblems(batch));
+    QVERIFY(tess::run::HasProblems(batch));
     // Nothing was written.
     QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("a-0002.pdf"), QStringLiteral("a.pdf")}));
@@ -231,23 +232,23 @@ void TestPlan::dryRunDescribesTheBatch() {
 // A file that gives no pieces, a note on all the pieces of a file, a piece's
 // bookmark title, and an unreadable file, as text and as JSON.
 void TestPlan::dryRunShowsFileProblemsAndTitles() {
-    using tess::engine::PlannedFile;
+    using tess::run::PlannedFile;
     const QString book = m_dir->filePath(QStringLiteral("book\u0085.pdf"));
     const QString plain = m_dir->filePath(QStringLiteral("plain.pdf"));
     const QString two = m_dir->filePath(QStringLiteral("two.pdf"));
     const QString broken = m_dir->filePath(QStringLiteral("broken.pdf"));
     BatchPlanner planner({book, plain, two, broken});
-    tess::engine::FileFacts facts;
+    tess::plan::FileFacts facts;
     facts.bookmarks = {{QStringLiteral("Intro\nduction"), 1, 2}, {QStringLiteral("Deep"), 2, 3}};
     QList<PlannedFile> batch(4);
-    batch[0].plan = planner.plan(book, 4, tess::engine::Bookmarks{1}, m_out, facts);
-    batch[1].plan = planner.plan(plain, 3, tess::engine::Bookmarks{1}, m_out, {});
-    batch[2].plan = planner.plan(two, 2, tess::engine::Parts{3}, m_out);
+    batch[0].plan = planner.plan(book, 4, tess::plan::Bookmarks{1}, m_out, facts);
+    batch[1].plan = planner.plan(plain, 3, tess::plan::Bookmarks{1}, m_out, {});
+    batch[2].plan = planner.plan(two, 2, tess::plan::Parts{3}, m_out);
     batch[3].plan.input = broken;
     batch[3].unreadable = {Kind::NotPdf, {}};
 
     QCOMPARE(
-        tess::engine::DescribeBatch(batch),
+        tess::run::DescribeBatch(batch),
         (QStringList{
             book + QStringLiteral(": 4 pages, 2 pieces"),
             QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/book\u0085-0001.pdf"),
@@ -259,10 +260,10 @@ void TestPlan::dryRunShowsFileProblemsAndTitles() {
             QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/two-0001.pdf"),
             QStringLiteral("  2: pages 2-2 -> ") + m_out + QStringLiteral("/two-0002.pdf"),
             broken + QStringLiteral(": cannot be read (the file is not a PDF)")}));
-    QVERIFY(tess::engine::HasProblems(batch));
-    QVERIFY(!tess::engine::HasProblems(batch.mid(0, 1)));
+    QVERIFY(tess::run::HasProblems(batch));
+    QVERIFY(!tess::run::HasProblems(batch.mid(0, 1)));
 
-    const QByteArray json = tess::engine::DescribeBatchJson(batch);
+    const QByteArray json = tess::run::DescribeBatchJson(batch);
     // The C1 control of the name is escaped, never written as it is.
     QVERIFY(!json.contains("\xC2\x85"));
     QVERIFY(json.contains("book\\u0085"));
@@ -291,46 +292,46 @@ void TestPlan::dryRunShowsFileProblemsAndTitles() {
 }
 
 void TestPlan::otherModes_data() {
-    QTest::addColumn<tess::engine::SplitMode>("mode");
+    QTest::addColumn<tess::plan::SplitMode>("mode");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("fileProblem");
-    using tess::engine::Bookmarks;
-    using tess::engine::MaxSize;
-    using tess::engine::Parts;
+    using tess::plan::Bookmarks;
+    using tess::plan::MaxSize;
+    using tess::plan::Parts;
     const int none = int(Kind::None);
-    QTest::newRow("parts") << tess::engine::SplitMode(Parts{2}) << QString()
+    QTest::newRow("parts") << tess::plan::SplitMode(Parts{2}) << QString()
                            << QStringList{QStringLiteral("r-0001.pdf"),
                                           QStringLiteral("r-0002.pdf")}
                            << none;
     QTest::newRow("more parts than pages: a note")
-        << tess::engine::SplitMode(Parts{9}) << QString()
+        << tess::plan::SplitMode(Parts{9}) << QString()
         << QStringList{QStringLiteral("r-0001.pdf"), QStringLiteral("r-0002.pdf"),
                        QStringLiteral("r-0003.pdf"), QStringLiteral("r-0004.pdf")}
         << int(Kind::FewerPages);
     QTest::newRow("a pattern without the number: later pieces not written")
-        << tess::engine::SplitMode(Parts{3}) << QStringLiteral("{base}-part")
+        << tess::plan::SplitMode(Parts{3}) << QStringLiteral("{base}-part")
         << QStringList{QStringLiteral("r-part.pdf"),
                        QStringLiteral("!r-part.pdf") + kind(Kind::SameNameInRun),
                        QStringLiteral("!r-part.pdf") + kind(Kind::SameNameInRun)}
         << none;
     QTest::newRow("a pattern of pages")
-        << tess::engine::SplitMode(Parts{2}) << QStringLiteral("{base} p{first}-{last}")
+        << tess::plan::SplitMode(Parts{2}) << QStringLiteral("{base} p{first}-{last}")
         << QStringList{QStringLiteral("r p1-2.pdf"), QStringLiteral("r p3-4.pdf")} << none;
     QTest::newRow("a pattern naming an input")
-        << tess::engine::SplitMode(Parts{2}) << QStringLiteral("x")
+        << tess::plan::SplitMode(Parts{2}) << QStringLiteral("x")
         << QStringList{QStringLiteral("!x.pdf") + kind(Kind::ReplacesInput),
                        QStringLiteral("!x.pdf") + kind(Kind::ReplacesInput)}
         << none;
-    QTest::newRow("no bookmarks") << tess::engine::SplitMode(Bookmarks{1}) << QString()
+    QTest::newRow("no bookmarks") << tess::plan::SplitMode(Bookmarks{1}) << QString()
                                   << QStringList{} << int(Kind::NoBookmarks);
     QTest::newRow("size without a way to measure")
-        << tess::engine::SplitMode(MaxSize{1000}) << QString() << QStringList{}
+        << tess::plan::SplitMode(MaxSize{1000}) << QString() << QStringList{}
         << int(Kind::NeedsBuiltinEngine);
 }
 
 void TestPlan::otherModes() {
-    QFETCH(tess::engine::SplitMode, mode);
+    QFETCH(tess::plan::SplitMode, mode);
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
     QFETCH(int, fileProblem);

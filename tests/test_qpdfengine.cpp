@@ -1,6 +1,6 @@
 #include "engine/inputfile.h"
-#include "engine/pdftkengine.h"
-#include "engine/qpdfengine.h"
+#include "engine/pdftk/pdftkengine.h"
+#include "engine/qpdf/qpdfengine.h"
 #include "testsupport.h"
 
 #include <qpdf/QPDF.hh>
@@ -28,20 +28,20 @@
 
 using minipdf::OutlineItem;
 using minipdf::Target;
-using tess::engine::Bookmark;
 using tess::engine::Outline;
 using tess::engine::PageCount;
 using tess::engine::PdftkEngine;
 using tess::engine::PieceJob;
 using tess::engine::PieceOutcome;
-using tess::engine::Problem;
 using tess::engine::QpdfEngine;
-using Kind = tess::engine::Problem::Kind;
+using tess::plan::Bookmark;
+using tess::plan::Problem;
+using Kind = tess::plan::Problem::Kind;
 namespace qpdftexts = tess::engine::qpdftexts;
 using testsupport::pagesOf;
 
 Q_DECLARE_METATYPE(Problem::Kind)
-Q_DECLARE_METATYPE(tess::engine::Problem)
+Q_DECLARE_METATYPE(tess::plan::Problem)
 Q_DECLARE_METATYPE(QList<minipdf::OutlineItem>)
 
 namespace tess::engine {
@@ -1031,11 +1031,11 @@ void TestQpdfEngine::measuresWhatIsWritten() {
     for (const bool measureFirst : {true, false}) {
         QpdfEngine engine;
         job.writePath = piecePath(QStringLiteral("measured-%1.pdf").arg(measureFirst));
-        tess::engine::PieceSize before;
+        tess::plan::PieceSize before;
         if (measureFirst)
             before = engine.measurePiece(job);
         QCOMPARE(engine.writePiece(job, {}).problem, Problem());
-        const tess::engine::PieceSize after = engine.measurePiece(job);
+        const tess::plan::PieceSize after = engine.measurePiece(job);
         QCOMPARE(after.problem, Problem());
         QCOMPARE(after.bytes, QFileInfo(job.writePath).size());
         if (measureFirst) {

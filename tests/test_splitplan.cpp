@@ -1,13 +1,14 @@
-#include "engine/everyn.h"
-#include "engine/splitplan.h"
-#include "engine/texts.h"
+#include "plan/pieces.h"
+#include "plan/texts.h"
+#include "run/everyn.h"
+#include "run/texts.h"
 #include "testsupport.h"
 #include "util/errortrap.h"
 
 #include <QTest>
 
-using tess::engine::Plan;
-using tess::engine::SplitPiece;
+using tess::plan::Plan;
+using tess::plan::SplitPiece;
 
 namespace {
 
@@ -29,8 +30,8 @@ QString describe(const Plan& plan) {
 }
 
 // Bookmarks written as "level:page:title" joined by ";".
-QList<tess::engine::Bookmark> bookmarks(const QString& text) {
-    QList<tess::engine::Bookmark> list;
+QList<tess::plan::Bookmark> bookmarks(const QString& text) {
+    QList<tess::plan::Bookmark> list;
     for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
         const QStringList fields = entry.split(u':');
         list.append({fields.value(2), fields.value(0).toInt(), fields.value(1).toInt()});
@@ -93,7 +94,7 @@ void TestSplitPlan::fixedEntry() {
     QFETCH(QString, expected);
     testsupport::FakeUi ui;
     QString everyN = QStringLiteral("33");
-    const std::optional<QString> result = tess::engine::ChooseEveryN(ui, entry, everyN);
+    const std::optional<QString> result = tess::run::ChooseEveryN(ui, entry, everyN);
     QVERIFY(result.has_value());
     QCOMPARE(*result, expected);
     QCOMPARE(everyN, expected);
@@ -106,23 +107,23 @@ void TestSplitPlan::customAsksOnceAndKeepsAnswer() {
     QString everyN; // a new run
     for (int file = 0; file < 3; ++file) {
         const std::optional<QString> result =
-            tess::engine::ChooseEveryN(ui, tess::engine::texts::CustomEntry, everyN);
+            tess::run::ChooseEveryN(ui, tess::run::texts::CustomEntry, everyN);
         QCOMPARE(result, std::optional<QString>(QStringLiteral("7")));
     }
     QCOMPARE(ui.prompts.size(), 1);
     QCOMPARE(ui.prompts.at(0).prompt, QStringLiteral("Enter every x page:"));
     QCOMPARE(ui.prompts.at(0).title, QString()); // the application title
     QCOMPARE(ui.prompts.at(0).defaultText, QStringLiteral("10"));
-    QCOMPARE(tess::engine::ReadEveryN(everyN), 7.0);
+    QCOMPARE(tess::plan::ReadEveryN(everyN), 7.0);
 }
 
 void TestSplitPlan::customAskedAgainInNextRun() {
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("7"), QStringLiteral("12")};
     QString firstRun;
-    QVERIFY(tess::engine::ChooseEveryN(ui, QStringLiteral(" Custom"), firstRun));
+    QVERIFY(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), firstRun));
     QString secondRun; // every run starts with an empty every-N text
-    QCOMPARE(tess::engine::ChooseEveryN(ui, QStringLiteral(" Custom"), secondRun),
+    QCOMPARE(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), secondRun),
              std::optional<QString>(QStringLiteral("12")));
     QCOMPARE(ui.prompts.size(), 2);
     QCOMPARE(ui.prompts.at(1).defaultText, QStringLiteral("10"));
@@ -155,7 +156,7 @@ void TestSplitPlan::customReaskedUntilUsable() {
     testsupport::FakeUi ui;
     ui.inputAnswers = answers;
     QString everyN;
-    QCOMPARE(tess::engine::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN),
+    QCOMPARE(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN),
              std::optional<QString>(expected));
     QCOMPARE(ui.prompts.size(), prompts);
     for (const auto& prompt : std::as_const(ui.prompts))
@@ -176,7 +177,7 @@ void TestSplitPlan::customCancelled() {
     testsupport::FakeUi ui;
     ui.inputAnswers = answers;
     QString everyN;
-    QCOMPARE(tess::engine::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN), std::nullopt);
+    QCOMPARE(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN), std::nullopt);
     QCOMPARE(ui.prompts.size(), prompts);
 }
 
@@ -184,9 +185,9 @@ void TestSplitPlan::customRecordsLinesInTrap() {
     testsupport::FakeUi ui;
     tess::Trap trap(ui, tess::Procedure::PushButton2Click);
     QString everyN;
-    QVERIFY(!tess::engine::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN, &trap));
+    QVERIFY(!tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN, &trap));
     QCOMPARE(trap.currentLine(), 150); // the test for an empty answer
-    QVERIFY(tess::engine::ChooseEveryN(ui, QStringLiteral(" Split every 5 pages"), everyN, &trap));
+    QVERIFY(tess::run::ChooseEveryN(ui, QStringLiteral(" Split every 5 pages"), everyN, &trap));
     QCOMPARE(trap.currentLine(), 154);
 }
 
@@ -207,7 +208,7 @@ void TestSplitPlan::everyN() {
     QFETCH(int, pages);
     QFETCH(double, n);
     QFETCH(QString, expected);
-    QCOMPARE(describe(tess::engine::PlanEveryN(pages, n)), expected);
+    QCOMPARE(describe(tess::plan::PlanEveryN(pages, n)), expected);
 }
 
 void TestSplitPlan::everyNRejectsUnusableValues_data() {
@@ -223,15 +224,15 @@ void TestSplitPlan::everyNRejectsUnusableValues_data() {
 void TestSplitPlan::everyNRejectsUnusableValues() {
     QFETCH(int, pages);
     QFETCH(double, n);
-    QVERIFY_THROWS_EXCEPTION(tess::RuntimeError, tess::engine::PlanEveryN(pages, n));
+    QVERIFY_THROWS_EXCEPTION(tess::RuntimeError, tess::plan::PlanEveryN(pages, n));
 }
 
 void TestSplitPlan::readEveryN() {
-    QCOMPARE(tess::engine::ReadEveryN(QStringLiteral(" 12 ")), 12.0);
+    QCOMPARE(tess::plan::ReadEveryN(QStringLiteral(" 12 ")), 12.0);
     for (const QString& text : {QString(), QStringLiteral("abc"), QStringLiteral("0"),
                                 QStringLiteral("2.5"), QStringLiteral("-1")}) {
         try {
-            tess::engine::ReadEveryN(text);
+            tess::plan::ReadEveryN(text);
             QFAIL(qPrintable(QStringLiteral("no error for ") + text));
         } catch (const tess::RuntimeError& error) {
             QVERIFY2(error.description().contains(u'"' + text + u'"'),
@@ -269,7 +270,7 @@ void TestSplitPlan::ranges_data() {
 void TestSplitPlan::ranges() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(describe(tess::engine::PlanRanges(text, 25)), expected);
+    QCOMPARE(describe(tess::plan::PlanRanges(text, 25)), expected);
 }
 
 void TestSplitPlan::badRangeNamesEntry_data() {
@@ -283,12 +284,12 @@ void TestSplitPlan::badRangeNamesEntry_data() {
 void TestSplitPlan::badRangeNamesEntry() {
     QFETCH(QString, text);
     QFETCH(QString, entry);
-    const Plan plan = tess::engine::PlanRanges(text, 25);
+    const Plan plan = tess::plan::PlanRanges(text, 25);
     QCOMPARE(plan.size(), text.count(u',') + 1);
     const SplitPiece& bad = plan.at(1);
     QVERIFY(!bad.isValid());
     QCOMPARE(bad.number, 2);
-    QCOMPARE(bad.error, tess::engine::texts::BadRangeEntry(entry));
+    QCOMPARE(bad.error, tess::plan::texts::BadRangeEntry(entry));
     QVERIFY(bad.error.contains(u'"' + entry + u'"'));
 }
 
@@ -319,7 +320,7 @@ void TestSplitPlan::openRanges() {
     QFETCH(QString, text);
     QFETCH(int, pages);
     QFETCH(QString, expected);
-    QCOMPARE(describe(tess::engine::PlanRanges(text, pages)), expected);
+    QCOMPARE(describe(tess::plan::PlanRanges(text, pages)), expected);
 }
 
 void TestSplitPlan::parts_data() {
@@ -342,7 +343,7 @@ void TestSplitPlan::parts() {
     QFETCH(int, pages);
     QFETCH(int, parts);
     QFETCH(QString, expected);
-    QCOMPARE(describe(tess::engine::PlanParts(pages, parts)), expected);
+    QCOMPARE(describe(tess::plan::PlanParts(pages, parts)), expected);
 }
 
 void TestSplitPlan::atBookmarks_data() {
@@ -376,7 +377,7 @@ void TestSplitPlan::atBookmarks() {
     QFETCH(QString, marks);
     QFETCH(int, level);
     QFETCH(QString, expected);
-    QCOMPARE(describe(tess::engine::PlanBookmarks(20, bookmarks(marks), level)), expected);
+    QCOMPARE(describe(tess::plan::PlanBookmarks(20, bookmarks(marks), level)), expected);
 }
 
 void TestSplitPlan::bySize_data() {
@@ -411,10 +412,9 @@ void TestSplitPlan::bySize() {
         qint64 bytes = overhead;
         for (int page = first; page <= last; ++page)
             bytes += pageSizes.at(page - 1);
-        return tess::engine::PieceSize{bytes, {}};
+        return tess::plan::PieceSize{bytes, {}};
     };
-    const tess::engine::SizePlan plan =
-        tess::engine::PlanBySize(int(pageSizes.size()), limit, measure);
+    const tess::plan::SizePlan plan = tess::plan::PlanBySize(int(pageSizes.size()), limit, measure);
     QVERIFY(!plan.problem);
     QCOMPARE(describe(plan.plan), expected);
     QCOMPARE(plan.oversized, oversized);
@@ -426,10 +426,10 @@ void TestSplitPlan::bySize() {
 }
 
 void TestSplitPlan::bySizeStopsAtAProblem() {
-    using Kind = tess::engine::Problem::Kind;
+    using Kind = tess::plan::Problem::Kind;
     int calls = 0;
-    const tess::engine::SizePlan plan =
-        tess::engine::PlanBySize(100, 1000, [&](int, int) -> tess::engine::PieceSize {
+    const tess::plan::SizePlan plan =
+        tess::plan::PlanBySize(100, 1000, [&](int, int) -> tess::plan::PieceSize {
             if (++calls == 3)
                 return {0, {Kind::Stopped, {}}};
             return {10, {}};

@@ -1,7 +1,8 @@
-#include "engine/pdftkengine.h"
-#include "engine/splitcontrols.h"
-#include "engine/splitrun.h"
-#include "engine/texts.h"
+#include "engine/pdftk/pdftkengine.h"
+#include "plan/texts.h"
+#include "run/batchsource.h"
+#include "run/splitrun.h"
+#include "run/texts.h"
 #include "testsupport.h"
 #include "util/errortrap.h"
 #include "util/paths.h"
@@ -20,16 +21,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(tess::engine::SplitSummary)
+Q_DECLARE_METATYPE(tess::run::SplitSummary)
 
-namespace texts = tess::engine::texts;
-using tess::engine::SplitRun;
-using tess::engine::SplitSummary;
+namespace texts = tess::run::texts;
+using tess::run::SplitRun;
+using tess::run::SplitSummary;
 
 namespace {
 
 // The window's controls as plain fields.
-struct FakeControls : tess::engine::SplitControls {
+struct FakeControls : tess::run::SplitControls {
     int listCount() const override { return static_cast<int>(list.size()); }
     QString listItem(int position) const override {
         return position >= 1 && position <= list.size() ? list.at(position - 1) : QString();
@@ -333,10 +334,10 @@ void TestSplitRun::pieceCommand() {
 }
 
 void TestSplitRun::doneMessage_data() {
-    using Kind = tess::engine::Problem::Kind;
+    using Kind = tess::plan::Problem::Kind;
     QTest::addColumn<SplitSummary>("summary");
     QTest::addColumn<QString>("expected");
-    const auto missing = [](const QStringList& paths, const tess::engine::Problem& why) {
+    const auto missing = [](const QStringList& paths, const tess::plan::Problem& why) {
         SplitSummary summary;
         summary.end = SplitSummary::End::Finished;
         summary.missingPieces = paths;
@@ -359,7 +360,7 @@ void TestSplitRun::doneMessage_data() {
         tenLines +=
             QStringLiteral("\r/o/p-%1.pdf: would replace an input file of this batch").arg(i);
     }
-    const tess::engine::Problem input{Kind::ReplacesInput, {}};
+    const tess::plan::Problem input{Kind::ReplacesInput, {}};
     QTest::newRow("ten missing") << missing(ten, input)
                                  << QStringLiteral("Done.\r\rSome pieces could not be written:") +
                                         tenLines;
@@ -393,7 +394,7 @@ void TestSplitRun::doneMessage_data() {
 void TestSplitRun::doneMessage() {
     QFETCH(SplitSummary, summary);
     QFETCH(QString, expected);
-    QCOMPARE(tess::engine::DoneMessage(summary), expected);
+    QCOMPARE(tess::run::DoneMessage(summary), expected);
 }
 
 // ---- With the real pdftk ---------------------------------------------------
@@ -539,8 +540,9 @@ void TestSplitRun::badRangeEntryGivesNoPiece() {
     w.splitByRange(QStringLiteral("1-2, x-3,4"));
     w.press();
 
-    QCOMPARE(w.ui.errorReports,
-             QStringList{errorReport(176, texts::BadRangeEntry(QStringLiteral(" x-3")))});
+    QCOMPARE(
+        w.ui.errorReports,
+        QStringList{errorReport(176, tess::plan::texts::BadRangeEntry(QStringLiteral(" x-3")))});
     QCOMPARE(QDir(m_out).entryList(QDir::Files),
              (QStringList{QStringLiteral("doc-0001.pdf"), QStringLiteral("doc-0003.pdf")}));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("doc-0003.pdf"))), pages(4, 4));
@@ -788,7 +790,7 @@ void TestSplitRun::unusableEveryNGivesNoPieces() {
     w.press();
 
     QCOMPARE(w.ui.errorReports,
-             QStringList{errorReport(162, texts::BadEveryN(QStringLiteral("few")))});
+             QStringList{errorReport(162, tess::plan::texts::BadEveryN(QStringLiteral("few")))});
     QCOMPARE(calls().size(), 1); // the page count only
     QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
     QVERIFY(!w.run.SplitBusy());
@@ -812,7 +814,7 @@ void TestSplitRun::failedToolRunsAreListed() {
         expected << piece(m_out, QStringLiteral("f-%1.pdf").arg(k, 4, 10, QLatin1Char('0')));
     QCOMPARE(w.run.summary().missingPieces, expected);
     QVERIFY(!QFileInfo::exists(stale));
-    QCOMPARE(w.ui.messages, QStringList{tess::engine::DoneMessage(w.run.summary())});
+    QCOMPARE(w.ui.messages, QStringList{tess::run::DoneMessage(w.run.summary())});
     QVERIFY(w.ui.messages.at(0).endsWith(QStringLiteral("\r... and 2 more")));
 }
 
@@ -1018,7 +1020,7 @@ void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
     QCOMPARE(calls().size(), 2); // a's page count and its first piece: nothing of b
     QCOMPARE(w.run.summary().missingPieces,
              QStringList{piece(m_out, QStringLiteral("a-0001.pdf"))});
-    QCOMPARE(w.run.summary().missingWhy.value(0).kind, tess::engine::Problem::Kind::Stopped);
+    QCOMPARE(w.run.summary().missingWhy.value(0).kind, tess::plan::Problem::Kind::Stopped);
 }
 
 void TestSplitRun::stopAtAYieldEndsTheRun() {
@@ -1118,20 +1120,19 @@ void TestSplitRun::hungToolIsEndedAtItsLimit() {
     w.engine.setTimeLimit(limit);
     w.press();
 
-    const tess::engine::Problem timedOut{tess::engine::Problem::Kind::TimedOut,
-                                         QStringLiteral("1")};
-    QCOMPARE(tess::engine::ReasonText(timedOut),
+    const tess::plan::Problem timedOut{tess::plan::Problem::Kind::TimedOut, QStringLiteral("1")};
+    QCOMPARE(tess::plan::ReasonText(timedOut),
              QStringLiteral("the tool pdftk was still at work after 1 second and was ended"));
     if (delayFile == QStringLiteral("delay-dump")) {
         QCOMPARE(w.run.summary().unreadableFiles, QStringList{input});
-        QCOMPARE(w.run.summary().unreadableWhy, QList<tess::engine::Problem>{timedOut});
-        QCOMPARE(w.ui.messages.value(0), tess::engine::UnreadableMessage(input, timedOut));
+        QCOMPARE(w.run.summary().unreadableWhy, QList<tess::plan::Problem>{timedOut});
+        QCOMPARE(w.ui.messages.value(0), tess::run::UnreadableMessage(input, timedOut));
     } else {
         QCOMPARE(w.run.summary().missingPieces,
                  (QStringList{piece(m_out, QStringLiteral("slow-0001.pdf")),
                               piece(m_out, QStringLiteral("slow-0002.pdf"))}));
-        QCOMPARE(w.run.summary().missingWhy, (QList<tess::engine::Problem>{timedOut, timedOut}));
-        QVERIFY(w.ui.messages.value(0).contains(tess::engine::ReasonText(timedOut)));
+        QCOMPARE(w.run.summary().missingWhy, (QList<tess::plan::Problem>{timedOut, timedOut}));
+        QVERIFY(w.ui.messages.value(0).contains(tess::plan::ReasonText(timedOut)));
     }
     QCOMPARE(everything(m_out), QStringList());
 }

@@ -4,13 +4,13 @@
 
 #include "testsupport.h"
 
-#include "engine/planmodel.h"
-#include "engine/texts.h"
+#include "run/texts.h"
 #include "util/settings.h"
 #include "window/filelistview.h"
 #include "window/form1.h"
 #include "window/optionsdialog.h"
 #include "window/othermode.h"
+#include "window/planmodel.h"
 #include "window/previewdialog.h"
 #include "window/texts.h"
 
@@ -37,6 +37,9 @@ using tess::window::Form1;
 using tess::window::OtherKind;
 using tess::window::SizeUnit;
 namespace engine = tess::engine;
+namespace plan = tess::plan;
+namespace run = tess::run;
+namespace window = tess::window;
 namespace keys = tess::util::keys;
 namespace wtexts = tess::window::texts;
 
@@ -129,14 +132,14 @@ QStringList filesIn(const QString& folder) {
 }
 
 // A mode as text, to compare: "parts 3", "bookmarks 2", "size 2500000".
-QString modeText(const std::optional<engine::SplitMode>& mode) {
+QString modeText(const std::optional<plan::SplitMode>& mode) {
     if (!mode)
         return QStringLiteral("none");
-    if (const auto* parts = std::get_if<engine::Parts>(&*mode))
+    if (const auto* parts = std::get_if<plan::Parts>(&*mode))
         return QStringLiteral("parts ") + QString::number(parts->parts);
-    if (const auto* marks = std::get_if<engine::Bookmarks>(&*mode))
+    if (const auto* marks = std::get_if<plan::Bookmarks>(&*mode))
         return QStringLiteral("bookmarks ") + QString::number(marks->level);
-    if (const auto* size = std::get_if<engine::MaxSize>(&*mode))
+    if (const auto* size = std::get_if<plan::MaxSize>(&*mode))
         return QStringLiteral("size ") + QString::number(size->bytes);
     return QStringLiteral("other");
 }
@@ -264,7 +267,7 @@ void TestWindowSplitModes::equalPartsRun() {
     QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.messages, QStringList{engine::texts::Done});
+    QCOMPARE(form.messages, QStringList{run::texts::Done});
     // Nothing else in the folder, hidden files included.
     QCOMPARE(testsupport::folderPieces(out),
              QStringList({QStringLiteral("report-0001.pdf:1,2,3,4"),
@@ -453,7 +456,7 @@ void TestWindowSplitModes::runUsesPattern() {
     c.Option1->click();
     c.Combo1->setCurrentIndex(1); // every 2 pages
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
-    QCOMPARE(form.messages, QStringList{engine::texts::Done});
+    QCOMPARE(form.messages, QStringList{run::texts::Done});
     QCOMPARE(testsupport::folderPieces(out), QStringList({QStringLiteral("report_part01.pdf:1,2"),
                                                           QStringLiteral("report_part02.pdf:3")}));
 }
@@ -474,7 +477,7 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
     c.Option2->click();
     c.Text2->setText(QStringLiteral("1-2, x, 3-5, 9-"));
 
-    QList<engine::BatchPlanModel::Row> rows;
+    QList<window::BatchPlanModel::Row> rows;
     QStringList outputs;
     onNextDialog<tess::window::PreviewDialog>([&](tess::window::PreviewDialog* dialog) {
         rows = dialog->model()->rows();
@@ -561,9 +564,9 @@ void TestWindowSplitModes::passwordForRest() {
 
     QCOMPARE(form.passwordPrompts, prompts);
     QCOMPARE(titles.size(), prompts);
-    QCOMPARE(titles.first(), engine::texts::PasswordTitle);
+    QCOMPARE(titles.first(), run::texts::PasswordTitle);
     QCOMPARE(offers.first(), wtexts::PasswordForRestCaption);
-    QCOMPARE(form.messages, QStringList{engine::texts::Done});
+    QCOMPARE(form.messages, QStringList{run::texts::Done});
     QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/two-0002.pdf")), QList<int>({2}));
     QCOMPARE(filesIn(out).size(), 4);
 }

@@ -2,12 +2,14 @@
 
 #include "app/consoleui.h"
 #include "app/options.h"
-#include "engine/dryrun.h"
-#include "engine/engines.h"
-#include "engine/splitrun.h"
-#include "engine/texts.h"
+#include "engine/enginekind.h"
+#include "engine/fallback.h"
 #include "filelist/folderscan.h"
 #include "filelist/startfiles.h"
+#include "run/batchplan.h"
+#include "run/describe.h"
+#include "run/splitrun.h"
+#include "run/texts.h"
 #include "util/paths.h"
 
 #include <QSocketNotifier>
@@ -105,28 +107,28 @@ int ExitForSignal(int number) {
 // output; nothing is written.
 int DryRun(engine::SplitEngine& engine, const BatchOptions& batch, bool json) {
     const BatchControls controls(batch);
-    const QList<engine::PlannedFile> plan =
-        engine::PlanBatch(engine, batch.files, controls.mode(), batch.outputFolder, batch.password,
-                          controls.planOptions());
+    const QList<run::PlannedFile> plan =
+        run::PlanBatch(engine, batch.files, controls.mode(), batch.outputFolder, batch.password,
+                       controls.planOptions());
     if (json) {
-        const QByteArray text = engine::DescribeBatchJson(plan);
+        const QByteArray text = run::DescribeBatchJson(plan);
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     } else {
-        for (const QString& line : engine::DescribeBatch(plan))
+        for (const QString& line : run::DescribeBatch(plan))
             write(stdout, line + u'\n');
     }
     std::fflush(stdout);
-    return engine::HasProblems(plan) ? ExitFailed : ExitSuccess;
+    return run::HasProblems(plan) ? ExitFailed : ExitSuccess;
 }
 
 // The mode of a command beyond --every and --ranges.
-std::optional<engine::SplitMode> OtherMode(const SplitCommand& command) {
+std::optional<plan::SplitMode> OtherMode(const SplitCommand& command) {
     if (command.bookmarkLevel)
-        return engine::Bookmarks{*command.bookmarkLevel};
+        return plan::Bookmarks{*command.bookmarkLevel};
     if (command.maxSizeBytes)
-        return engine::MaxSize{*command.maxSizeBytes};
+        return plan::MaxSize{*command.maxSizeBytes};
     if (command.parts)
-        return engine::Parts{*command.parts};
+        return plan::Parts{*command.parts};
     return std::nullopt;
 }
 
@@ -161,7 +163,7 @@ int RunCommandLine(const QStringList& arguments) {
     }
     const SplitCommand& command = parsed.split;
     if (!util::IsFolder(command.outputFolder)) {
-        write(stderr, engine::texts::FolderDoesNotExist + u'\n');
+        write(stderr, run::texts::FolderDoesNotExist + u'\n');
         return ExitUsage;
     }
     BatchOptions batch;
@@ -206,14 +208,14 @@ int RunCommandLine(const QStringList& arguments) {
         return DryRun(engine, batch, command.json);
 
     BatchControls controls(batch);
-    engine::SplitRun run(ui, controls, engine);
+    run::SplitRun run(ui, controls, engine);
     run.setJobs(command.jobs);
     CaughtSignal = 0;
     const StopSignals signals([&run] { run.stop(); });
     run.PushButton2_Click();
     if (CaughtSignal != 0)
         return ExitForSignal(CaughtSignal);
-    const engine::SplitSummary& summary = run.summary();
+    const run::SplitSummary& summary = run.summary();
     // The scan of a folder argument may have reported too.
     return summary.succeeded() && ui.errorReports() == 0 ? ExitSuccess : ExitFailed;
 }

@@ -1,7 +1,7 @@
 #include "app/consoleui.h"
 
 #include "app/options.h"
-#include "engine/texts.h"
+#include "run/texts.h"
 #include "util/texts.h"
 
 #include <QCoreApplication>
@@ -42,12 +42,12 @@ std::optional<double> BatchControls::everyN() const {
     return m_options.everyN;
 }
 
-engine::SplitMode BatchControls::mode() const {
+plan::SplitMode BatchControls::mode() const {
     if (m_options.otherMode)
         return *m_options.otherMode;
     if (m_options.everyN > 0)
-        return engine::EveryN{static_cast<double>(m_options.everyN)};
-    return engine::Ranges{m_options.ranges};
+        return plan::EveryN{static_cast<double>(m_options.everyN)};
+    return plan::Ranges{m_options.ranges};
 }
 
 ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
@@ -63,7 +63,7 @@ void ConsoleUi::print(const QString& line) {
 void ConsoleUi::showMessage(const QString& text) {
     // A bare "Done." is the run's good news: nothing to say when asked to be
     // quiet. Everything else reports a problem and is always shown.
-    if (m_quiet && text == engine::texts::Done)
+    if (m_quiet && text == run::texts::Done)
         return;
     print(texts::WithLineBreaks(text));
 }
@@ -73,7 +73,7 @@ bool ConsoleUi::askYesNo(const QString&) {
 }
 
 QString ConsoleUi::inputBox(const QString&, const QString& title, const QString&) {
-    if (title == engine::texts::PasswordTitle)
+    if (title == run::texts::PasswordTitle)
         return m_password;
     return QString();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/splitcontrols.h"
+#include "run/batchsource.h"
 #include "util/ui.h"
 
 #include <QStringList>
@@ -19,11 +19,11 @@ struct BatchOptions {
     QString password; // given for every file; empty for none
     bool hasPassword = false;
     // Bookmarks, size or parts: wins over both above.
-    std::optional<engine::SplitMode> otherMode;
-    engine::PlanOptions planOptions;
+    std::optional<plan::SplitMode> otherMode;
+    plan::PlanOptions planOptions;
 };
 
-class BatchControls : public engine::SplitControls {
+class BatchControls : public run::SplitControls {
 public:
     explicit BatchControls(const BatchOptions& options) : m_options(options) {}
     int listCount() const override { return static_cast<int>(m_options.files.size()); }
@@ -36,11 +36,11 @@ public:
     bool option2() const override { return m_options.everyN <= 0; }
     int check1() const override { return m_options.hasPassword ? 1 : 0; }
     std::optional<double> everyN() const override;
-    std::optional<engine::SplitMode> otherMode() const override { return m_options.otherMode; }
-    engine::PlanOptions planOptions() const override { return m_options.planOptions; }
+    std::optional<plan::SplitMode> otherMode() const override { return m_options.otherMode; }
+    plan::PlanOptions planOptions() const override { return m_options.planOptions; }
 
     // The mode the run splits by, as the dry run plans it.
-    engine::SplitMode mode() const;
+    plan::SplitMode mode() const;
 
 private:
     const BatchOptions& m_options;

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
-#include "engine/naming.h"
-#include "engine/plan.h"
+#include "plan/batchplanner.h"
+#include "plan/naming.h"
 #include "util/numbers.h"
 
 #include <QFile>
@@ -127,16 +127,16 @@ std::optional<int> NumberFromTo(const QString& option, const QString& value, int
 
 // The bytes of a --max-size value in megabytes (1 MB = 1,000,000 bytes).
 std::optional<qint64> MaxSizeBytes(const QString& value, QString& problem) {
-    const double megabyte = double(engine::BytesPerMegabyte);
+    const double megabyte = double(plan::BytesPerMegabyte);
     const std::optional<double> megabytes = util::ParseNumber(value);
     if (megabytes) {
-        if (const auto bytes = engine::SizeLimitBytes(*megabytes, engine::BytesPerMegabyte))
+        if (const auto bytes = plan::SizeLimitBytes(*megabytes, plan::BytesPerMegabyte))
             return bytes;
     }
     problem = QStringLiteral("--max-size needs a number of megabytes from ") +
-              util::ShortestDecimal(double(engine::LeastSizeLimit) / megabyte) +
+              util::ShortestDecimal(double(plan::LeastSizeLimit) / megabyte) +
               QStringLiteral(" to ") +
-              util::ShortestDecimal(double(engine::MostSizeLimit) / megabyte) +
+              util::ShortestDecimal(double(plan::MostSizeLimit) / megabyte) +
               QStringLiteral(", such as 0.5, not \"") + value + u'"';
     return std::nullopt;
 }
@@ -234,7 +234,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
                 return missing(QStringLiteral("--bookmarks"));
             QString problem;
             split.bookmarkLevel = NumberFromTo(QStringLiteral("--bookmarks"), value, 1,
-                                               engine::MostBookmarkLevel, problem);
+                                               plan::MostBookmarkLevel, problem);
             if (!split.bookmarkLevel)
                 return Failure(problem);
             modeGiven(QStringLiteral("--bookmarks"));
@@ -251,7 +251,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
                 return missing(QStringLiteral("--parts"));
             QString problem;
             split.parts =
-                NumberFromTo(QStringLiteral("--parts"), value, 1, engine::MostParts, problem);
+                NumberFromTo(QStringLiteral("--parts"), value, 1, plan::MostParts, problem);
             if (!split.parts)
                 return Failure(problem);
             modeGiven(QStringLiteral("--parts"));
@@ -261,7 +261,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             if (value.isEmpty())
                 return Failure(
                     QStringLiteral("--name needs a naming pattern such as \"{base}_{n}\""));
-            const QString error = engine::NamePatternError(value);
+            const QString error = plan::NamePatternError(value);
             if (!error.isEmpty())
                 return Failure(QStringLiteral("--name \"") + value +
                                QStringLiteral("\" cannot name pieces: ") + error);

@@ -11,6 +11,8 @@
 
 namespace tess::engine {
 
+using plan::Problem;
+
 namespace {
 
 constexpr qsizetype SignatureWindow = 1024;

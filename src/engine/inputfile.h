@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/problem.h"
+#include "plan/problem.h"
 
 #include <QString>
 
@@ -10,11 +10,11 @@ namespace tess::engine {
 // is a regular file (a FIFO or a device would keep a reader waiting for ever),
 // can be opened, and starts like a PDF (the "%PDF-" signature within its first
 // 1024 bytes, where readers look for it). No problem when all holds.
-Problem InspectInput(const QString& path);
+plan::Problem InspectInput(const QString& path);
 
 // Why a file that cannot be looked at or opened for reading is not read
 // (`error` an errno): Missing, or CannotOpen with the system's words.
-Problem ReadProblem(int error);
+plan::Problem ReadProblem(int error);
 
 // What a path is when it is not a regular file (`mode` from stat):
 // inputtexts::Fifo, Folder, Device or Socket.

@@ -14,6 +14,8 @@
 
 namespace tess::engine {
 
+using plan::Problem;
+
 namespace {
 
 // Below this much room a folder counts as full: a tool that failed there ran

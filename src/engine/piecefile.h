@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/problem.h"
+#include "plan/problem.h"
 
 #include <QString>
 
@@ -16,21 +16,21 @@ namespace tess::engine {
 // says why.
 struct PartFile {
     QString path;
-    Problem problem;
+    plan::Problem problem;
 };
 PartFile MakePartFile(const QString& finalPath);
 
 // Moves the whole piece at `partPath` to `finalPath`, replacing what stands
 // there; the part is removed when that fails.
-Problem LandPart(const QString& partPath, const QString& finalPath);
+plan::Problem LandPart(const QString& partPath, const QString& finalPath);
 
 // Why writing into `folder` failed with `error` (an errno).
-Problem WriteProblem(int error);
+plan::Problem WriteProblem(int error);
 
 // Why an engine could not finish the piece at `partPath`, judged while the
 // part is still there: a folder with no room left is the likeliest cause.
 // `fallback` otherwise.
-Problem FailedPieceProblem(const QString& partPath, const Problem& fallback);
+plan::Problem FailedPieceProblem(const QString& partPath, const plan::Problem& fallback);
 
 // Removes a part left by a failed or stopped piece; never follows a link.
 void DiscardPart(const QString& partPath);

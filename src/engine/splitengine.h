@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/problem.h"
+#include "plan/facts.h"
+#include "plan/problem.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,7 @@ namespace tess::engine {
 // The page count of one file, or why there is none.
 struct PageCount {
     int pages = 0;
-    Problem problem;
+    plan::Problem problem;
     // Read, and to be split, by the built-in engine in place of the one
     // chosen, which could not open the file.
     bool byFallback = false;
@@ -47,28 +48,11 @@ struct PieceJob {
     qint64 sizeLimit = 0;
 };
 
-// One entry of a document's outline (its bookmarks), in outline order: its
-// title, its depth (1 for the top level) and the page it opens, from 1 (0
-// when it opens no page of the document).
-struct Bookmark {
-    QString title;
-    int level = 1;
-    int page = 0;
-    friend bool operator==(const Bookmark&, const Bookmark&) = default;
-};
-
 // Every bookmark of a document, or why they cannot be read. A document
 // without an outline gives an empty list and no problem.
 struct Outline {
-    QList<Bookmark> bookmarks;
-    Problem problem;
-    bool ok() const { return !problem; }
-};
-
-// The size in bytes a piece would have on disk, or why it cannot be told.
-struct PieceSize {
-    qint64 bytes = 0;
-    Problem problem;
+    QList<plan::Bookmark> bookmarks;
+    plan::Problem problem;
     bool ok() const { return !problem; }
 };
 
@@ -76,7 +60,7 @@ struct PieceSize {
 // starting work (a tool that cannot be started leaves the bar alone);
 // `landed` that the engine already moved the whole piece to its final path.
 struct PieceOutcome {
-    Problem problem;
+    plan::Problem problem;
     bool started = false;
     bool landed = false;
 
@@ -101,15 +85,15 @@ public:
     virtual Outline outline(const QString& input, const QString& password) {
         (void)input;
         (void)password;
-        return {{}, {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("reading bookmarks")}};
+        return {{}, {plan::Problem::Kind::NeedsBuiltinEngine, QStringLiteral("reading bookmarks")}};
     }
 
     // The size the piece `job` describes would have once written, without
     // writing it (its paths are not used). Only an engine that can tell it
     // cheaply does; the others give NeedsBuiltinEngine.
-    virtual PieceSize measurePiece(const PieceJob& job) {
+    virtual plan::PieceSize measurePiece(const PieceJob& job) {
         (void)job;
-        return {0, {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("splitting by size")}};
+        return {0, {plan::Problem::Kind::NeedsBuiltinEngine, QStringLiteral("splitting by size")}};
     }
 
     // The run is done with `input`: an engine that keeps files open lets go.

@@ -1,12 +1,13 @@
 #include "window/form1.h"
 
-#include "engine/dryrun.h"
-#include "engine/everyn.h"
-#include "engine/naming.h"
-#include "engine/texts.h"
 #include "filelist/addfiles.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
+#include "plan/naming.h"
+#include "plan/texts.h"
+#include "run/batchplan.h"
+#include "run/everyn.h"
+#include "run/texts.h"
 #include "util/apptitle.h"
 #include "util/errortrap.h"
 #include "util/numbers.h"
@@ -435,7 +436,7 @@ void Form1::restoreAdditions() {
     Controls& c = m_controls;
     m_sizeUnit = ParseSizeUnit(GetSetting(keys::SizeUnit)).value_or(SizeUnit::MB);
     m_namePattern = GetSetting(keys::NamePattern);
-    if (!tess::engine::NamePatternError(m_namePattern).isEmpty())
+    if (!tess::plan::NamePatternError(m_namePattern).isEmpty())
         m_namePattern.clear();
     m_keepBookmarks = util::ReadBool(GetSetting(keys::KeepBookmarks)).value_or(false);
     {
@@ -646,33 +647,33 @@ void Form1::PreviewButton_Click() {
     if (m_splitRun.SplitBusy() || m_previewEngine || !checkOtherValue())
         return;
     if (listCount() == 0) {
-        showMessage(engine::texts::NoFilesAdded);
+        showMessage(run::texts::NoFilesAdded);
         return;
     }
     if (!util::IsFolder(text1())) {
-        showMessage(engine::texts::FolderDoesNotExist);
+        showMessage(run::texts::FolderDoesNotExist);
         return;
     }
     // The mode as the run would choose it.
-    std::optional<engine::SplitMode> mode = otherMode();
+    std::optional<plan::SplitMode> mode = otherMode();
     if (!mode && option2() && !option1())
-        mode = engine::Ranges{text2()};
+        mode = plan::Ranges{text2()};
     if (!mode) {
         QString everyN;
-        const auto chosen = engine::ChooseEveryN(*this, combo1(), everyN);
+        const auto chosen = run::ChooseEveryN(*this, combo1(), everyN);
         if (!chosen)
             return;
-        const auto n = engine::EveryNValue(*chosen);
+        const auto n = plan::EveryNValue(*chosen);
         if (!n) {
-            showMessage(engine::texts::BadEveryN(*chosen));
+            showMessage(plan::texts::BadEveryN(*chosen));
             return;
         }
-        mode = engine::EveryN{*n};
+        mode = plan::EveryN{*n};
     }
     QString password;
     if (check1() == 1)
         password =
-            AskPassword(this, texts::PreviewPasswordPrompt, engine::texts::PasswordTitle, nullptr);
+            AskPassword(this, texts::PreviewPasswordPrompt, run::texts::PasswordTitle, nullptr);
     QStringList inputs;
     for (int position = 1; position <= listCount(); ++position)
         inputs.append(listItem(position));
@@ -683,8 +684,8 @@ void Form1::PreviewButton_Click() {
     m_controls.PreviewButton->setEnabled(false);
     m_controls.PushButton2->setEnabled(false);
     setBusy(true);
-    const QList<engine::PlannedFile> batch =
-        engine::PlanBatch(planner, inputs, *mode, text1(), password, planOptions());
+    const QList<run::PlannedFile> batch =
+        run::PlanBatch(planner, inputs, *mode, text1(), password, planOptions());
     for (const QString& input : std::as_const(inputs))
         planner.releaseFile(input);
     setBusy(false);
@@ -692,8 +693,8 @@ void Form1::PreviewButton_Click() {
     m_controls.PreviewButton->setEnabled(true);
     m_previewEngine = nullptr;
     const bool stopped = std::any_of(batch.cbegin(), batch.cend(), [](const auto& file) {
-        return file.unreadable.kind == engine::Problem::Kind::Stopped ||
-               file.plan.problem.kind == engine::Problem::Kind::Stopped;
+        return file.unreadable.kind == plan::Problem::Kind::Stopped ||
+               file.plan.problem.kind == plan::Problem::Kind::Stopped;
     });
     if (stopped)
         return;
@@ -873,7 +874,7 @@ QString Form1::inputBox(const QString& prompt, const QString& title, const QStri
     dialog.setLabelText(tess::texts::WithLineBreaks(prompt));
     dialog.setTextValue(defaultText);
     // A password typed here is not shown on the screen.
-    if (title == tess::engine::texts::PasswordTitle)
+    if (title == tess::run::texts::PasswordTitle)
         dialog.setTextEchoMode(QLineEdit::Password);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
@@ -954,7 +955,7 @@ int Form1::check1() const {
     return m_controls.Check1->isChecked() ? 1 : 0;
 }
 
-std::optional<tess::engine::SplitMode> Form1::otherMode() const {
+std::optional<tess::plan::SplitMode> Form1::otherMode() const {
     if (!m_controls.Option3->isChecked())
         return std::nullopt;
     const OtherKind kind = otherKind();
@@ -966,7 +967,7 @@ std::optional<tess::engine::SplitMode> Form1::otherMode() const {
     return ReadOtherMode(kind, OtherValueDefault(kind), m_sizeUnit);
 }
 
-tess::engine::PlanOptions Form1::planOptions() const {
+tess::plan::PlanOptions Form1::planOptions() const {
     return {m_namePattern, m_keepBookmarks};
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/engines.h"
-#include "engine/splitcontrols.h"
-#include "engine/splitrun.h"
+#include "engine/enginekind.h"
+#include "engine/fallback.h"
 #include "filelist/filelistmodel.h"
+#include "run/batchsource.h"
+#include "run/splitrun.h"
 #include "util/ui.h"
 #include "window/othermode.h"
 
@@ -32,7 +33,7 @@ class FileListView;
 // are the state: the split run reads them live through SplitControls, and
 // the core's procedures reach the user through the Ui port this window
 // implements (message boxes, dialogs, the busy pointer, the progress bar).
-class Form1 : public QWidget, public tess::Ui, public tess::engine::SplitControls {
+class Form1 : public QWidget, public tess::Ui, public tess::run::SplitControls {
     Q_OBJECT
 
 public:
@@ -143,7 +144,7 @@ public:
     void yield() override;
     tess::ProgressBar* progressBar() override;
 
-    // tess::engine::SplitControls
+    // tess::run::SplitControls
     int listCount() const override;
     QString listItem(int position) const override;
     QString text1() const override;
@@ -152,8 +153,8 @@ public:
     bool option1() const override;
     bool option2() const override;
     int check1() const override;
-    std::optional<tess::engine::SplitMode> otherMode() const override;
-    tess::engine::PlanOptions planOptions() const override;
+    std::optional<tess::plan::SplitMode> otherMode() const override;
+    tess::plan::PlanOptions planOptions() const override;
 
     // The options of the options dialog, as the window holds them.
     const QString& namePattern() const { return m_namePattern; }
@@ -189,7 +190,7 @@ private:
     tess::filelist::FileListModel* m_list = nullptr;
     tess::engine::PdftkWithFallback m_pdftk;
     tess::engine::QpdfEngine m_builtin;
-    tess::engine::SplitRun m_splitRun;
+    tess::run::SplitRun m_splitRun;
     ExitFunction m_exit;
     QString m_lastFolder;
     int m_pointer = DefaultPointer;
@@ -198,7 +199,7 @@ private:
     SizeUnit m_sizeUnit = SizeUnit::MB;
     // The third mode as checked when the run began: what a value made
     // unusable during the run stands for.
-    std::optional<tess::engine::SplitMode> m_checkedOther;
+    std::optional<tess::plan::SplitMode> m_checkedOther;
     // The engine of the preview under way, if any.
     tess::engine::SplitEngine* m_previewEngine = nullptr;
     QCursor m_hand{Qt::PointingHandCursor};

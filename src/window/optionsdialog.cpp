@@ -1,8 +1,8 @@
 #include "window/optionsdialog.h"
 
-#include "engine/naming.h"
-#include "engine/plan.h"
-#include "engine/splitplan.h"
+#include "plan/batchplanner.h"
+#include "plan/naming.h"
+#include "plan/pieces.h"
 #include "window/texts.h"
 
 #include <QCheckBox>
@@ -75,20 +75,20 @@ SizeUnit OptionsDialog::unit() const {
 }
 
 QString OptionsDialog::ExampleText(const QString& pattern) {
-    const QString error = engine::NamePatternError(pattern);
+    const QString error = plan::NamePatternError(pattern);
     if (!error.isEmpty())
         return texts::NamePatternUnusable + error;
-    engine::SplitPiece piece;
+    plan::SplitPiece piece;
     piece.number = 1;
     piece.firstPage = 1;
     piece.lastPage = 5;
     piece.title = texts::NameExampleTitle;
     return texts::NameExamplePrefix +
-           engine::MakePatternName(pattern, texts::NameExampleInput, piece, engine::NameLimitBytes);
+           plan::MakePatternName(pattern, texts::NameExampleInput, piece, plan::NameLimitBytes);
 }
 
 void OptionsDialog::patternChanged() {
-    const bool good = engine::NamePatternError(m_pattern->text()).isEmpty();
+    const bool good = plan::NamePatternError(m_pattern->text()).isEmpty();
     m_example->setText(ExampleText(m_pattern->text()));
     QPalette palette = m_example->palette();
     palette.setColor(QPalette::WindowText, good ? QColor(Qt::black) : QColor(0xb0, 0, 0));

@@ -52,7 +52,7 @@ std::optional<SizeUnit> ParseSizeUnit(const QString& name) {
 }
 
 qint64 UnitBytes(SizeUnit unit) {
-    return unit == SizeUnit::KB ? engine::BytesPerKilobyte : engine::BytesPerMegabyte;
+    return unit == SizeUnit::KB ? plan::BytesPerKilobyte : plan::BytesPerMegabyte;
 }
 
 QString OtherValueDefault(OtherKind kind) {
@@ -67,23 +67,22 @@ QString OtherValueDefault(OtherKind kind) {
     return QStringLiteral("2");
 }
 
-std::optional<engine::SplitMode> ReadOtherMode(OtherKind kind, const QString& value,
-                                               SizeUnit unit) {
+std::optional<plan::SplitMode> ReadOtherMode(OtherKind kind, const QString& value, SizeUnit unit) {
     if (kind == OtherKind::Size) {
         const auto number = util::ParseNumber(value);
         if (!number)
             return std::nullopt;
-        if (const auto bytes = engine::SizeLimitBytes(*number, UnitBytes(unit)))
-            return engine::MaxSize{*bytes};
+        if (const auto bytes = plan::SizeLimitBytes(*number, UnitBytes(unit)))
+            return plan::MaxSize{*bytes};
         return std::nullopt;
     }
     if (kind == OtherKind::Bookmarks) {
-        if (const auto level = wholeFromOne(value, engine::MostBookmarkLevel))
-            return engine::Bookmarks{*level};
+        if (const auto level = wholeFromOne(value, plan::MostBookmarkLevel))
+            return plan::Bookmarks{*level};
         return std::nullopt;
     }
-    if (const auto parts = wholeFromOne(value, engine::MostParts))
-        return engine::Parts{*parts};
+    if (const auto parts = wholeFromOne(value, plan::MostParts))
+        return plan::Parts{*parts};
     return std::nullopt;
 }
 
@@ -102,16 +101,16 @@ QStringList OtherKindEntries(SizeUnit unit) {
 QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit) {
     switch (kind) {
     case OtherKind::Bookmarks:
-        return texts::BadBookmarkLevel(value, engine::MostBookmarkLevel);
+        return texts::BadBookmarkLevel(value, plan::MostBookmarkLevel);
     case OtherKind::Size:
         return texts::BadSizeLimit(
             value, SizeUnitName(unit),
-            util::ShortestDecimal(double(engine::LeastSizeLimit) / double(UnitBytes(unit))),
-            util::ShortestDecimal(double(engine::MostSizeLimit) / double(UnitBytes(unit))));
+            util::ShortestDecimal(double(plan::LeastSizeLimit) / double(UnitBytes(unit))),
+            util::ShortestDecimal(double(plan::MostSizeLimit) / double(UnitBytes(unit))));
     case OtherKind::Parts:
         break;
     }
-    return texts::BadParts(value, engine::MostParts);
+    return texts::BadParts(value, plan::MostParts);
 }
 
 } // namespace tess::window

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/plan.h"
+#include "plan/batchplanner.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ QString OtherValueDefault(OtherKind kind);
 // The mode `value` gives for `kind`: a whole number of at least 1 for a
 // bookmark level and for parts, a number above 0 for a size (in `unit`,
 // rounded to whole bytes, at least one). Nothing when the value is not one.
-std::optional<engine::SplitMode> ReadOtherMode(OtherKind kind, const QString& value, SizeUnit unit);
+std::optional<plan::SplitMode> ReadOtherMode(OtherKind kind, const QString& value, SizeUnit unit);
 
 // The size value `value` (in `from`) given in `to`; `value` unchanged when it
 // is not a size.

@@ -1,6 +1,6 @@
 #include "window/previewdialog.h"
 
-#include "engine/planmodel.h"
+#include "window/planmodel.h"
 #include "window/texts.h"
 
 #include <QBrush>
@@ -27,10 +27,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::ForegroundRole)
             return QIdentityProxyModel::data(index, role);
-        switch (QIdentityProxyModel::data(index, engine::BatchPlanModel::SeverityRole).toInt()) {
-        case engine::BatchPlanModel::NotWritten:
+        switch (QIdentityProxyModel::data(index, window::BatchPlanModel::SeverityRole).toInt()) {
+        case window::BatchPlanModel::NotWritten:
             return QBrush(QColor(0xb0, 0x00, 0x00));
-        case engine::BatchPlanModel::Note:
+        case window::BatchPlanModel::Note:
             return QBrush(QColor(0x8a, 0x4b, 0x00));
         default:
             return {};
@@ -40,14 +40,14 @@ public:
 
 } // namespace
 
-PreviewDialog::PreviewDialog(QWidget* parent, const QList<engine::PlannedFile>& batch)
+PreviewDialog::PreviewDialog(QWidget* parent, const QList<run::PlannedFile>& batch)
     : QDialog(parent) {
     setWindowTitle(texts::PreviewTitle);
     QFont plain = font();
     plain.setBold(false);
     setFont(plain);
 
-    m_model = new engine::BatchPlanModel(this);
+    m_model = new window::BatchPlanModel(this);
     m_model->setBatch(batch);
     auto* colours = new SeverityColours(this);
     colours->setSourceModel(m_model);

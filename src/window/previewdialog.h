@@ -1,15 +1,12 @@
 #pragma once
 
-#include "engine/dryrun.h"
+#include "run/batchplan.h"
+#include "window/planmodel.h"
 
 #include <QDialog>
 
 class QLabel;
 class QTableView;
-
-namespace tess::engine {
-class BatchPlanModel;
-}
 
 namespace tess::window {
 
@@ -20,14 +17,14 @@ class PreviewDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PreviewDialog(QWidget* parent, const QList<engine::PlannedFile>& batch);
+    PreviewDialog(QWidget* parent, const QList<run::PlannedFile>& batch);
 
-    engine::BatchPlanModel* model() const { return m_model; }
+    BatchPlanModel* model() const { return m_model; }
     QTableView* table() const { return m_table; }
     QLabel* summaryLabel() const { return m_summary; }
 
 private:
-    engine::BatchPlanModel* m_model = nullptr;
+    BatchPlanModel* m_model = nullptr;
     QTableView* m_table = nullptr;
     QLabel* m_summary = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/texts.h"
+#include "run/texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -119,7 +119,7 @@ inline const QStringList Combo1Entries = {
     QStringLiteral(" Split every 25 pages"),  QStringLiteral(" Split every 30 pages"),
     QStringLiteral(" Split every 35 pages"),  QStringLiteral(" Split every 40 pages"),
     QStringLiteral(" Split every 45 pages"),  QStringLiteral(" Split every 50 pages"),
-    QStringLiteral(" Split every 100 pages"), tess::engine::texts::CustomEntry,
+    QStringLiteral(" Split every 100 pages"), tess::run::texts::CustomEntry,
 };
 
 // Defaults of the restored settings.

@@ -1,0 +1,26 @@
+#include "engine/enginekind.h"
+
+namespace tess::engine {
+
+namespace {
+const QString PdftkName = QStringLiteral("pdftk");
+const QString BuiltinName = QStringLiteral("builtin");
+} // namespace
+
+std::optional<EngineKind> ParseEngineName(const QString& name) {
+    if (name == PdftkName)
+        return EngineKind::Pdftk;
+    if (name == BuiltinName)
+        return EngineKind::Builtin;
+    return std::nullopt;
+}
+
+EngineKind EngineFromSetting(const QString& stored) {
+    return ParseEngineName(stored).value_or(EngineKind::Pdftk);
+}
+
+QString EngineName(EngineKind kind) {
+    return kind == EngineKind::Builtin ? BuiltinName : PdftkName;
+}
+
+} // namespace tess::engine

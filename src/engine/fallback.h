@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/pdftk/pdftkengine.h"
+#include "engine/qpdf/qpdfengine.h"
+
+#include <QSet>
+#include <QString>
+
+// The default engine: pdftk, with the built-in engine beside it for what
+// pdftk cannot do.
+namespace tess::engine {
+
+// pdftk, and for a file pdftk cannot open because of its encryption but the
+// built-in engine opens with the same password, the built-in engine: the
+// user gets the pieces instead of a false "password protected". The built-in
+// engine also measures every piece and writes every piece that keeps its
+// bookmarks, which pdftk cannot. Its work is done off the window's thread
+// while the event loop runs, and its pieces are landed by the run.
+class PdftkWithFallback : public SplitEngine {
+public:
+    explicit PdftkWithFallback(QString tool = util::ToolPath());
+
+    PageCount pageCount(const QString& input, const QString& password) override;
+    PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
+    Outline outline(const QString& input, const QString& password) override;
+    plan::PieceSize measurePiece(const PieceJob& job) override;
+    void releaseFile(const QString& input) override;
+    void stop() override;
+    void resetStop() override;
+
+    PdftkEngine& pdftk() { return m_pdftk; }
+
+private:
+    PdftkEngine m_pdftk;
+    QpdfEngine m_builtin;
+    QSet<QString> m_onBuiltin; // inputs the built-in engine reads
+};
+
+} // namespace tess::engine

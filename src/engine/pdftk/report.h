@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/splitengine.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Reading what the tool pdftk reports: its data dump (page count and
+// bookmarks) and the words of its error output. Pure text in, values out, so
+// each rule is tested on recorded reports.
+namespace tess::engine {
+
+// The bookmark records of a report: "BookmarkBegin", "BookmarkTitle: ",
+// "BookmarkLevel: ", "BookmarkPageNumber: ", each on a line. The tool copies
+// titles as they are (no entities in its UTF-8 report), line breaks and all,
+// so a title runs on over following lines up to the first level and page
+// lines that are followed by a line "BookmarkBegin", the page records
+// ("PageMediaBegin") or the end. A record without all its fields, or with a
+// level or page that is not a whole number, is left out; a page outside
+// 1..`pageCount` becomes 0. What stays possible, as the report cannot tell
+// them apart: a title that holds a line "BookmarkBegin" followed by one that
+// begins "BookmarkTitle: " splits its record there, and one that holds whole
+// level and page lines followed by "BookmarkBegin" or "PageMediaBegin" ends
+// its record early.
+QList<plan::Bookmark> BookmarksFromDump(const QString& text, int pageCount);
+
+// The page count of a report as the tool itself vouches for it. A document's
+// own texts (its title, a bookmark title) are copied into the report as they
+// are, line breaks and all, so a line that reads "NumberOfPages: 1" may be
+// the document's words. The real count line is always there, so every line
+// that begins with the label must give the same count, and the report must
+// list a page record for each page from 1 to that count. Anything else gives
+// Problem::BadPageCount; a report without the label gives 0 pages and no
+// problem (nothing was read).
+PageCount PageCountFromDump(const QString& text);
+
+// Why the tool could not read a file, from its error output; Damaged when the
+// words are not known.
+plan::Problem ReadProblemFromToolErrors(const QByteArray& errorOutput);
+
+// The whole file as text: "" when it does not exist or cannot be read,
+// "empty file" when it has no bytes. A file whose first byte is 255 or 254 is
+// read as UTF-16 code units, low byte first, its byte-order mark kept; any
+// other as one Latin-1 character per byte.
+QString ReadTextFile(const QString& path);
+
+// The count after the first line of the dump file that begins with
+// "NumberOfPages: " (a label further inside a line, as in a copied document
+// title, does not count): the longest
+// run from there of which every leading part reads as a number, rounded to a
+// whole number (ties to even). 0 when the label is missing or is not
+// followed by a number.
+int ParsePageCount(const QString& dumpPath);
+
+} // namespace tess::engine

@@ -1,0 +1,877 @@
+#include "engine/qpdf/qpdfengine.h"
+
+#include "engine/inputfile.h"
+#include "engine/piecefile.h"
+
+#include "util/numbers.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tess::engine {
+
+using plan::PieceSize;
+using plan::Problem;
+
+namespace qpdftexts {
+
+QString NotAPageNumber(double page) {
+    return QStringLiteral("page ") + util::ShortestDecimal(page) +
+           QStringLiteral(" is not a whole page number from 1");
+}
+
+} // namespace qpdftexts
+
+namespace {
+
+// What a piece's document information names as its maker, as pdftk names
+// itself and its PDF library in its pieces.
+const char* const Creator = "Tessaline " TESSALINE_VERSION;
+
+// Thrown between pages and between the objects qpdf's writer writes, never
+// from inside its pipelines (it finishes those in destructors). Neither
+// derives from std::exception: qpdf turns some of those into warnings.
+struct StopRequested {};
+struct OutputFailed {
+    int error; // errno
+};
+
+Problem problem(Problem::Kind kind, const QString& detail = QString()) {
+    return Problem{kind, detail};
+}
+
+QString fromQpdf(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The encryption qpdf refused, as named in the file: its security handler
+// when that is not the standard one, else its revision.
+QString encryptionName(QPDF& pdf, const QPDFExc& refusal) {
+    try {
+        QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
+        QPDFObjectHandle filter = encrypt.getKey("/Filter");
+        if (filter.isName() && filter.getName() != "/Standard")
+            return QStringLiteral("security handler ") + fromQpdf(filter.getName().substr(1));
+        QPDFObjectHandle revision = encrypt.getKey("/R");
+        if (revision.isInteger())
+            return QStringLiteral("revision ") + QString::number(revision.getIntValue());
+    } catch (const std::exception&) {
+    }
+    return fromQpdf(refusal.getMessageDetail());
+}
+
+bool isPageNumber(double page) {
+    return std::isfinite(page) && page >= 1 && page <= INT_MAX && page == std::floor(page);
+}
+
+// Opens `path` for reading, refusing anything but a regular file without
+// opening it first (opening a FIFO would wait for a writer, a device may act
+// on being opened) and again after opening (it may have been swapped).
+Problem openRegularFile(const QString& path, FILE*& stream) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return ReadProblem(errno);
+    if (!S_ISREG(info.st_mode))
+        return problem(Problem::Kind::NotAFile, NotAFileDetail(info.st_mode));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return ReadProblem(errno);
+    auto fail = [fd](const Problem& why) {
+        ::close(fd);
+        return why;
+    };
+    if (::fstat(fd, &info) != 0)
+        return fail(ReadProblem(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(problem(Problem::Kind::NotAFile, NotAFileDetail(info.st_mode)));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    char head[1024];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got < 0)
+        return fail(ReadProblem(errno));
+    if (std::string_view(head, size_t(got)).find("%PDF-") == std::string_view::npos)
+        return fail(problem(Problem::Kind::NotPdf));
+
+    stream = ::fdopen(fd, "rb");
+    if (!stream)
+        return fail(ReadProblem(errno));
+    return {};
+}
+
+// True when pages (or form XObjects on them) share resource dictionaries:
+// then a page's resources often name fonts and images of other pages too, and
+// are worth trimming before a page is copied alone. qpdf's own split uses the
+// same sign.
+bool sharesResources(const std::vector<QPDFObjectHandle>& pages) {
+    std::set<QPDFObjGen> seen;
+    std::set<QPDFObjGen> visited;
+    std::vector<QPDFObjectHandle> queue(pages.begin(), pages.end());
+    while (!queue.empty()) {
+        QPDFObjectHandle node = queue.back();
+        queue.pop_back();
+        if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
+            continue;
+        QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
+        QPDFObjectHandle resources = dict.getKey("/Resources");
+        QPDFObjectHandle xobjects =
+            resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
+        for (const QPDFObjectHandle& held : {resources, xobjects}) {
+            if (held.isIndirect() && !seen.insert(held.getObjGen()).second)
+                return true;
+        }
+        if (xobjects.isDictionary()) {
+            for (auto& item : xobjects.ditems()) {
+                if (item.second.isFormXObject())
+                    queue.push_back(item.second);
+            }
+        }
+    }
+    return false;
+}
+
+// Calls the tick about every 100 ms and ends the work when a stop is asked.
+class Poll {
+public:
+    Poll(Tick tick, const std::atomic_bool& stop) : m_tick(std::move(tick)), m_stop(stop) {
+        m_clock.start();
+    }
+
+    void operator()() {
+        if (m_stop.load(std::memory_order_relaxed))
+            throw StopRequested{};
+        if (m_tick && m_clock.elapsed() >= (m_ticks + 1) * 100)
+            m_tick(++m_ticks);
+    }
+
+private:
+    const Tick m_tick; // a copy: a caller may hand over a temporary
+    const std::atomic_bool& m_stop;
+    QElapsedTimer m_clock;
+    qint64 m_ticks = 0;
+};
+
+// Where qpdf's writer puts a piece. It never throws: qpdf calls it from
+// destructors too.
+class PieceSink : public Pipeline {
+public:
+    using Pipeline::Pipeline;
+    // The first errno met, or 0.
+    virtual int error() const { return 0; }
+};
+
+// Only counts the bytes: the size a piece would have.
+class ByteCounter final : public PieceSink {
+public:
+    ByteCounter() : PieceSink("measure", nullptr) {}
+    void write(unsigned char const*, size_t len) override { m_bytes += qint64(len); }
+    void finish() override {}
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    qint64 m_bytes = 0;
+};
+
+// A buffered file that keeps the first write error (also one only seen when
+// closing) and drops everything after it, or after a stop.
+class PieceFile final : public PieceSink {
+public:
+    PieceFile(int fd, const std::atomic_bool& stop)
+        : PieceSink("piece", nullptr), m_fd(fd), m_stop(stop) {
+        m_buffer.reserve(Capacity);
+    }
+    ~PieceFile() override {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    void write(unsigned char const* data, size_t len) override {
+        if (dropping()) {
+            m_dropped = true;
+            return;
+        }
+        if (m_buffer.size() + len > Capacity)
+            flush();
+        if (len >= Capacity)
+            put(data, len);
+        else
+            m_buffer.insert(m_buffer.end(), data, data + len);
+    }
+
+    void finish() override { flush(); }
+
+    int error() const override { return m_error; }
+    // True when anything was left out (after an error or a stop).
+    bool dropped() const { return m_dropped; }
+
+    // Writes what is buffered and closes; the first errno met, or 0.
+    int close() {
+        flush();
+        if (::close(m_fd) != 0 && m_error == 0)
+            m_error = errno;
+        m_fd = -1;
+        return m_error;
+    }
+
+private:
+    static constexpr size_t Capacity = 64 * 1024;
+
+    bool dropping() const { return m_error != 0 || m_stop.load(std::memory_order_relaxed); }
+
+    void flush() {
+        if (dropping())
+            m_dropped = m_dropped || !m_buffer.empty();
+        else
+            put(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+    }
+
+    void put(unsigned char const* data, size_t len) {
+        while (len > 0 && m_error == 0) {
+            const ssize_t done = ::write(m_fd, data, len);
+            if (done < 0) {
+                if (errno != EINTR)
+                    m_error = errno;
+                continue;
+            }
+            data += done;
+            len -= size_t(done);
+        }
+    }
+
+    int m_fd;
+    const std::atomic_bool& m_stop;
+    int m_error = 0;
+    bool m_dropped = false;
+    std::vector<unsigned char> m_buffer;
+};
+
+// Called by qpdf's writer about every hundredth object: a safe place to end
+// the write early, for a stop or for a file that can no longer be written.
+class WriteProgress final : public QPDFWriter::ProgressReporter {
+public:
+    WriteProgress(Poll& poll, const PieceSink& piece) : m_poll(poll), m_piece(piece) {}
+
+    void reportProgress(int) override {
+        if (m_piece.error() != 0)
+            throw OutputFailed{m_piece.error()};
+        m_poll();
+    }
+
+private:
+    Poll& m_poll;
+    const PieceSink& m_piece;
+};
+
+// A document information date, always with its offset as +hh'mm' (never
+// "Z"), so that every piece's dates have the same length: a piece measured
+// before it is written is as long as the piece written.
+std::string pdfDateNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const int minutes = std::abs(offset);
+    const QString text = now.toString(QStringLiteral("'D:'yyyyMMddHHmmss")) +
+                         (offset < 0 ? u'-' : u'+') +
+                         QStringLiteral("%1'%2'")
+                             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return text.toStdString();
+}
+
+// Outline items deeper than this are left out, with everything below them.
+constexpr int MaxOutlineDepth = 100;
+
+// One item of an input's outline, in outline order.
+struct OutlineEntry {
+    QPDFObjectHandle item;
+    int level = 1;
+    int page = 0;                 // from 1; 0 for none of the document's pages
+    QPDFObjectHandle destination; // the explicit destination array, when there is one
+};
+
+// A new destination to `page` with the view of `destination` ([page /XYZ
+// left top zoom] and the like); /Fit when the view cannot be copied.
+QPDFObjectHandle movedDestination(QPDFObjectHandle destination, QPDFObjectHandle page) {
+    std::vector<QPDFObjectHandle> items{std::move(page)};
+    const int size = destination.getArrayNItems();
+    for (int i = 1; i < size; ++i) {
+        QPDFObjectHandle item = destination.getArrayItem(i);
+        if (!item.isScalar()) {
+            items.resize(1);
+            break;
+        }
+        items.push_back(QPDFObjectHandle::parse(item.unparseResolved()));
+    }
+    if (items.size() == 1)
+        items.push_back(QPDFObjectHandle::newName("/Fit"));
+    return QPDFObjectHandle::newArray(items);
+}
+
+// A copy for another document of an item's colour or flags, when they are
+// plain values.
+QPDFObjectHandle plainCopy(QPDFObjectHandle value) {
+    if (value.isInteger())
+        return QPDFObjectHandle::newInteger(value.getIntValue());
+    if (value.isArray() && value.getArrayNItems() == 3) {
+        std::vector<QPDFObjectHandle> parts;
+        for (QPDFObjectHandle part : value.getArrayAsVector()) {
+            if (!part.isNumber())
+                return QPDFObjectHandle::newNull();
+            parts.push_back(QPDFObjectHandle::newReal(part.getNumericValue(), 4, true));
+        }
+        return QPDFObjectHandle::newArray(parts);
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// Turns what the work throws into a problem.
+template <typename Work> Problem guarded(Work&& work) {
+    try {
+        work();
+    } catch (const StopRequested&) {
+        return problem(Problem::Kind::Stopped);
+    } catch (const OutputFailed& e) {
+        return WriteProblem(e.error);
+    } catch (const QPDFExc& e) {
+        return problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+    } catch (const std::bad_alloc&) {
+        return problem(Problem::Kind::WriteFailed, QStringLiteral("out of memory"));
+    } catch (const std::exception& e) {
+        return problem(Problem::Kind::WriteFailed, fromQpdf(e.what()));
+    }
+    return {};
+}
+
+} // namespace
+
+struct QpdfEngine::OpenFile {
+    std::mutex mutex;       // held while the document is in use
+    FILE* stream = nullptr; // read by `pdf`, so closed after it
+    std::unique_ptr<QPDF> pdf;
+    std::vector<QPDFObjectHandle> pages;
+
+    // Set up before the first piece copies anything: qpdf copies an object
+    // once per piece, so the source must not change while a piece is made.
+    bool prepared = false;
+    bool sharedResources = false;
+    std::set<QPDFObjGen> trimmedPages;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> forms; // when the file has a form
+
+    bool outlineRead = false;
+    std::vector<OutlineEntry> outline;
+    // Sizes measured so far, by first page, last page and kept bookmarks.
+    std::map<std::tuple<int, int, bool>, qint64> sizes;
+
+    ~OpenFile() {
+        outline.clear();
+        forms.reset();
+        pages.clear();
+        pdf.reset();
+        if (stream)
+            std::fclose(stream);
+    }
+
+    Problem open(const QString& input, const QString& password);
+    void prepare();
+    void readOutline();
+    void readOutlineItems();
+    QPDFObjectHandle destinationOf(QPDFObjectHandle item,
+                                   std::unique_ptr<QPDFNameTreeObjectHelper>& names);
+    void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Poll& poll);
+    void addOutline(QPDF& out, const std::vector<int>& chosen,
+                    const std::vector<QPDFPageObjectHelper>& copies);
+    void write(int first, int last, bool keepBookmarks, PieceSink& sink, Poll& poll);
+};
+
+Problem QpdfEngine::OpenFile::open(const QString& input, const QString& password) {
+    FILE* file = nullptr;
+    if (Problem why = openRegularFile(input, file))
+        return why;
+    const std::string description = QFile::encodeName(input).toStdString();
+    const std::string typed = password.toStdString();
+    // A password typed in one character encoding may have been set in
+    // another; qpdf's command line tries the same alternatives.
+    const std::vector<std::string> candidates =
+        typed.empty() ? std::vector<std::string>{typed} : QUtil::possible_repaired_encodings(typed);
+    Problem why;
+    for (const std::string& candidate : candidates) {
+        auto document = std::make_unique<QPDF>();
+        document->setSuppressWarnings(true);
+        try {
+            document->processFile(description.c_str(), file, false, candidate.c_str());
+            pages = document->getAllPages();
+            if (pages.empty()) {
+                why = problem(Problem::Kind::Damaged, QStringLiteral("the file has no pages"));
+                break;
+            }
+            pdf = std::move(document);
+            stream = file;
+            return {};
+        } catch (const QPDFExc& e) {
+            if (e.getErrorCode() == qpdf_e_password) {
+                why = problem(password.isEmpty() ? Problem::Kind::NeedsPassword
+                                                 : Problem::Kind::WrongPassword);
+                continue;
+            }
+            why = e.getErrorCode() == qpdf_e_unsupported
+                      ? problem(Problem::Kind::UnsupportedEncryption, encryptionName(*document, e))
+                      : problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+        } catch (const std::exception& e) {
+            why = problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+        }
+        break;
+    }
+    pages.clear();
+    std::fclose(file);
+    return why;
+}
+
+void QpdfEngine::OpenFile::prepare() {
+    if (prepared)
+        return;
+    QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
+    sharedResources = sharesResources(pages);
+    auto helper = std::make_unique<QPDFAcroFormDocumentHelper>(*pdf);
+    if (helper->hasAcroForm())
+        forms = std::move(helper);
+    prepared = true;
+}
+
+// The explicit destination an outline item opens: its /Dest or its GoTo
+// action's, a name looked up in the catalog's /Dests or a string in the
+// /Names /Dests tree; null when there is none.
+QPDFObjectHandle
+QpdfEngine::OpenFile::destinationOf(QPDFObjectHandle item,
+                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names) {
+    QPDFObjectHandle destination = item.getKey("/Dest");
+    if (destination.isNull()) {
+        QPDFObjectHandle action = item.getKey("/A");
+        if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+            destination = action.getKey("/D");
+    }
+    if (destination.isName()) {
+        QPDFObjectHandle dests = pdf->getRoot().getKey("/Dests");
+        destination =
+            dests.isDictionary() ? dests.getKey(destination.getName()) : QPDFObjectHandle();
+    } else if (destination.isString()) {
+        if (!names) {
+            QPDFObjectHandle tree = pdf->getRoot().getKey("/Names");
+            tree = tree.isDictionary() ? tree.getKey("/Dests") : tree;
+            if (!tree.isDictionary())
+                return QPDFObjectHandle::newNull();
+            names = std::make_unique<QPDFNameTreeObjectHelper>(tree, *pdf);
+        }
+        QPDFObjectHandle found;
+        destination =
+            names->findObject(destination.getUTF8Value(), found) ? found : QPDFObjectHandle();
+    }
+    if (destination.isDictionary())
+        destination = destination.getKey("/D");
+    return destination.isArray() ? destination : QPDFObjectHandle::newNull();
+}
+
+// Reads the outline once, depth first, without recursion: an item met again
+// (a loop) ends its list of siblings, and items below MaxOutlineDepth are
+// not read.
+void QpdfEngine::OpenFile::readOutline() {
+    if (outlineRead)
+        return;
+    try {
+        readOutlineItems();
+    } catch (...) {
+        outline.clear();
+        throw;
+    }
+    outlineRead = true;
+}
+
+void QpdfEngine::OpenFile::readOutlineItems() {
+    QPDFObjectHandle root = pdf->getRoot().getKey("/Outlines");
+    if (!root.isDictionary())
+        return;
+    std::map<QPDFObjGen, int> pageNumbers;
+    for (size_t i = 0; i < pages.size(); ++i)
+        pageNumbers.emplace(pages[i].getObjGen(), int(i + 1));
+    std::unique_ptr<QPDFNameTreeObjectHelper> names;
+    std::set<QPDFObjGen> seen;
+    if (root.isIndirect())
+        seen.insert(root.getObjGen());
+    struct Pending {
+        QPDFObjectHandle item;
+        int level;
+    };
+    std::vector<Pending> stack;
+    auto pushChildren = [&](QPDFObjectHandle parent, int level) {
+        if (level > MaxOutlineDepth)
+            return;
+        std::vector<QPDFObjectHandle> children;
+        for (QPDFObjectHandle child = parent.getKey("/First"); child.isDictionary();
+             child = child.getKey("/Next")) {
+            if (child.isIndirect() && !seen.insert(child.getObjGen()).second)
+                break;
+            children.push_back(child);
+        }
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back({*child, level});
+    };
+    pushChildren(root, 1);
+    while (!stack.empty()) {
+        const Pending next = stack.back();
+        stack.pop_back();
+        OutlineEntry entry{next.item, next.level, 0, QPDFObjectHandle::newNull()};
+        try {
+            entry.destination = destinationOf(next.item, names);
+            QPDFObjectHandle page =
+                entry.destination.isArray() && entry.destination.getArrayNItems() > 0
+                    ? entry.destination.getArrayItem(0)
+                    : QPDFObjectHandle::newNull();
+            const auto found =
+                page.isIndirect() ? pageNumbers.find(page.getObjGen()) : pageNumbers.end();
+            entry.page = found == pageNumbers.end() ? 0 : found->second;
+        } catch (const std::exception&) {
+            // A destination that cannot be read opens no page.
+            entry.page = 0;
+        }
+        outline.push_back(entry);
+        pushChildren(next.item, next.level + 1);
+    }
+}
+
+// Gives the piece the part of the outline that opens its pages: an item whose
+// page the piece holds is kept, its destination moved to the piece's page;
+// the others go, and their kept descendants move up to the nearest kept
+// ancestor. `copies` are the piece's pages for the input's pages `chosen`.
+void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
+                                      const std::vector<QPDFPageObjectHelper>& copies) {
+    readOutline();
+    std::map<int, QPDFObjectHandle> copyOf;
+    for (size_t i = 0; i < chosen.size() && i < copies.size(); ++i)
+        copyOf.emplace(chosen[i], copies[i].getObjectHandle());
+
+    struct Node {
+        OutlineEntry* entry = nullptr; // null for the outline's root
+        size_t parent = 0;
+        std::vector<size_t> children;
+        QPDFObjectHandle object;
+        int visible = 0; // descendants shown when every open item is open
+    };
+    std::vector<Node> nodes(1);
+    std::vector<std::pair<int, size_t>> kept; // level and node of the kept ancestors
+    for (OutlineEntry& entry : outline) {
+        while (!kept.empty() && kept.back().first >= entry.level)
+            kept.pop_back();
+        if (!copyOf.contains(entry.page))
+            continue;
+        const size_t parent = kept.empty() ? 0 : kept.back().second;
+        nodes[parent].children.push_back(nodes.size());
+        nodes.push_back({&entry, parent, {}, {}, 0});
+        kept.emplace_back(entry.level, nodes.size() - 1);
+    }
+    if (nodes.size() == 1)
+        return;
+
+    // Children come after their parents, so counting backwards sums them up.
+    auto closed = [](const Node& node) {
+        QPDFObjectHandle count = node.entry->item.getKey("/Count");
+        return count.isInteger() && count.getIntValue() < 0;
+    };
+    for (size_t i = nodes.size() - 1; i > 0; --i)
+        nodes[nodes[i].parent].visible += 1 + (closed(nodes[i]) ? 0 : nodes[i].visible);
+
+    for (Node& node : nodes)
+        node.object = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    nodes[0].object.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node& node = nodes[i];
+        QPDFObjectHandle object = node.object;
+        if (node.entry) {
+            QPDFObjectHandle title = node.entry->item.getKey("/Title");
+            object.replaceKey("/Title", title.isString()
+                                            ? QPDFObjectHandle::newString(title.getStringValue())
+                                            : QPDFObjectHandle::newString(""));
+            object.replaceKey("/Parent", nodes[node.parent].object);
+            object.replaceKey(
+                "/Dest", movedDestination(node.entry->destination, copyOf.at(node.entry->page)));
+            for (const char* key : {"/C", "/F"}) {
+                QPDFObjectHandle value = plainCopy(node.entry->item.getKey(key));
+                if (!value.isNull())
+                    object.replaceKey(key, value);
+            }
+        }
+        if (node.children.empty())
+            continue;
+        object.replaceKey("/First", nodes[node.children.front()].object);
+        object.replaceKey("/Last", nodes[node.children.back()].object);
+        object.replaceKey("/Count", QPDFObjectHandle::newInteger(
+                                        node.entry && closed(node) ? -node.visible : node.visible));
+        for (size_t k = 0; k < node.children.size(); ++k) {
+            QPDFObjectHandle child = nodes[node.children[k]].object;
+            if (k > 0)
+                child.replaceKey("/Prev", nodes[node.children[k - 1]].object);
+            if (k + 1 < node.children.size())
+                child.replaceKey("/Next", nodes[node.children[k + 1]].object);
+        }
+    }
+    out.getRoot().replaceKey("/Outlines", nodes[0].object);
+    // A document that opens with its bookmarks shown gives pieces that do.
+    QPDFObjectHandle mode = pdf->getRoot().getKey("/PageMode");
+    if (mode.isName() && mode.getName() == "/UseOutlines")
+        out.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepBookmarks,
+                                      Poll& poll) {
+    prepare();
+    std::vector<QPDFObjectHandle> chosen;
+    std::vector<int> numbers;
+    const int step = first <= last ? 1 : -1;
+    for (int page = first;; page += step) {
+        chosen.push_back(pages[size_t(page - 1)]);
+        numbers.push_back(page);
+        if (page == last)
+            break;
+    }
+    if (sharedResources) {
+        // Each page gets its own trimmed copy of the shared resources.
+        for (QPDFObjectHandle& page : chosen) {
+            if (trimmedPages.insert(page.getObjGen()).second) {
+                poll();
+                QPDFPageObjectHelper(page).removeUnreferencedResources();
+            }
+        }
+    }
+
+    QPDFPageDocumentHelper outPages(out);
+    std::unique_ptr<QPDFAcroFormDocumentHelper> outForms;
+    if (forms)
+        outForms = std::make_unique<QPDFAcroFormDocumentHelper>(out);
+    for (QPDFObjectHandle& page : chosen) {
+        poll();
+        outPages.addPage(QPDFPageObjectHelper(page), false);
+        if (outForms) {
+            // The page's fields go along with their widgets, as pdftk's do.
+            try {
+                outForms->fixCopiedAnnotations(out.copyForeignObject(page), page, *forms);
+            } catch (const std::exception&) {
+                // The annotations stay as copied: the page itself is whole.
+            }
+        }
+    }
+
+    if (keepBookmarks)
+        addOutline(out, numbers, outPages.getAllPages());
+
+    QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+    const std::string now = pdfDateNow();
+    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(now));
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(now));
+    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Creator));
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("qpdf " + QPDF::QPDFVersion()));
+    out.getTrailer().replaceKey("/Info", out.makeIndirectObject(info));
+}
+
+void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceSink& sink,
+                                 Poll& poll) {
+    QPDF out;
+    out.emptyPDF();
+    out.setSuppressWarnings(true);
+    buildPiece(out, first, last, keepBookmarks, poll);
+    QPDFWriter writer(out);
+    writer.setOutputPipeline(&sink);
+    writer.setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
+    writer.registerProgressReporter(std::make_shared<WriteProgress>(poll, sink));
+    writer.write();
+}
+
+QpdfEngine::QpdfEngine() = default;
+
+QpdfEngine::~QpdfEngine() = default;
+
+std::shared_ptr<QpdfEngine::OpenFile> QpdfEngine::file(const QString& input,
+                                                       const QString& password,
+                                                       std::unique_lock<std::mutex>& lock,
+                                                       Problem& problem) {
+    // The password itself is not kept as a key.
+    const Key key{input, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256)};
+    std::shared_ptr<OpenFile> entry;
+    {
+        const std::lock_guard guard(m_mutex);
+        std::shared_ptr<OpenFile>& slot = m_files[key];
+        if (!slot)
+            slot = std::make_shared<OpenFile>();
+        entry = slot;
+    }
+    lock = std::unique_lock(entry->mutex);
+    if (entry->pdf)
+        return entry;
+    problem = entry->open(input, password);
+    if (!problem)
+        return entry;
+    lock.unlock();
+    forget(key, entry);
+    return nullptr;
+}
+
+void QpdfEngine::forget(const Key& key, const std::shared_ptr<OpenFile>& file) {
+    const std::lock_guard guard(m_mutex);
+    const auto found = m_files.find(key);
+    if (found != m_files.end() && found->second == file)
+        m_files.erase(found);
+}
+
+PageCount QpdfEngine::pageCount(const QString& input, const QString& password) {
+    PageCount result;
+    std::unique_lock<std::mutex> lock;
+    if (const auto entry = file(input, password, lock, result.problem))
+        result.pages = int(entry->pages.size());
+    return result;
+}
+
+Outline QpdfEngine::outline(const QString& input, const QString& password) {
+    Outline result;
+    std::unique_lock<std::mutex> lock;
+    const auto entry = file(input, password, lock, result.problem);
+    if (!entry)
+        return result;
+    result.problem = guarded([&] {
+        entry->readOutline();
+        for (OutlineEntry& item : entry->outline) {
+            QPDFObjectHandle title = item.item.getKey("/Title");
+            result.bookmarks.append({title.isString() ? fromQpdf(title.getUTF8Value()) : QString(),
+                                     item.level, item.page});
+        }
+    });
+    if (result.problem) {
+        // Whatever went wrong, it was in reading the file.
+        result.problem.kind = Problem::Kind::Damaged;
+        result.bookmarks.clear();
+    }
+    return result;
+}
+
+std::shared_ptr<QpdfEngine::OpenFile>
+QpdfEngine::pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock, Problem& problem) {
+    for (const double bound : {job.firstPage, job.lastPage}) {
+        if (!isPageNumber(bound)) {
+            problem = engine::problem(Problem::Kind::WriteFailed, qpdftexts::NotAPageNumber(bound));
+            return nullptr;
+        }
+    }
+    auto entry = file(job.input, job.password, lock, problem);
+    if (!entry)
+        return nullptr;
+    const int count = int(entry->pages.size());
+    if (std::max(job.firstPage, job.lastPage) > count) {
+        problem = engine::problem(Problem::Kind::BeyondFile, QString::number(count));
+        return nullptr;
+    }
+    return entry;
+}
+
+PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
+    PieceOutcome outcome;
+    if (m_stop) {
+        outcome.problem = problem(Problem::Kind::Stopped);
+        return outcome;
+    }
+    outcome.started = true;
+    std::unique_lock<std::mutex> lock;
+    const auto entry = pieceFile(job, lock, outcome.problem);
+    if (!entry)
+        return outcome;
+
+    const int fd = ::open(QFile::encodeName(job.writePath).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        outcome.problem = WriteProblem(errno);
+        return outcome;
+    }
+    Poll poll(tick, m_stop);
+    PieceFile piece(fd, m_stop);
+    outcome.problem = guarded([&] {
+        entry->write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, piece, poll);
+        if (const int error = piece.close())
+            throw OutputFailed{error};
+        if (piece.dropped()) // stopped during the last objects
+            throw StopRequested{};
+    });
+    return outcome;
+}
+
+PieceSize QpdfEngine::measurePiece(const PieceJob& job) {
+    PieceSize size;
+    if (m_stop) {
+        size.problem = problem(Problem::Kind::Stopped);
+        return size;
+    }
+    std::unique_lock<std::mutex> lock;
+    const auto entry = pieceFile(job, lock, size.problem);
+    if (!entry)
+        return size;
+    const auto key = std::tuple{int(job.firstPage), int(job.lastPage), job.keepBookmarks};
+    if (const auto known = entry->sizes.find(key); known != entry->sizes.end()) {
+        size.bytes = known->second;
+        return size;
+    }
+    Poll poll({}, m_stop);
+    ByteCounter counter;
+    size.problem = guarded([&] {
+        entry->write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, counter, poll);
+    });
+    if (!size.problem) {
+        size.bytes = counter.bytes();
+        entry->sizes.emplace(key, size.bytes);
+    }
+    return size;
+}
+
+void QpdfEngine::releaseFile(const QString& input) {
+    const std::lock_guard guard(m_mutex);
+    std::erase_if(m_files, [&input](const auto& item) { return item.first.first == input; });
+}
+
+void QpdfEngine::stop() {
+    m_stop = true;
+}
+
+void QpdfEngine::resetStop() {
+    m_stop = false;
+}
+
+QString QpdfEngine::qpdfVersion() {
+    return fromQpdf(QPDF::QPDFVersion());
+}
+
+int QpdfEngine::openFileCount() const {
+    const std::lock_guard guard(m_mutex);
+    return int(m_files.size());
+}
+
+} // namespace tess::engine

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/splitengine.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+// The split engine on qpdf's library, in-process: no child, no tool to find.
+//
+// Each input is opened once (keyed by its path and password) on the first
+// call for it, and every piece of it is copied from that one opened document
+// until releaseFile. A piece is a new document holding only its pages and
+// what they use (fonts, images, form fields), written unencrypted, with fresh
+// document information as pdftk's pieces have (the input's title and author
+// are not carried); with keepBookmarks it also holds the items of the
+// input's outline that open its pages. Every failure comes back as a Problem;
+// nothing throws.
+//
+// Threads: one engine may be shared by several threads. Calls for different
+// inputs run in parallel; calls for the same input (path and password) wait
+// for each other, since an opened document must not be used by two threads
+// at once. stop() and resetStop() may be called from any thread and apply to
+// every call under way. `tick` is called on the thread that called
+// writePiece, while that input is held: it may call stop() or work on other
+// inputs, not on the same one. The engine must outlive every call under way.
+namespace tess::engine {
+
+class QpdfEngine : public SplitEngine {
+public:
+    QpdfEngine();
+    ~QpdfEngine() override;
+
+    // Missing, NotAFile (checked before the file is opened: a FIFO never
+    // blocks), NotPdf (no "%PDF-" in the first 1024 bytes), NeedsPassword,
+    // WrongPassword, UnsupportedEncryption or Damaged; a damaged file that
+    // qpdf can repair counts its pages.
+    PageCount pageCount(const QString& input, const QString& password) override;
+
+    // Copies pages `firstPage` to `lastPage` (downwards when the first is the
+    // greater) into `writePath`, replacing what is there. A range beyond the
+    // file gives BeyondFile (detail: the page count), a bound that is not a
+    // whole page number from 1 WriteFailed; writing errors give NoSpace,
+    // NameTooLong, ReadOnlyFolder or WriteFailed; a stop gives Stopped. On
+    // any problem the file may be left part-written for the caller to remove.
+    PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
+
+    // Every item of the outline, depth first as the outline lists them, with
+    // its title, level and page; the problems of pageCount when the file does
+    // not open. An item met a second time (a loop) ends its list, and items
+    // more than 100 levels deep are left out.
+    Outline outline(const QString& input, const QString& password) override;
+
+    // The exact size writePiece would give the piece, from the same writer
+    // written to nowhere, and the problems writePiece gives before it writes.
+    // Sizes are remembered until releaseFile, so asking again costs nothing.
+    plan::PieceSize measurePiece(const PieceJob& job) override;
+
+    // Closes every opened document of `input` (any password).
+    void releaseFile(const QString& input) override;
+
+    void stop() override;
+    void resetStop() override;
+    bool inProcess() const override { return true; }
+
+    // How many documents are open now.
+    int openFileCount() const;
+
+    // The version of the qpdf library in use, such as "11.3.0".
+    static QString qpdfVersion();
+
+private:
+    struct OpenFile;
+    using Key = std::pair<QString, QByteArray>; // path, hash of the password
+
+    // The opened document for `input`, opening it on first use; null with
+    // `problem` set when it cannot be opened.
+    std::shared_ptr<OpenFile> file(const QString& input, const QString& password,
+                                   std::unique_lock<std::mutex>& lock, plan::Problem& problem);
+    // The opened document for a piece whose bounds are pages of it.
+    std::shared_ptr<OpenFile> pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock,
+                                        plan::Problem& problem);
+    void forget(const Key& key, const std::shared_ptr<OpenFile>& file);
+
+    mutable std::mutex m_mutex; // guards m_files
+    std::map<Key, std::shared_ptr<OpenFile>> m_files;
+    std::atomic_bool m_stop = false;
+};
+
+// The details this engine puts into its problems.
+namespace qpdftexts {
+
+// WriteFailed detail for a bound such as 0 or 2.5.
+QString NotAPageNumber(double page);
+
+} // namespace qpdftexts
+
+} // namespace tess::engine

@@ -1,0 +1,180 @@
+#include "plan/batchplanner.h"
+
+#include "plan/naming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace tess::plan {
+
+bool FilePlan::hasProblems() const {
+    return std::any_of(pieces.cbegin(), pieces.cend(), [](const PlannedPiece& piece) {
+        return piece.problem || !piece.bounds.isValid();
+    });
+}
+
+std::optional<FileId> IdentifyFile(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+QString CanonicalText(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+BatchPlanner::BatchPlanner(const QStringList& inputs, PlanOptions options)
+    : m_options(std::move(options)) {
+    for (const QString& input : inputs) {
+        const std::optional<FileId> id = IdentifyFile(input);
+        if (id)
+            m_inputIds.append(*id);
+        m_inputIdOf.insert(input, id);
+        m_inputTexts.append(CanonicalText(input));
+    }
+}
+
+bool BatchPlanner::isInput(const QString& output) const {
+    if (m_inputTexts.contains(CanonicalText(output)))
+        return true;
+    const std::optional<FileId> id = IdentifyFile(output);
+    return id && m_inputIds.contains(*id);
+}
+
+QString BatchPlanner::earlierClaim(const QString& output, const QString& input) const {
+    const QString claimant = m_claims.value(CanonicalText(output));
+    if (claimant.isEmpty())
+        return QString();
+    // The same file listed twice replaces its own pieces with the same pages.
+    const auto sameFile = [this](const QString& a, const QString& b) {
+        if (CanonicalText(a) == CanonicalText(b))
+            return true;
+        const std::optional<FileId> idA = m_inputIdOf.value(a, IdentifyFile(a));
+        const std::optional<FileId> idB = m_inputIdOf.value(b, IdentifyFile(b));
+        return idA && idB && *idA == *idB;
+    };
+    return sameFile(claimant, input) ? QString() : claimant;
+}
+
+void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
+    using Kind = Problem::Kind;
+    piece.problem = {};
+    piece.write = piece.bounds.isValid();
+    if (!piece.write)
+        return;
+    if (piece.name.toUtf8().size() > NameLimitBytes) {
+        piece.problem = {Kind::NameTooLong, {}};
+        piece.write = false;
+        return;
+    }
+    if (isInput(piece.output)) {
+        piece.problem = {Kind::ReplacesInput, {}};
+        piece.write = false;
+        return;
+    }
+    const QString earlier = earlierClaim(piece.output, input);
+    m_claims.insert(CanonicalText(piece.output), input);
+    if (!earlier.isEmpty()) {
+        piece.problem = {Kind::ReplacesOtherPieces, earlier};
+        return;
+    }
+    // Handed to the engine all the same: what it makes of it is its own
+    // business, and the reason is ready should it fail.
+    const double low = std::min(piece.bounds.firstPage, piece.bounds.lastPage);
+    const double high = std::max(piece.bounds.firstPage, piece.bounds.lastPage);
+    if (low < 1 || high > pages)
+        piece.problem = {Kind::BeyondFile, QString::number(pages)};
+}
+
+FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
+                            const QString& folder, const FileFacts& facts) {
+    FilePlan result;
+    result.input = input;
+    result.folder = folder;
+    result.pages = pages;
+    result.options = m_options;
+    Plan bounds;
+    qint64 sizeLimit = 0;
+    QList<int> oversized;
+    QList<qint64> sizes;
+    if (const auto* ranges = std::get_if<Ranges>(&mode)) {
+        bounds = PlanRanges(ranges->text, pages);
+    } else if (const auto* everyN = std::get_if<EveryN>(&mode)) {
+        bounds = PlanEveryN(pages, everyN->n);
+    } else if (const auto* parts = std::get_if<Parts>(&mode)) {
+        bounds = PlanParts(pages, parts->parts);
+        if (parts->parts > pages)
+            result.problem = {Problem::Kind::FewerPages, QString::number(pages)};
+    } else if (const auto* marks = std::get_if<Bookmarks>(&mode)) {
+        bounds = PlanBookmarks(pages, facts.bookmarks, marks->level);
+        if (bounds.isEmpty())
+            result.problem = {Problem::Kind::NoBookmarks, QString::number(marks->level)};
+    } else if (const auto* size = std::get_if<MaxSize>(&mode)) {
+        if (!facts.measure) {
+            result.problem = {Problem::Kind::NeedsBuiltinEngine,
+                              QStringLiteral("splitting by size")};
+        } else {
+            SizePlan sized = PlanBySize(pages, size->bytes, facts.measure);
+            // A plan cut short by a problem writes nothing: its last piece
+            // could not be sized.
+            if (sized.problem)
+                result.problem = sized.problem;
+            else
+                bounds = sized.plan;
+            sizeLimit = size->bytes;
+            oversized = sized.oversized;
+            sizes = sized.sizes;
+        }
+    }
+    result.pieces.reserve(bounds.size());
+    for (const SplitPiece& piece : bounds) {
+        PlannedPiece planned;
+        planned.bounds = piece;
+        planned.write = piece.isValid();
+        planned.sizeLimit = sizeLimit;
+        result.pieces.append(planned);
+    }
+    moveRest(result, 0, folder);
+    for (const int number : std::as_const(oversized)) {
+        PlannedPiece& piece = result.pieces[number - 1];
+        if (!piece.problem)
+            piece.problem = {Problem::Kind::LargerThanLimit, SizeText(sizes.value(number - 1))};
+    }
+    return result;
+}
+
+void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folder) {
+    plan.folder = folder;
+    // Outputs of this file's own pieces so far: a naming pattern can give two
+    // pieces one name, and the later one must not replace the earlier.
+    QHash<QString, int> ownOutputs;
+    for (qsizetype i = 0; i < plan.pieces.size(); ++i) {
+        PlannedPiece& piece = plan.pieces[i];
+        if (!piece.bounds.isValid())
+            continue;
+        if (i >= from) {
+            piece.name =
+                MakePatternName(m_options.namePattern, plan.input, piece.bounds, NameLimitBytes);
+            piece.output = folder + u'/' + piece.name;
+        }
+        const QString canonical = CanonicalText(piece.output);
+        const auto earlier = ownOutputs.constFind(canonical);
+        if (i >= from && earlier != ownOutputs.cend()) {
+            piece.problem = {Problem::Kind::SameNameInRun, QString::number(*earlier)};
+            piece.write = false;
+            continue;
+        }
+        if (i >= from)
+            check(piece, plan.input, plan.pages);
+        if (piece.write)
+            ownOutputs.insert(canonical, piece.bounds.number);
+    }
+}
+
+} // namespace tess::plan

@@ -1,0 +1,135 @@
+#include "plan/problem.h"
+
+namespace tess::plan {
+
+QString ReasonText(const Problem& problem) {
+    using Kind = Problem::Kind;
+    switch (problem.kind) {
+    case Kind::None:
+        return QString();
+    case Kind::ToolMissing:
+        return QStringLiteral("the tool pdftk cannot be started (") + problem.detail +
+               QStringLiteral("); install the Debian package pdftk-java");
+    case Kind::Missing:
+        return QStringLiteral("there is no such file");
+    case Kind::NotAFile:
+        return QStringLiteral("it is not a regular file (") + problem.detail + QStringLiteral(")");
+    case Kind::CannotOpen:
+        return QStringLiteral("the file cannot be opened (") + problem.detail + QStringLiteral(")");
+    case Kind::NotPdf:
+        return QStringLiteral("the file is not a PDF");
+    case Kind::NeedsPassword:
+        return QStringLiteral("the file is password protected and no password was given");
+    case Kind::WrongPassword:
+        return QStringLiteral("the password does not open the file");
+    case Kind::UnsupportedEncryption:
+        return QStringLiteral("the file uses an encryption that cannot be opened here (") +
+               problem.detail + u')';
+    case Kind::Damaged:
+        return QStringLiteral("the PDF is damaged or uses features that cannot be read");
+    case Kind::BadPageCount:
+        return QStringLiteral("the document's own text imitates the tool's page report, so "
+                              "its page count cannot be trusted");
+    case Kind::BeyondFile:
+        return QStringLiteral("range beyond the file's ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
+                                                      : QStringLiteral(" pages"));
+    case Kind::ReplacesInput:
+        return QStringLiteral("would replace an input file of this batch");
+    case Kind::ReplacesOtherPieces:
+        return QStringLiteral("replaces a piece of ") + problem.detail;
+    case Kind::NoSpace:
+        return QStringLiteral("no space left on the device");
+    case Kind::NameTooLong:
+        return QStringLiteral("output name too long");
+    case Kind::ReadOnlyFolder:
+        return QStringLiteral("the output folder cannot be written");
+    case Kind::WriteFailed:
+        return problem.detail.isEmpty() ? QStringLiteral("the tool could not write it")
+                                        : problem.detail;
+    case Kind::Stopped:
+        return QStringLiteral("the run was stopped");
+    case Kind::TimedOut:
+        return QStringLiteral("the tool pdftk was still at work after ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
+                                                      : QStringLiteral(" seconds")) +
+               QStringLiteral(" and was ended");
+    case Kind::NoBookmarks:
+        return problem.detail == QStringLiteral("1")
+                   ? QStringLiteral("the document has no bookmarks")
+                   : QStringLiteral("the document has no bookmarks at level ") + problem.detail;
+    case Kind::NeedsBuiltinEngine:
+        return problem.detail + QStringLiteral(" needs the built-in engine");
+    case Kind::LargerThanLimit:
+        return QStringLiteral("a single page larger than the size asked for (") + problem.detail +
+               u')';
+    case Kind::SameNameInRun:
+        return QStringLiteral("the same name as piece ") + problem.detail +
+               QStringLiteral(" of this file; check the naming pattern");
+    case Kind::FewerPages:
+        return QStringLiteral("the file has only ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
+                                                      : QStringLiteral(" pages")) +
+               QStringLiteral(", one part each");
+    }
+    return QString();
+}
+
+QString KindName(Problem::Kind kind) {
+    using Kind = Problem::Kind;
+    switch (kind) {
+    case Kind::None:
+        return QStringLiteral("none");
+    case Kind::ToolMissing:
+        return QStringLiteral("tool_missing");
+    case Kind::Missing:
+        return QStringLiteral("missing");
+    case Kind::NotAFile:
+        return QStringLiteral("not_a_file");
+    case Kind::CannotOpen:
+        return QStringLiteral("cannot_open");
+    case Kind::NotPdf:
+        return QStringLiteral("not_pdf");
+    case Kind::NeedsPassword:
+        return QStringLiteral("needs_password");
+    case Kind::WrongPassword:
+        return QStringLiteral("wrong_password");
+    case Kind::UnsupportedEncryption:
+        return QStringLiteral("unsupported_encryption");
+    case Kind::Damaged:
+        return QStringLiteral("damaged");
+    case Kind::BadPageCount:
+        return QStringLiteral("bad_page_count");
+    case Kind::BeyondFile:
+        return QStringLiteral("beyond_file");
+    case Kind::ReplacesInput:
+        return QStringLiteral("replaces_input");
+    case Kind::ReplacesOtherPieces:
+        return QStringLiteral("replaces_other_pieces");
+    case Kind::NoSpace:
+        return QStringLiteral("no_space");
+    case Kind::NameTooLong:
+        return QStringLiteral("name_too_long");
+    case Kind::ReadOnlyFolder:
+        return QStringLiteral("read_only_folder");
+    case Kind::WriteFailed:
+        return QStringLiteral("write_failed");
+    case Kind::Stopped:
+        return QStringLiteral("stopped");
+    case Kind::TimedOut:
+        return QStringLiteral("timed_out");
+    case Kind::NoBookmarks:
+        return QStringLiteral("no_bookmarks");
+    case Kind::NeedsBuiltinEngine:
+        return QStringLiteral("needs_builtin_engine");
+    case Kind::LargerThanLimit:
+        return QStringLiteral("larger_than_limit");
+    case Kind::SameNameInRun:
+        return QStringLiteral("same_name_in_run");
+    case Kind::FewerPages:
+        return QStringLiteral("fewer_pages");
+    }
+    return QString();
+}
+
+} // namespace tess::plan

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// Why a file could not be read or a piece not written, as a value: the kind
+// decides the one line of reason that the run's messages add, `detail` carries
+// what that line names (a page count, another file, the tool).
+namespace tess::plan {
+
+struct Problem {
+    enum class Kind {
+        None,
+        ToolMissing,           // the tool could not be started
+        Missing,               // no such file
+        NotAFile,              // a FIFO, a device or a folder (detail: which)
+        CannotOpen,            // the file cannot be opened (detail: the system's words)
+        NotPdf,                // the file is not a PDF
+        NeedsPassword,         // encrypted, and no password given
+        WrongPassword,         // encrypted, and the password does not open it
+        UnsupportedEncryption, // an encryption the engine cannot open
+        Damaged,               // a PDF the engine cannot read, reason unknown
+        BadPageCount,          // the tool's report holds no count it can vouch for
+        BeyondFile,            // a range beyond the file's pages (detail: the count)
+        ReplacesInput,         // the piece's path is an input of the batch
+        ReplacesOtherPieces,   // the piece replaces a piece of another input
+        NoSpace,               // no space left on the device
+        NameTooLong,           // the piece's name is too long for the folder
+        ReadOnlyFolder,        // the output folder cannot be written
+        WriteFailed,           // the engine failed, reason unknown
+        Stopped,               // the user stopped the run
+        TimedOut,              // the tool outlasted its time limit (detail: the seconds)
+        NoBookmarks,           // no bookmark of the level asked for (detail: the level)
+        NeedsBuiltinEngine,    // asks what only the built-in engine does (detail: what)
+        LargerThanLimit,       // one page alone is over the size asked for (detail: its size)
+        SameNameInRun, // another piece of the file has this name (detail: that one's number)
+        FewerPages,    // fewer pages than parts asked for (detail: the page count)
+    };
+
+    Kind kind = Kind::None;
+    QString detail;
+
+    explicit operator bool() const { return kind != Kind::None; }
+    friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+// The reason in plain words, lower case and without a final full stop, as
+// the messages add it ("the file is not a PDF"). "" for Kind::None.
+QString ReasonText(const Problem& problem);
+
+// The kind as a stable lower-case name for machine-read output
+// ("needs_password"); "none" for Kind::None. Never changes once given.
+QString KindName(Problem::Kind kind);
+
+} // namespace tess::plan

@@ -1,0 +1,29 @@
+#include "plan/splitmode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tess::plan {
+
+std::optional<qint64> SizeLimitBytes(double units, qint64 unitBytes) {
+    const double bytes = units * double(unitBytes);
+    // The bounds are checked before rounding, which a huge or odd number
+    // would overflow.
+    if (!(bytes >= double(LeastSizeLimit) - 0.5 && bytes <= double(MostSizeLimit) + 0.5))
+        return std::nullopt;
+    return std::clamp<qint64>(std::llround(bytes), LeastSizeLimit, MostSizeLimit);
+}
+
+QString SizeText(qint64 bytes) {
+    if (bytes < BytesPerMegabyte)
+        return QString::number(
+                   std::max<qint64>(1, (bytes + BytesPerKilobyte / 2) / BytesPerKilobyte)) +
+               QStringLiteral(" kB");
+    return QString::number(double(bytes) / BytesPerMegabyte, 'f', 1) + QStringLiteral(" MB");
+}
+
+bool NeedsOutline(const SplitMode& mode) {
+    return std::holds_alternative<Bookmarks>(mode);
+}
+
+} // namespace tess::plan

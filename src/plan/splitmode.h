@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// How a file is cut: the split modes as values, the bounds both front ends
+// take for them, and the options every mode shares.
+namespace tess::plan {
+
+// A piece every `n` pages.
+struct EveryN {
+    double n = 0; // pages per piece, a whole number of at least 1
+};
+// One piece per entry of a range text.
+struct Ranges {
+    QString text; // the range text, as typed; "5-", "-3" and "end" are open bounds
+};
+// A piece at every bookmark of `level` (1 = top) or a level above it.
+struct Bookmarks {
+    int level = 1;
+};
+// Pieces of consecutive pages, each as large as fits under `bytes`.
+struct MaxSize {
+    qint64 bytes = 0;
+};
+// `parts` pieces whose page counts differ by at most one, the first larger.
+struct Parts {
+    int parts = 0;
+};
+using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts>;
+
+// How the pieces are named and what they keep, for every mode.
+struct PlanOptions {
+    QString namePattern;        // "" for the usual names (see naming.h)
+    bool keepBookmarks = false; // pieces keep the bookmarks that point into them
+};
+
+// Sizes are decimal, as file managers show them.
+inline constexpr qint64 BytesPerKilobyte = 1000;
+inline constexpr qint64 BytesPerMegabyte = 1000 * 1000;
+
+// What both front ends take for the modes. No outline is deeper than this;
+// more parts than this are pages rather than parts; under a kilobyte no page
+// fits, and no piece is ever 100 GB.
+inline constexpr int MostBookmarkLevel = 100;
+inline constexpr int MostParts = 100000;
+inline constexpr qint64 LeastSizeLimit = BytesPerKilobyte;
+inline constexpr qint64 MostSizeLimit = 100000 * BytesPerMegabyte;
+
+// The bytes of a size limit given as a number of units (kilobytes,
+// megabytes), if they are within the bounds above.
+std::optional<qint64> SizeLimitBytes(double units, qint64 unitBytes);
+
+// A size as the messages give it: "350 kB", "2.4 MB".
+QString SizeText(qint64 bytes);
+
+// True for the modes whose plan reads the document's bookmarks.
+bool NeedsOutline(const SplitMode& mode);
+
+} // namespace tess::plan

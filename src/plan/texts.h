@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The plan's own texts, exactly as the user sees them. Tests quote the same
+// constants.
+namespace tess::plan::texts {
+
+// Descriptions of the run-time errors of a plan.
+inline QString BadRangeEntry(const QString& entry) {
+    return QStringLiteral("Invalid page range \"") + entry +
+           QStringLiteral("\": expected a page number or two page numbers joined by \"-\"");
+}
+inline QString BadEveryN(const QString& everyN) {
+    return QStringLiteral("Invalid number of pages per piece: \"") + everyN + u'"';
+}
+inline QString BadPageCount(int pageCount) {
+    return QStringLiteral("Invalid page count: ") + QString::number(pageCount);
+}
+
+} // namespace tess::plan::texts

@@ -1,0 +1,117 @@
+#include "run/batchplan.h"
+
+#include "engine/splitengine.h"
+#include "runner/runner.h"
+#include "util/numbers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace tess::run {
+
+using engine::Outline;
+using engine::PageCount;
+using engine::PieceJob;
+using engine::SplitEngine;
+
+using plan::BatchPlanner;
+using plan::FileFacts;
+using plan::FilePlan;
+using plan::MaxSize;
+using plan::NeedsOutline;
+using plan::PlanOptions;
+using plan::Problem;
+using plan::SplitMode;
+
+void RunEngineWork(SplitEngine& engine, const std::function<void()>& work) {
+    if (engine.inProcess())
+        runner::WaitForWork(work);
+    else
+        work();
+}
+
+namespace {
+
+// What the plan of `input` needs of the engine for `mode`; `problem` says
+// why the engine cannot tell it.
+FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString& password,
+                       const SplitMode& mode, int pages, bool keepBookmarks, Problem& problem) {
+    FileFacts facts;
+    if (NeedsOutline(mode)) {
+        Outline outline;
+        RunEngineWork(engine, [&] { outline = engine.outline(input, password); });
+        problem = outline.problem;
+        facts.bookmarks = outline.bookmarks;
+    }
+    if (std::holds_alternative<MaxSize>(mode)) {
+        SplitEngine* measurer = &engine;
+        facts.measure = [measurer, input, password, pages, keepBookmarks](int first, int last) {
+            PieceJob job;
+            job.input = input;
+            job.password = password;
+            job.firstPage = first;
+            job.lastPage = last;
+            job.pageCount = pages;
+            job.keepBookmarks = keepBookmarks;
+            return measurer->measurePiece(job);
+        };
+    }
+    return facts;
+}
+
+} // namespace
+
+FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& input, int pages,
+                  const QString& password, const SplitMode& mode, const QString& folder) {
+    Problem problem;
+    const FileFacts facts = AskFileFacts(engine, input, password, mode, pages,
+                                         planner.options().keepBookmarks, problem);
+    FilePlan plan;
+    if (problem) {
+        plan.input = input;
+        plan.folder = folder;
+        plan.pages = pages;
+        plan.problem = problem;
+    } else if (facts.measure) {
+        // Sizing a plan writes pieces to memory: off this thread.
+        RunEngineWork(engine, [&] { plan = planner.plan(input, pages, mode, folder, facts); });
+    } else {
+        plan = planner.plan(input, pages, mode, folder, facts);
+    }
+    return plan;
+}
+
+QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
+                             const QString& folder, const QString& password,
+                             const PlanOptions& options) {
+    BatchPlanner planner(inputs, options);
+    QList<PlannedFile> batch;
+    for (const QString& input : inputs) {
+        PlannedFile file;
+        file.plan.input = input;
+        PageCount count;
+        RunEngineWork(engine, [&] { count = engine.pageCount(input, password); });
+        if (count.pages < 1) {
+            file.unreadable = count.problem ? count.problem : Problem{Problem::Kind::Damaged, {}};
+        } else {
+            file.plan = PlanFile(engine, planner, input, count.pages, password, mode, folder);
+        }
+        // Kept open until planned: the outline and the sizes read it again.
+        engine.releaseFile(input);
+        batch.append(file);
+        if (count.problem.kind == Problem::Kind::Stopped)
+            break;
+    }
+    return batch;
+}
+
+bool HasProblems(const QList<PlannedFile>& batch) {
+    return std::any_of(batch.cbegin(), batch.cend(), [](const PlannedFile& file) {
+        return !file.readable() || file.plan.problem || file.plan.hasProblems();
+    });
+}
+
+} // namespace tess::run

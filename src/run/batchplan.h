@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/splitengine.h"
+#include "plan/batchplanner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The whole batch planned as a run would plan it, with nothing written: what
+// a dry run shows.
+namespace tess::run {
+
+struct PlannedFile {
+    plan::FilePlan plan;      // empty pieces when the file cannot be read
+    plan::Problem unreadable; // why the file cannot be read (pages below 1)
+    bool readable() const { return plan.pages >= 1; }
+};
+
+// Page count and plan of every input, in order, with the same checks as the
+// run (inputs never replaced, pieces of another input of the same name,
+// bounds beyond a file, names too long). An in-process engine works off this
+// thread, with the event loop running.
+QList<PlannedFile> PlanBatch(engine::SplitEngine& engine, const QStringList& inputs,
+                             const plan::SplitMode& mode, const QString& folder,
+                             const QString& password, const plan::PlanOptions& options = {});
+
+// Runs `work`, a call of `engine`, on a worker thread while the event loop
+// runs when the engine works in-process; a child-process engine keeps its
+// own event loop and runs it here.
+void RunEngineWork(engine::SplitEngine& engine, const std::function<void()>& work);
+
+// The plan of `input` (of `pages` pages), asking the engine what `mode`
+// needs beyond the page count: the bookmarks, or the sizes of would-be
+// pieces. When the engine cannot tell, the plan has no pieces and its
+// problem says why. The engine's work runs off this thread when it allows,
+// with the event loop running.
+plan::FilePlan PlanFile(engine::SplitEngine& engine, plan::BatchPlanner& planner,
+                        const QString& input, int pages, const QString& password,
+                        const plan::SplitMode& mode, const QString& folder);
+
+// True when any file or piece of the batch has a problem.
+bool HasProblems(const QList<PlannedFile>& batch);
+
+} // namespace tess::run

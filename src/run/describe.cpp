@@ -1,0 +1,138 @@
+#include "run/describe.h"
+
+#include "util/numbers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tess::run {
+
+using plan::KindName;
+using plan::PlannedPiece;
+using plan::Problem;
+using plan::ReasonText;
+using plan::SplitPiece;
+
+QString UnreadableText(const PlannedFile& file) {
+    const QString reason = ReasonText(file.unreadable);
+    // "Damaged" says no more than "cannot be read".
+    if (reason.isEmpty() || file.unreadable.kind == Problem::Kind::Damaged)
+        return QStringLiteral("cannot be read");
+    return QStringLiteral("cannot be read (") + reason + u')';
+}
+
+QStringList DescribeBatch(const QList<PlannedFile>& batch) {
+    QStringList lines;
+    for (const PlannedFile& file : batch) {
+        if (!file.readable()) {
+            lines.append(file.plan.input + QStringLiteral(": ") + UnreadableText(file));
+            continue;
+        }
+        const int count = static_cast<int>(file.plan.pieces.size());
+        const QString pages =
+            file.plan.input + QStringLiteral(": ") + QString::number(file.plan.pages) +
+            (file.plan.pages == 1 ? QStringLiteral(" page, ") : QStringLiteral(" pages, "));
+        if (count == 0 && file.plan.problem) {
+            lines.append(pages + QStringLiteral("not split (") + ReasonText(file.plan.problem) +
+                         u')');
+            continue;
+        }
+        lines.append(pages + QString::number(count) +
+                     (count == 1 ? QStringLiteral(" piece") : QStringLiteral(" pieces")) +
+                     (file.plan.problem
+                          ? QStringLiteral("  [") + ReasonText(file.plan.problem) + u']'
+                          : QString()));
+        for (const PlannedPiece& piece : file.plan.pieces) {
+            const SplitPiece& b = piece.bounds;
+            QString line = QStringLiteral("  ") + QString::number(b.number) + QStringLiteral(": ");
+            if (!b.isValid()) {
+                lines.append(line + QStringLiteral("no piece: ") + b.error);
+                continue;
+            }
+            line += QStringLiteral("pages ") + util::ShortestDecimal(b.firstPage) + u'-' +
+                    util::ShortestDecimal(b.lastPage);
+            // A title may hold line breaks; the line must stay one line.
+            if (!b.title.isEmpty())
+                line += QStringLiteral(" \"") + b.title.simplified() + u'"';
+            line += QStringLiteral(" -> ") + piece.output;
+            if (piece.problem)
+                line += (piece.write ? QStringLiteral("  [") : QStringLiteral("  [not written: ")) +
+                        ReasonText(piece.problem) + u']';
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+namespace {
+
+QJsonValue ProblemJson(const Problem& problem) {
+    if (!problem)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("kind"), KindName(problem.kind)},
+                       {QStringLiteral("reason"), ReasonText(problem)}};
+}
+
+QJsonValue TextOrNull(const QString& text) {
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+QJsonObject PieceJson(const PlannedPiece& piece) {
+    const SplitPiece& b = piece.bounds;
+    QJsonObject object{{QStringLiteral("number"), b.number},
+                       {QStringLiteral("write"), piece.write},
+                       {QStringLiteral("problem"), ProblemJson(piece.problem)},
+                       {QStringLiteral("title"), TextOrNull(b.title)}};
+    if (!b.isValid()) {
+        for (const char* key : {"first", "last", "name", "output"})
+            object.insert(QLatin1StringView(key), QJsonValue::Null);
+        object.insert(QStringLiteral("error"), b.error);
+        return object;
+    }
+    object.insert(QStringLiteral("first"), b.firstPage);
+    object.insert(QStringLiteral("last"), b.lastPage);
+    object.insert(QStringLiteral("name"), piece.name);
+    object.insert(QStringLiteral("output"), piece.output);
+    object.insert(QStringLiteral("error"), QJsonValue::Null);
+    return object;
+}
+
+// DEL and the C1 controls, which JSON leaves as they are and a terminal may
+// act on, as JSON escapes of four hex digits; they can only stand inside a string.
+QByteArray EscapeControls(const QByteArray& json) {
+    const QString text = QString::fromUtf8(json);
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
+            escaped += QStringLiteral("\\u00") + QString::number(c.unicode(), 16);
+        else
+            escaped += c;
+    }
+    return escaped.toUtf8();
+}
+
+} // namespace
+
+QByteArray DescribeBatchJson(const QList<PlannedFile>& batch) {
+    QJsonArray files;
+    for (const PlannedFile& file : batch) {
+        QJsonArray pieces;
+        for (const PlannedPiece& piece : file.plan.pieces)
+            pieces.append(PieceJson(piece));
+        files.append(
+            QJsonObject{{QStringLiteral("input"), file.plan.input},
+                        {QStringLiteral("pages"), file.readable() ? QJsonValue(file.plan.pages)
+                                                                  : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("readable"), file.readable()},
+                        {QStringLiteral("problem"),
+                         ProblemJson(file.readable() ? file.plan.problem : file.unreadable)},
+                        {QStringLiteral("pieces"), pieces}});
+    }
+    const QJsonObject root{{QStringLiteral("files"), files},
+                           {QStringLiteral("problems"), HasProblems(batch)}};
+    return EscapeControls(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+} // namespace tess::run

@@ -1,0 +1,514 @@
+#include "run/splitrun.h"
+
+#include "engine/piecefile.h"
+#include "engine/splitengine.h"
+#include "run/batchplan.h"
+#include "run/batchsource.h"
+#include "run/everyn.h"
+#include "run/texts.h"
+#include "runner/runner.h"
+#include "util/errortrap.h"
+#include "util/paths.h"
+#include "util/texts.h"
+#include "util/ui.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace tess::run {
+
+using engine::DiscardPart;
+using engine::FailedPieceProblem;
+using engine::LandPart;
+using engine::MakePartFile;
+using engine::PageCount;
+using engine::PartFile;
+using engine::PieceJob;
+using engine::PieceOutcome;
+using engine::SplitEngine;
+using engine::Tick;
+
+using plan::BatchPlanner;
+using plan::EveryN;
+using plan::FilePlan;
+using plan::PlannedPiece;
+using plan::PlanOptions;
+using plan::Problem;
+using plan::Ranges;
+using plan::ReadEveryN;
+using plan::SizeText;
+using plan::SplitMode;
+
+namespace {
+
+// Clears the busy flag however the run ends.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+SplitRun::SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine)
+    : m_ui(ui), m_controls(controls), m_engine(&engine) {}
+
+SplitRun::~SplitRun() {
+    if (m_pool)
+        m_pool->waitForDone();
+}
+
+void SplitRun::setEngine(SplitEngine& engine) {
+    if (!m_splitBusy)
+        m_engine = &engine;
+}
+
+template <typename Work> bool SplitRun::step(Trap& trap, int line, Work&& work) {
+    if (trap.step(line, std::forward<Work>(work)))
+        return true;
+    ++m_summary.errorReports;
+    return false;
+}
+
+void SplitRun::stop() {
+    if (!m_splitBusy)
+        return;
+    m_stopRequested = true;
+    m_engine->stop();
+}
+
+void SplitRun::PushButton2_Click() {
+    Trap trap(m_ui, Procedure::PushButton2Click);
+    trap.enter(100);
+    if (m_splitBusy)
+        return;
+    trap.enter(102);
+    const BusyFlag busy(m_splitBusy);
+    m_summary = SplitSummary();
+    m_writtenBy.clear();
+    m_passwordForRest.reset();
+    m_stopRequested = false;
+    m_engine->resetStop();
+    run(trap);
+    trap.enter(246);
+}
+
+void SplitRun::run(Trap& trap) {
+    bool empty = false;
+    step(trap, 104, [&] { empty = m_controls.listCount() == 0; });
+    if (empty) {
+        m_summary.end = SplitSummary::End::NoFiles;
+        step(trap, 244, [&] { m_ui.showMessage(texts::NoFilesAdded); });
+        return;
+    }
+    bool folder = false;
+    step(trap, 106, [&] { folder = util::IsFolder(m_controls.text1()); });
+    if (!folder) {
+        m_summary.end = SplitSummary::End::NoFolder;
+        step(trap, 242, [&] { m_ui.showMessage(texts::FolderDoesNotExist); });
+        return;
+    }
+
+    int fileCount = 0;
+    step(trap, 108, [&] { fileCount = m_controls.listCount(); });
+    // Every input of the batch, as listed when the run starts: no piece may
+    // ever replace one of them.
+    QStringList inputs;
+    for (int position = 1; position <= fileCount; ++position)
+        inputs.append(m_controls.listItem(position));
+    PlanOptions options;
+    step(trap, 108, [&] { options = m_controls.planOptions(); });
+    BatchPlanner planner(inputs, options);
+    QString everyN; // belongs to this run only
+    m_summary.end = SplitSummary::End::Finished;
+    m_fileCount = fileCount;
+    m_filesFinished = 0;
+    for (int position = 1; position <= fileCount; ++position) {
+        if (m_stopRequested || !splitFile(trap, position, everyN, planner))
+            break;
+    }
+    collectWorkers();
+    if (m_stopRequested)
+        m_summary.end = SplitSummary::End::Stopped;
+    finish(trap);
+}
+
+// One file of the list. False when the run must leave the file loop.
+bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner& planner) {
+    // Entries removed during the run: the loop ends with the list.
+    if (position > m_controls.listCount())
+        return false;
+    QString input;
+    if (!step(trap, 110, [&] { input = m_controls.listItem(position); }))
+        return true;
+    step(trap, 112, [&] {
+        // Whole-number arithmetic: the 29th of 100 files is at 29, not 28.999...
+        // Files split on workers count when they are finished.
+        const int value =
+            static_cast<int>(qint64(m_engine->inProcess() ? m_filesFinished : position) * 100 /
+                             m_controls.listCount());
+        if (ProgressBar* bar = m_ui.progressBar())
+            bar->setValue(value);
+    });
+    step(trap, 114, [&] {
+        if (ProgressBar* bar = m_ui.progressBar())
+            bar->setText(texts::Processing + util::GetFileName(input));
+    });
+    step(trap, 116, [&] { m_ui.yield(); });
+    if (m_stopRequested)
+        return false;
+    step(trap, 118, [&] { m_ui.setBusy(true); });
+
+    QString password;
+    trap.enter(136);
+    bool askPassword = false;
+    step(trap, 138, [&] { askPassword = m_controls.check1() == 1; });
+    if (askPassword && m_passwordForRest) {
+        password = *m_passwordForRest;
+    } else if (askPassword) {
+        step(trap, 140, [&] {
+            bool forRest = false;
+            password =
+                m_ui.passwordBox(texts::PasswordPrompt(input), texts::PasswordTitle, forRest);
+            if (forRest)
+                m_passwordForRest = password;
+        });
+    }
+    if (m_stopRequested)
+        return false;
+
+    // With neither mode selected the run splits by fixed number.
+    std::optional<SplitMode> other;
+    step(trap, 142, [&] { other = m_controls.otherMode(); });
+    bool byRange = false;
+    if (!other)
+        step(trap, 142, [&] { byRange = m_controls.option2() && !m_controls.option1(); });
+    std::optional<double> given;
+    if (!byRange && !other)
+        given = m_controls.everyN();
+    if (!byRange && !other && !given) {
+        bool cancelled = false;
+        step(trap, 142, [&] {
+            cancelled = !ChooseEveryN(m_ui, m_controls.combo1(), everyN, &trap).has_value();
+        });
+        if (cancelled) {
+            m_summary.end = SplitSummary::End::Cancelled;
+            return false;
+        }
+    }
+
+    PageCount count;
+    step(trap, 156,
+         [&] { RunEngineWork(*m_engine, [&] { count = m_engine->pageCount(input, password); }); });
+    if (count.problem.kind == Problem::Kind::Stopped)
+        return false;
+    trap.enter(158);
+    if (count.pages < 1) {
+        m_engine->releaseFile(input);
+        m_summary.unreadableFiles.append(input);
+        m_summary.unreadableWhy.append(count.problem);
+        step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
+        trap.enter(228);
+        return true;
+    }
+    trap.enter(160);
+
+    // A plan that cannot be made gives no pieces: nothing is ever written
+    // with bounds the user did not ask for.
+    FilePlan plan;
+    step(trap, 162, [&] {
+        SplitMode mode = Ranges{m_controls.text2()};
+        if (other)
+            mode = *other;
+        else if (!byRange)
+            mode = EveryN{given ? *given : ReadEveryN(everyN)};
+        plan = PlanFile(*m_engine, planner, input, count.pages, password, mode, m_controls.text1());
+    });
+    if (m_stopRequested || plan.problem.kind == Problem::Kind::Stopped) {
+        m_engine->releaseFile(input);
+        return false;
+    }
+    if (plan.problem && plan.pieces.isEmpty()) {
+        m_engine->releaseFile(input);
+        m_summary.unsplitFiles.append(input);
+        m_summary.unsplitWhy.append(plan.problem);
+        return true;
+    }
+    if (plan.problem) {
+        m_summary.notedPaths.append(input);
+        m_summary.notedWhy.append(plan.problem);
+    }
+    ++m_summary.filesDone;
+    if (count.byFallback)
+        m_summary.builtinFiles.append(input);
+    trap.enter(172);
+    if (m_engine->inProcess()) {
+        submitFile(trap, plan, password);
+        return true;
+    }
+    for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
+        if (m_stopRequested)
+            break;
+        writePiece(trap, password, plan, k, planner);
+        trap.enter(224);
+    }
+    m_engine->releaseFile(input);
+    return true;
+}
+
+void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
+                          BatchPlanner& planner) {
+    ProgressBar* bar = m_ui.progressBar();
+    const int pieceCount = static_cast<int>(plan.pieces.size());
+    step(trap, 174, [&] {
+        if (bar)
+            bar->setText(texts::PieceCaption(static_cast<int>(index + 1), pieceCount));
+    });
+    if (!reportBadEntry(trap, plan.pieces.at(index)))
+        return;
+    // The output folder is read for every piece: a change made during a file
+    // moves the rest of its pieces, checked anew.
+    if (!step(trap, 190, [&] {
+            const QString folder = m_controls.text1();
+            if (folder != plan.folder)
+                planner.moveRest(plan, index, folder);
+        }))
+        return;
+    const PlannedPiece& piece = plan.pieces.at(index);
+    if (!piece.write) {
+        noteMissing(piece.output, piece.problem);
+        return;
+    }
+
+    step(trap, 192, [&] { util::RemoveFile(piece.output); });
+    if (m_stopRequested) {
+        noteMissing(piece.output, {Problem::Kind::Stopped, {}});
+        return;
+    }
+    const QString caption = bar ? bar->text() : QString();
+    const int startValue = bar ? bar->value() : 0;
+    const int fileCount = m_controls.listCount();
+    Tick tick;
+    if (bar)
+        tick = [&](qint64 cycle) {
+            if (const auto text = runner::WaitingCaption(caption, cycle))
+                bar->setText(*text);
+            if (const auto value = runner::WaitingPosition(cycle, startValue, fileCount))
+                bar->setValue(*value);
+        };
+    PieceResult result;
+    step(trap, 214, [&] { result = WritePlannedPiece(*m_engine, plan, piece, password, tick); });
+    if (bar && result.started)
+        bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
+    noteResult(piece, plan.input, result);
+}
+
+// An entry that gives no piece is reported as a run-time error, and nothing
+// is written for it. False for such an entry.
+bool SplitRun::reportBadEntry(Trap& trap, const PlannedPiece& piece) {
+    return step(trap, 176, [&] {
+        if (!piece.bounds.isValid())
+            throw RuntimeError(piece.bounds.error);
+    });
+}
+
+PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
+                              const QString& password, const Tick& tick) {
+    PieceResult result;
+    const PartFile part = MakePartFile(piece.output);
+    if (part.path.isEmpty()) {
+        result.problem = part.problem;
+        return result;
+    }
+    PieceJob job;
+    job.input = plan.input;
+    job.password = password;
+    job.firstPage = piece.bounds.firstPage;
+    job.lastPage = piece.bounds.lastPage;
+    job.writePath = part.path;
+    job.finalPath = piece.output;
+    job.pageCount = plan.pages;
+    job.keepBookmarks = plan.options.keepBookmarks;
+    job.sizeLimit = piece.sizeLimit;
+    const PieceOutcome outcome = engine.writePiece(job, tick);
+    result.started = outcome.started;
+    Problem why = outcome.problem;
+    if (!why && !outcome.landed)
+        why = LandPart(part.path, piece.output);
+    if (why) {
+        if (why.kind == Problem::Kind::WriteFailed && why.detail.isEmpty())
+            why = FailedPieceProblem(part.path, piece.problem ? piece.problem : why);
+        DiscardPart(part.path);
+        result.problem = why;
+        return result;
+    }
+    // A piece is there when its file is, whole: the engine's word alone is not
+    // enough.
+    const QFileInfo written(piece.output);
+    if (!written.isFile() || written.size() == 0)
+        result.problem = {Problem::Kind::WriteFailed, {}};
+    else if (piece.sizeLimit > 0 && written.size() > piece.sizeLimit)
+        result.oversize = written.size();
+    return result;
+}
+
+void SplitRun::noteResult(const PlannedPiece& piece, const QString& input,
+                          const PieceResult& result) {
+    if (result.problem) {
+        noteMissing(piece.output, result.problem);
+        return;
+    }
+    if (piece.problem.kind == Problem::Kind::LargerThanLimit) {
+        m_summary.notedPaths.append(piece.output);
+        m_summary.notedWhy.append(piece.problem);
+    } else if (result.oversize > 0) {
+        m_summary.notedPaths.append(piece.output);
+        m_summary.notedWhy.append({Problem::Kind::LargerThanLimit, SizeText(result.oversize)});
+    }
+    m_summary.writtenPieces.append(piece.output);
+    m_writtenBy[input].append(piece.output);
+    if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
+        noteReplacement(piece.problem.detail, input, piece.output);
+}
+
+// The pieces of one file, written on a worker while the window's thread plans
+// the next files.
+struct SplitRun::FileJob {
+    FilePlan plan;
+    QString password;
+    QList<std::optional<PieceResult>> results; // by piece; empty when not tried
+    bool finished = false;                     // set on the window's thread
+};
+
+void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& password) {
+    auto job = std::make_shared<FileJob>();
+    job->plan = plan;
+    job->password = password;
+    job->results.resize(plan.pieces.size());
+    bool replaces = false;
+    // What the plan itself decides is settled here, in piece order, as a run
+    // on this thread would report it.
+    for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
+        const PlannedPiece& piece = plan.pieces.at(k);
+        if (!reportBadEntry(trap, piece))
+            continue;
+        if (!piece.write) {
+            job->results[k] = PieceResult{piece.problem, false};
+            continue;
+        }
+        if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
+            replaces = true;
+    }
+    // Pieces that replace those of an earlier file must land after them.
+    if (replaces)
+        waitForWorkers();
+    if (!m_pool) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_waker = std::make_unique<QObject>();
+    }
+    m_pool->setMaxThreadCount(m_jobs > 0 ? m_jobs : QThread::idealThreadCount());
+    m_jobsUnderWay.append(job);
+    SplitEngine* engine = m_engine;
+    const std::atomic<bool>* stopped = &m_stopRequested;
+    QObject* waker = m_waker.get();
+    m_pool->start([job, engine, stopped, waker, this] {
+        for (qsizetype k = 0; k < job->plan.pieces.size() && !*stopped; ++k) {
+            const PlannedPiece& piece = job->plan.pieces.at(k);
+            if (!piece.write || job->results.at(k))
+                continue;
+            util::RemoveFileNow(piece.output);
+            job->results[k] = WritePlannedPiece(*engine, job->plan, piece, job->password, {});
+            if (job->results[k]->problem.kind == Problem::Kind::Stopped)
+                break;
+        }
+        engine->releaseFile(job->plan.input);
+        QMetaObject::invokeMethod(
+            waker,
+            [job, this] {
+                job->finished = true;
+                ++m_filesFinished;
+                if (ProgressBar* bar = m_ui.progressBar())
+                    bar->setValue(
+                        static_cast<int>(qint64(m_filesFinished) * 100 / qMax(1, m_fileCount)));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SplitRun::waitForWorkers() {
+    const auto running = [this] {
+        return std::any_of(m_jobsUnderWay.cbegin(), m_jobsUnderWay.cend(),
+                           [](const std::shared_ptr<FileJob>& job) { return !job->finished; });
+    };
+    while (running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void SplitRun::collectWorkers() {
+    waitForWorkers();
+    for (const std::shared_ptr<FileJob>& job : std::as_const(m_jobsUnderWay)) {
+        for (qsizetype k = 0; k < job->plan.pieces.size(); ++k) {
+            if (const std::optional<PieceResult>& result = job->results.at(k))
+                noteResult(job->plan.pieces.at(k), job->plan.input, *result);
+        }
+    }
+    m_jobsUnderWay.clear();
+}
+
+void SplitRun::abandon() {
+    stop();
+    if (m_pool)
+        m_pool->waitForDone();
+}
+
+void SplitRun::noteMissing(const QString& output, const Problem& why) {
+    m_summary.missingPieces.append(output);
+    m_summary.missingWhy.append(why);
+}
+
+void SplitRun::noteReplacement(const QString& earlier, const QString& later, const QString& piece) {
+    for (Replacement& replaced : m_summary.replacements) {
+        if (replaced.earlierInput == earlier && replaced.laterInput == later) {
+            replaced.pieces.append(piece);
+            return;
+        }
+    }
+    m_summary.replacements.append({earlier, later, {piece}, 0});
+}
+
+void SplitRun::finish(Trap& trap) {
+    // What is left of each earlier input beside the pieces that replaced some
+    // of its own.
+    QStringList replacedPieces;
+    for (const Replacement& replaced : std::as_const(m_summary.replacements))
+        replacedPieces += replaced.pieces;
+    for (Replacement& replaced : m_summary.replacements) {
+        const QStringList own = m_writtenBy.value(replaced.earlierInput);
+        replaced.remaining =
+            static_cast<int>(std::count_if(own.cbegin(), own.cend(), [&](const QString& piece) {
+                return !replacedPieces.contains(piece);
+            }));
+    }
+    ProgressBar* bar = m_ui.progressBar();
+    step(trap, 234, [&] { m_ui.setBusy(false); });
+    step(trap, 236, [&] {
+        if (bar)
+            bar->setValue(0);
+    });
+    step(trap, 238, [&] {
+        if (bar)
+            bar->setText(tess::texts::ProgressBarAtRest);
+    });
+    step(trap, 240, [&] { m_ui.showMessage(DoneMessage(m_summary)); });
+}
+
+} // namespace tess::run

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/splitengine.h"
+#include "plan/batchplanner.h"
+#include "plan/problem.h"
+#include "run/summary.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QObject;
+class QThreadPool;
+
+namespace tess {
+class Trap;
+class Ui;
+} // namespace tess
+
+// The split run behind "Start Splitting": every file of the list, one after
+// the other, planned and then cut into pieces by the engine.
+namespace tess::run {
+
+class SplitControls;
+
+// How writing one planned piece went.
+struct PieceResult {
+    plan::Problem problem; // none when the piece stands whole under its name
+    bool started = false;
+    qint64 oversize = 0; // the written size when over the piece's limit
+};
+
+// Writes one planned piece whole: under a hidden temporary name beside its
+// output, renamed into place once the engine reports it complete; whatever
+// fails leaves no file behind. Touches nothing of the window, so it runs on
+// any thread the engine allows.
+PieceResult WritePlannedPiece(engine::SplitEngine& engine, const plan::FilePlan& plan,
+                              const plan::PlannedPiece& piece, const QString& password,
+                              const engine::Tick& tick);
+
+// One window's split run. It reads the controls as it goes (a change made
+// during a run takes effect where the run next reads it), talks to the user
+// through `ui`, works through `engine`, and reports run-time errors through
+// the error trap of "PushButton2_Click", going on with the next step. Each
+// file is planned before its first piece is written; a piece that would
+// replace an input of the batch is never written.
+class SplitRun {
+public:
+    SplitRun(Ui& ui, SplitControls& controls, engine::SplitEngine& engine);
+    ~SplitRun();
+
+    // "Start Splitting". Returns when the run has ended; does nothing while a
+    // run is under way (a press during a run's waits).
+    void PushButton2_Click();
+
+    // True from the start of a run until it ends.
+    bool SplitBusy() const { return m_splitBusy; }
+
+    // Stops the run under way: the piece being written is abandoned (its
+    // tool ended, its partial file removed) and no further piece is begun.
+    // The closing message says the run was stopped.
+    void stop();
+
+    // The engine of the next run; ignored while a run is under way.
+    void setEngine(engine::SplitEngine& engine);
+
+    // How many files an in-process engine splits at once, on worker threads
+    // (0: one per processor core). The pieces, their names and the closing
+    // message are those of one file at a time.
+    void setJobs(int jobs) { m_jobs = jobs; }
+
+    // Stops the run and waits until no worker writes any more (the window is
+    // closing): every partial piece is removed.
+    void abandon();
+
+    // The last run's result; a press refused during a run leaves it alone.
+    const SplitSummary& summary() const { return m_summary; }
+
+private:
+    void run(Trap& trap);
+    bool splitFile(Trap& trap, int position, QString& everyN, plan::BatchPlanner& planner);
+    void writePiece(Trap& trap, const QString& password, plan::FilePlan& plan, qsizetype index,
+                    plan::BatchPlanner& planner);
+    bool reportBadEntry(Trap& trap, const plan::PlannedPiece& piece);
+    struct FileJob;
+    void submitFile(Trap& trap, const plan::FilePlan& plan, const QString& password);
+    void waitForWorkers();
+    void collectWorkers();
+    void noteMissing(const QString& output, const plan::Problem& why);
+    void noteResult(const plan::PlannedPiece& piece, const QString& input,
+                    const PieceResult& result);
+    void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
+    void finish(Trap& trap);
+    template <typename Work> bool step(Trap& trap, int line, Work&& work);
+
+    Ui& m_ui;
+    SplitControls& m_controls;
+    engine::SplitEngine* m_engine;
+    bool m_splitBusy = false;
+    std::atomic<bool> m_stopRequested = false;
+    int m_jobs = 0;
+    int m_fileCount = 0;
+    int m_filesFinished = 0;
+    std::unique_ptr<QThreadPool> m_pool;
+    std::unique_ptr<QObject> m_waker; // receives the workers' ends on this thread
+    QList<std::shared_ptr<FileJob>> m_jobsUnderWay;
+    SplitSummary m_summary;
+    QHash<QString, QStringList> m_writtenBy;  // input -> pieces written this run
+    std::optional<QString> m_passwordForRest; // the user's password for every file left
+};
+
+} // namespace tess::run

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "util/texts.h"
+
+#include <QString>
+
+// The split run's own texts: captions, prompts and messages, exactly as the
+// user sees them. Tests quote the same constants.
+namespace tess::run::texts {
+
+// Every-N choice.
+inline const QString CustomEntry = QStringLiteral(" Custom");
+inline const QString CustomPrompt = QStringLiteral("Enter every x page:");
+inline const QString CustomDefault = QStringLiteral("10");
+
+// Messages of the run.
+inline const QString NoFilesAdded = QStringLiteral("No files added.");
+inline const QString FolderDoesNotExist =
+    QStringLiteral("Folder does not exist. Please select another folder.");
+inline const QString Done = QStringLiteral("Done.");
+
+// Bar captions.
+inline const QString Processing = QStringLiteral("Processing: ");
+
+// Password prompt.
+inline const QString PasswordTitle = QStringLiteral("Input Password");
+
+inline QString PasswordPrompt(const QString& inputPath) {
+    return QStringLiteral("Enter password for file (") + inputPath + QStringLiteral("): ") +
+           QStringLiteral("\r\n") +
+           QStringLiteral("Note: Leave this box blank if file is not password protected");
+}
+
+inline QString UnableToRead(const QString& inputPath) {
+    return QStringLiteral("Unable to read: ") + inputPath + QStringLiteral("\r\r") +
+           QStringLiteral("Maybe this PDF is password protected.") + QStringLiteral("\r\r") +
+           QStringLiteral("Go into Adobe Reader > menu Document Properties > Security");
+}
+
+inline QString PieceCaption(int piece, int pieceCount) {
+    return tess::texts::PleaseWait + QString::number(piece) + QStringLiteral(" of ") +
+           QString::number(pieceCount);
+}
+
+// The reason line under a message.
+inline QString ReasonLine(const QString& reason) {
+    return QStringLiteral("Reason: ") + reason + u'.';
+}
+
+// The closing message of a stopped run.
+inline QString StoppedAfter(int written) {
+    return QStringLiteral("Stopped. ") + QString::number(written) +
+           (written == 1 ? QStringLiteral(" piece was") : QStringLiteral(" pieces were")) +
+           QStringLiteral(" written before the run was stopped.");
+}
+
+// Files that pdftk could not open, split by the built-in engine instead.
+inline const QString SplitByBuiltin = QStringLiteral(
+    "These files use an encryption that pdftk cannot open and were split by the built-in "
+    "engine:");
+
+// Pieces of an earlier input replaced by a later one of the same name.
+inline QString PiecesReplaced(const QString& later, const QString& earlier) {
+    return QStringLiteral("These pieces of ") + earlier + QStringLiteral(" were replaced by ") +
+           QStringLiteral("pieces of ") + later + QStringLiteral(", which has the same name:");
+}
+inline QString PiecesRemain(int count, const QString& earlier) {
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" piece of ") : QStringLiteral(" pieces of ")) + earlier +
+           (count == 1 ? QStringLiteral(" remains") : QStringLiteral(" remain")) +
+           QStringLiteral(" beside them.");
+}
+
+// The closing message: files that gave no pieces, and what to know of some
+// files and pieces that were written.
+inline const QString FilesNotSplit = QStringLiteral("These files were not split:");
+inline const QString WorthKnowing = QStringLiteral("Worth knowing:");
+
+// The closing message when some pieces were not written.
+inline const QString SomePiecesMissing = QStringLiteral("Some pieces could not be written:");
+inline QString AndMore(int count) {
+    return QStringLiteral("... and ") + QString::number(count) + QStringLiteral(" more");
+}
+
+} // namespace tess::run::texts
