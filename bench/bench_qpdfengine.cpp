@@ -17,6 +17,7 @@
 
 #include "engine/qpdf/qpdfengine.h"
 #include "minipdf.h"
+#include "run/batchsource.h"
 #include "run/splitrun.h"
 #include "splitbench.h"
 
@@ -133,19 +134,19 @@ double LongestStallMs = 0;
 // window runs it, while a 5 ms timer notes how late the event loop turns.
 bool throughRun(const Workload& work, const QString& folder, int jobs) {
     splitbench::NullUi ui;
-    splitbench::Controls controls;
-    controls.files = work.files;
-    controls.outputFolder = folder;
+    tess::run::FixedBatch batch;
+    batch.files = work.files;
+    batch.folder = folder;
     if (work.everyN) {
-        controls.n = work.everyN;
+        batch.choice = tess::plan::SplitMode(tess::plan::EveryN{double(work.everyN)});
     } else {
         QStringList ranges;
         for (const Range& range : work.ranges)
             ranges.append(rangeText(range));
-        controls.ranges = ranges.join(QStringLiteral(", "));
+        batch.choice = tess::plan::SplitMode(tess::plan::Ranges{ranges.join(QStringLiteral(", "))});
     }
     QpdfEngine engine;
-    tess::run::SplitRun run(ui, controls, engine);
+    tess::run::SplitRun run(ui, batch, engine);
     run.setJobs(jobs);
     QElapsedTimer sinceTurn;
     sinceTurn.start();
@@ -155,7 +156,7 @@ bool throughRun(const Workload& work, const QString& folder, int jobs) {
         sinceTurn.restart();
     });
     turns.start(5);
-    run.PushButton2_Click();
+    run.start();
     return run.summary().succeeded() && run.summary().writtenPieces.size() == work.pieceCount();
 }
 

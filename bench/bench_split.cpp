@@ -31,7 +31,6 @@
 
 namespace {
 
-using splitbench::Controls;
 using splitbench::NullUi;
 
 #ifndef TESSALINE_EXE
@@ -51,12 +50,13 @@ struct Contender {
 
 bool splitThroughRun(const Batch& batch, const QString& outputFolder) {
     NullUi ui;
-    Controls controls;
-    controls.files = batch.files;
-    controls.outputFolder = outputFolder;
+    tess::run::FixedBatch source;
+    source.files = batch.files;
+    source.folder = outputFolder;
+    source.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     tess::engine::PdftkEngine engine;
-    tess::run::SplitRun run(ui, controls, engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, source, engine);
+    run.start();
     return run.summary().succeeded() &&
            run.summary().writtenPieces.size() == batch.files.size() * batch.pages;
 }

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         watch.start();
         QElapsedTimer clock;
         clock.start();
-        tess::filelist::PushButton4_Click(ui, screen.model, lastFolder);
+        tess::filelist::AddFolderFiles(ui, screen.model, lastFolder);
         const double total = clock.nsecsElapsed() / 1e6;
         report("Add All In Folder (*), 5,000 folders:", total, watch.stop(), screen.model.count());
         std::printf("  (%ld turns of the event loop; longest turn %.1f ms, longest work between "

@@ -1,16 +1,13 @@
 #pragma once
 
-// What the split benchmarks share: a window with nobody in front of it and
-// controls as plain fields.
+// What the split benchmarks share: a window with nobody in front of it.
 
-#include "run/batchsource.h"
 #include "util/ui.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
-#include <optional>
 
 namespace splitbench {
 
@@ -43,23 +40,6 @@ private:
     bool m_busy = false;
     QString m_text;
     int m_value = 0;
-};
-
-struct Controls : tess::run::SplitControls {
-    int listCount() const override { return static_cast<int>(files.size()); }
-    QString listItem(int position) const override { return files.value(position - 1); }
-    QString text1() const override { return outputFolder; }
-    QString text2() const override { return ranges; }
-    QString combo1() const override { return QString(); }
-    std::optional<double> everyN() const override { return n; }
-    bool option1() const override { return ranges.isEmpty(); }
-    bool option2() const override { return !ranges.isEmpty(); }
-    int check1() const override { return 0; }
-
-    QStringList files;
-    QString outputFolder;
-    double n = 1;   // pages per piece, unless...
-    QString ranges; // ...ranges are given
 };
 
 } // namespace splitbench

@@ -56,16 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (parsed.action == Action::Split) {
         const tess::app::SplitCommand& split = parsed.split;
-        const int modes = int(split.everyN.has_value()) + int(split.ranges.has_value()) +
-                          int(split.bookmarkLevel.has_value()) +
-                          int(split.maxSizeBytes.has_value()) + int(split.parts.has_value());
-        FUZZ_REQUIRE(modes == 1);
-        FUZZ_REQUIRE(!split.everyN || *split.everyN >= 1);
-        FUZZ_REQUIRE(!split.bookmarkLevel || *split.bookmarkLevel >= 1);
-        FUZZ_REQUIRE(!split.maxSizeBytes || *split.maxSizeBytes >= 1000);
-        FUZZ_REQUIRE(!split.parts || *split.parts >= 1);
+        FUZZ_REQUIRE(split.mode.has_value());
+        const tess::plan::SplitMode& mode = *split.mode;
+        if (const auto* every = std::get_if<tess::plan::EveryN>(&mode))
+            FUZZ_REQUIRE(every->n >= 1);
+        if (const auto* bookmarks = std::get_if<tess::plan::Bookmarks>(&mode))
+            FUZZ_REQUIRE(bookmarks->level >= 1 &&
+                         bookmarks->level <= tess::plan::MostBookmarkLevel);
+        if (const auto* size = std::get_if<tess::plan::MaxSize>(&mode))
+            FUZZ_REQUIRE(size->bytes >= tess::plan::LeastSizeLimit &&
+                         size->bytes <= tess::plan::MostSizeLimit);
+        if (const auto* parts = std::get_if<tess::plan::Parts>(&mode))
+            FUZZ_REQUIRE(parts->parts >= 1 && parts->parts <= tess::plan::MostParts);
         FUZZ_REQUIRE(!split.json || split.dryRun);
-        FUZZ_REQUIRE(!split.ranges || !split.ranges->trimmed().isEmpty());
+        if (const auto* ranges = std::get_if<tess::plan::Ranges>(&mode))
+            FUZZ_REQUIRE(!ranges->text.trimmed().isEmpty());
         FUZZ_REQUIRE(!split.outputFolder.isEmpty() && !split.paths.isEmpty());
         FUZZ_REQUIRE(!split.extension.isEmpty() && !split.extension.startsWith(u'.'));
         FUZZ_REQUIRE(parsed.problem.isEmpty());

@@ -62,28 +62,19 @@ void CheckEveryN(int pages, double n) {
     FUZZ_REQUIRE(plan.last().lastPage == pages);
 }
 
-// The N of a fixed entry, or one the user types for the custom entry.
-void CheckChoice(const QString& entry, const QString& typed, QString everyN) {
+// The N the user types for "every N pages": asked until usable, kept for
+// the rest of the run.
+void CheckAskedN(const QString& typed, QString everyN) {
     fuzzsupport::NullUi ui;
     ui.answer = typed;
-    const bool custom = entry.contains(tess::run::texts::CustomEntry);
-    // The custom entry asks until it gets a usable N; an answer it cannot use
-    // would be asked again, so it is given once and then cancelled.
-    if (custom && !tess::plan::EveryNValue(everyN) && !tess::plan::EveryNValue(typed))
+    // An answer that cannot be used would be asked again, so it is given
+    // once and then cancelled.
+    if (!tess::plan::EveryNValue(everyN) && !tess::plan::EveryNValue(typed))
         ui.answer.clear();
-    const std::optional<QString> chosen = tess::run::ChooseEveryN(ui, entry, everyN);
-    if (custom) {
-        FUZZ_REQUIRE(!chosen || tess::plan::EveryNValue(*chosen));
-    } else {
-        FUZZ_REQUIRE(chosen && !chosen->contains(u' ') && entry.contains(*chosen));
-    }
-    if (chosen) {
-        FUZZ_REQUIRE(*chosen == everyN);
-        const std::optional<double> n = tess::plan::EveryNValue(*chosen);
-        if (n)
-            FUZZ_REQUIRE(*n >= 1 && Whole(*n) && tess::plan::ReadEveryN(*chosen) == *n);
-        else
-            FUZZ_REQUIRE_THROWS(tess::plan::ReadEveryN(*chosen));
+    const std::optional<double> n = tess::run::AskEveryNValue(ui, everyN);
+    if (n) {
+        FUZZ_REQUIRE(*n >= 1 && Whole(*n) && tess::plan::EveryNValue(everyN) == n);
+        FUZZ_REQUIRE(tess::plan::ReadEveryN(everyN) == *n);
     }
 }
 
@@ -211,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int pages = input.ConsumeIntegralInRange<int>(-2, 20000);
     const double n = input.ConsumeBool() ? input.ConsumeFloatingPoint<double>()
                                          : input.ConsumeIntegralInRange<int>(-2, 200000);
-    const QString entry = Text(input);
+    const QString entry = Text(input); // the every-N text of an earlier answer
     const QString typed = Text(input);
     QString name = Text(input).remove(u'/');
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
@@ -220,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckRanges(text);
     CheckEveryN(pages, n);
-    CheckChoice(entry, typed, text);
+    CheckAskedN(typed, entry);
     if (const std::optional<double> everyN = tess::plan::EveryNValue(text))
         CheckEveryN(pages, *everyN);
     // The batch plan looks at the disk for every piece: smaller files keep

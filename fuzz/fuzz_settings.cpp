@@ -10,9 +10,11 @@
 
 #include <QDir>
 
+using tess::util::Setting;
+using tess::util::SettingKey;
+
 namespace {
 
-namespace keys = tess::util::keys;
 using tess::util::GetSetting;
 using tess::util::SaveSetting;
 
@@ -74,8 +76,9 @@ void CheckSampleList(const QString& paths) {
     fuzzsupport::NullUi ui;
     const QString scrambled = tess::filelist::ScrambleSampleList(ui, paths);
     FUZZ_REQUIRE(!scrambled.contains(QChar(0)));
-    SaveSetting(keys::Snapshot, scrambled);
-    FUZZ_REQUIRE(tess::filelist::UnscrambleSampleList(ui, GetSetting(keys::Snapshot)) == paths);
+    SaveSetting(SettingKey(Setting::Snapshot), scrambled);
+    FUZZ_REQUIRE(tess::filelist::UnscrambleSampleList(
+                     ui, GetSetting(SettingKey(Setting::Snapshot))) == paths);
 }
 
 } // namespace
@@ -90,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     fuzzsupport::WriteFile(tess::util::SettingsFilePath(), fuzzsupport::Bytes(data, size));
 
-    CheckIndex(GetSetting(keys::Combo1, QStringLiteral("5")));
-    CheckBool(GetSetting(keys::Option1, QStringLiteral("True")));
-    CheckBool(GetSetting(keys::Option2, QStringLiteral("False")));
-    const QString text1 = GetSetting(keys::Text1);
-    const QString text2 = GetSetting(keys::Text2);
-    CheckSnapshot(GetSetting(keys::Snapshot));
-    CheckStoredAgain(keys::Text1, text1);
-    CheckStoredAgain(keys::Text2, text2);
+    CheckIndex(GetSetting(SettingKey(Setting::Combo1), QStringLiteral("5")));
+    CheckBool(GetSetting(SettingKey(Setting::Option1), QStringLiteral("True")));
+    CheckBool(GetSetting(SettingKey(Setting::Option2), QStringLiteral("False")));
+    const QString text1 = GetSetting(SettingKey(Setting::Text1));
+    const QString text2 = GetSetting(SettingKey(Setting::Text2));
+    CheckSnapshot(GetSetting(SettingKey(Setting::Snapshot)));
+    CheckStoredAgain(SettingKey(Setting::Text1), text1);
+    CheckStoredAgain(SettingKey(Setting::Text2), text2);
     if (text1.size() + text2.size() < tess::filelist::MaxScrambleLength / 4)
         CheckSampleList(text1 + u'|' + text2);
     QDir(config).removeRecursively();

@@ -77,7 +77,7 @@ void TestAddFiles::dialogAnswers() {
     FileListModel list;
     list.appendMany(listed);
 
-    tess::filelist::PushButton1_Click(ui, list);
+    tess::filelist::AddChosenFiles(ui, list);
 
     QCOMPARE(list.texts(), expected);
     using Dialog = QPair<QString, QString>;
@@ -106,7 +106,7 @@ void TestAddFiles::dialogAnswerLimit() {
     FileListModel list;
     list.append(QStringLiteral("/docs/listed.pdf"));
 
-    tess::filelist::PushButton1_Click(ui, list);
+    tess::filelist::AddChosenFiles(ui, list);
 
     if (fits) {
         QCOMPARE(list.count(), files.size() + 1);
@@ -123,7 +123,7 @@ void TestAddFiles::dialogAnswerLimit() {
 void TestAddFiles::dialogFailureIsReported() {
     FailingDialogUi ui;
     FileListModel list;
-    tess::filelist::PushButton1_Click(ui, list);
+    tess::filelist::AddChosenFiles(ui, list);
     QCOMPARE(ui.errorReports, QStringList{tess::ErrorReportText(
                                   QStringLiteral("in Quorvex2021/08/31.Form1.PushButton1_Click "),
                                   112, QStringLiteral("Dialog failed"))});

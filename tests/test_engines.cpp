@@ -7,6 +7,7 @@
 #include "run/splitrun.h"
 #include "run/texts.h"
 #include "testsupport.h"
+#include "util/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,28 +22,6 @@
 using tess::engine::EngineKind;
 using tess::run::SplitRun;
 using tess::run::SplitSummary;
-
-namespace {
-
-struct Controls : tess::run::SplitControls {
-    int listCount() const override { return static_cast<int>(list.size()); }
-    QString listItem(int position) const override { return list.value(position - 1); }
-    QString text1() const override { return outputFolder; }
-    QString text2() const override { return ranges; }
-    QString combo1() const override { return entry; }
-    bool option1() const override { return !byRange; }
-    bool option2() const override { return byRange; }
-    int check1() const override { return askPassword ? 1 : 0; }
-
-    QStringList list;
-    QString outputFolder;
-    QString ranges;
-    QString entry = QStringLiteral(" Split every 2 pages");
-    bool byRange = false;
-    bool askPassword = false;
-};
-
-} // namespace
 
 class TestEngines : public QObject {
     Q_OBJECT
@@ -86,7 +65,13 @@ void TestEngines::engineNames() {
     QFETCH(QString, stored);
     QFETCH(int, kind);
     QFETCH(bool, named);
-    QCOMPARE(int(tess::engine::EngineFromSetting(stored)), kind);
+    testsupport::TempConfig config;
+    if (!stored.isNull())
+        tess::util::WriteSetting(tess::util::Setting::Engine, stored);
+    QCOMPARE(int(tess::engine::ParseEngineName(
+                     tess::util::ReadChoiceSetting(tess::util::Setting::Engine))
+                     .value_or(EngineKind::Pdftk)),
+             kind);
     QCOMPARE(tess::engine::ParseEngineName(stored).has_value(), named);
     if (named)
         QCOMPARE(tess::engine::EngineName(EngineKind(kind)), stored);
@@ -102,13 +87,14 @@ void TestEngines::fallbackOpensWhatPdftkCannot() {
 
     testsupport::FakeUi ui;
     ui.inputAnswers = {QString(), QStringLiteral("open sesame")};
-    Controls controls;
-    controls.list = {plain, locked};
-    controls.outputFolder = out;
-    controls.askPassword = true;
+    tess::run::FixedBatch batch;
+    batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
+    batch.files = {plain, locked};
+    batch.folder = out;
+    batch.askPassword = true;
     tess::engine::PdftkWithFallback engine;
-    SplitRun run(ui, controls, engine);
-    run.PushButton2_Click();
+    SplitRun run(ui, batch, engine);
+    run.start();
 
     QCOMPARE(
         testsupport::folderPieces(out),
@@ -126,13 +112,14 @@ void TestEngines::fallbackKeepsTheRightReason() {
     QVERIFY(testsupport::makeAes256Pdf(locked, 2, QStringLiteral("right")));
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("wrong")};
-    Controls controls;
-    controls.list = {locked};
-    controls.outputFolder = m_in;
-    controls.askPassword = true;
+    tess::run::FixedBatch batch;
+    batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
+    batch.files = {locked};
+    batch.folder = m_in;
+    batch.askPassword = true;
     tess::engine::PdftkWithFallback engine;
-    SplitRun run(ui, controls, engine);
-    run.PushButton2_Click();
+    SplitRun run(ui, batch, engine);
+    run.start();
 
     QCOMPARE(ui.messages, (QStringList{tess::run::texts::UnableToRead(locked) +
                                            QStringLiteral("\r\rReason: the password does not "
@@ -223,15 +210,15 @@ void TestEngines::workersGiveWhatOneFileAtATimeGives() {
         const QString inside = out + QStringLiteral("/f1-0002.pdf");
         testsupport::makePdf(inside, 1);
         testsupport::FakeUi ui;
-        Controls controls;
-        controls.list = files + QStringList{inside};
-        controls.outputFolder = out;
-        controls.byRange = true;
-        controls.ranges = QStringLiteral("1-2, 3-4, 8-9, x");
+        tess::run::FixedBatch batch;
+        batch.files = files + QStringList{inside};
+        batch.folder = out;
+        batch.choice =
+            tess::plan::SplitMode(tess::plan::Ranges{QStringLiteral("1-2, 3-4, 8-9, x")});
         tess::engine::QpdfEngine engine;
-        SplitRun run(ui, controls, engine);
+        SplitRun run(ui, batch, engine);
         run.setJobs(jobs[round]);
-        run.PushButton2_Click();
+        run.start();
         for (const QString& message : std::as_const(ui.messages))
             messages[round].append(QString(message).replace(out, QStringLiteral("<out>")));
         messages[round] += ui.errorReports;
@@ -272,12 +259,12 @@ void TestEngines::stopWithWorkersLeavesNoPart() {
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     testsupport::FakeUi ui;
-    Controls controls;
-    controls.list = files;
-    controls.outputFolder = out;
-    controls.entry = QStringLiteral(" Split every 1 page");
+    tess::run::FixedBatch batch;
+    batch.files = files;
+    batch.folder = out;
+    batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     tess::engine::QpdfEngine engine;
-    SplitRun run(ui, controls, engine);
+    SplitRun run(ui, batch, engine);
     run.setJobs(2);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -285,7 +272,7 @@ void TestEngines::stopWithWorkersLeavesNoPart() {
             run.stop();
     });
     poll.start(1);
-    run.PushButton2_Click();
+    run.start();
 
     QCOMPARE(run.summary().end, SplitSummary::End::Stopped);
     const QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
@@ -315,15 +302,14 @@ void TestEngines::piecesHaveTheModeOfNewFiles() {
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     testsupport::FakeUi ui;
-    Controls controls;
-    controls.list = {input};
-    controls.outputFolder = out;
-    controls.byRange = true;
-    controls.ranges = QStringLiteral("1-2");
+    tess::run::FixedBatch batch;
+    batch.files = {input};
+    batch.folder = out;
+    batch.choice = tess::plan::SplitMode(tess::plan::Ranges{QStringLiteral("1-2")});
     tess::engine::PdftkEngine pdftk;
     tess::engine::QpdfEngine qpdf;
-    SplitRun run(ui, controls, builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk);
-    run.PushButton2_Click();
+    SplitRun run(ui, batch, builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk);
+    run.start();
     QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/r-0001.pdf")).constData(), &info), 0);

@@ -29,17 +29,17 @@ void TestErrorTrap::locationTexts_data() {
     const auto form = [](const char* name) -> QString {
         return QStringLiteral("in Quorvex2021/08/31.Form1.") + QLatin1String(name) + u' ';
     };
-    QTest::newRow("Form_Load") << Procedure::FormLoad << form("Form_Load");
-    QTest::newRow("PushButton1") << Procedure::PushButton1Click << form("PushButton1_Click");
-    QTest::newRow("PushButton2") << Procedure::PushButton2Click << form("PushButton2_Click");
-    QTest::newRow("PushButton3") << Procedure::PushButton3Click << form("PushButton3_Click");
-    QTest::newRow("PushButton4") << Procedure::PushButton4Click << form("PushButton4_Click");
-    QTest::newRow("PushButton5") << Procedure::PushButton5Click << form("PushButton5_Click");
-    QTest::newRow("PushButton6") << Procedure::PushButton6Click << form("PushButton6_Click");
-    QTest::newRow("PushButton7") << Procedure::PushButton7Click << form("PushButton7_Click");
-    QTest::newRow("PushButton8") << Procedure::PushButton8Click << form("PushButton8_Click");
+    QTest::newRow("Form_Load") << Procedure::StartUp << form("Form_Load");
+    QTest::newRow("PushButton1") << Procedure::AddFiles << form("PushButton1_Click");
+    QTest::newRow("PushButton2") << Procedure::StartSplitting << form("PushButton2_Click");
+    QTest::newRow("PushButton3") << Procedure::Help << form("PushButton3_Click");
+    QTest::newRow("PushButton4") << Procedure::AddFolder << form("PushButton4_Click");
+    QTest::newRow("PushButton5") << Procedure::LoadSamples << form("PushButton5_Click");
+    QTest::newRow("PushButton6") << Procedure::ClearList << form("PushButton6_Click");
+    QTest::newRow("PushButton7") << Procedure::ChooseOutputFolder << form("PushButton7_Click");
+    QTest::newRow("PushButton8") << Procedure::RangeHelp << form("PushButton8_Click");
     QTest::newRow("GetSubDirectories2016")
-        << Procedure::GetSubDirectories2016
+        << Procedure::WalkFolders
         << QStringLiteral("in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 ");
 }
 
@@ -51,7 +51,7 @@ void TestErrorTrap::locationTexts() {
 
 void TestErrorTrap::reportText() {
     const QString text =
-        tess::ErrorReportText(tess::LocationText(Procedure::FormLoad), 166,
+        tess::ErrorReportText(tess::LocationText(Procedure::StartUp), 166,
                               QStringLiteral("Invalid procedure call or argument"));
     QCOMPARE(text, QStringLiteral("Invalid procedure call or argument\r\n"
                                   "in Quorvex2021/08/31.Form1.Form_Load at line 166\r\r"
@@ -65,17 +65,17 @@ void TestErrorTrap::reportText() {
 
 void TestErrorTrap::reportGoesToErrorBox() {
     testsupport::FakeUi ui;
-    tess::ReportError(ui, tess::LocationText(Procedure::PushButton7Click), 104,
+    tess::ReportError(ui, tess::LocationText(Procedure::ChooseOutputFolder), 104,
                       QStringLiteral("Path not found"));
     QCOMPARE(ui.errorReports,
-             QStringList{tess::ErrorReportText(tess::LocationText(Procedure::PushButton7Click), 104,
-                                               QStringLiteral("Path not found"))});
+             QStringList{tess::ErrorReportText(tess::LocationText(Procedure::ChooseOutputFolder),
+                                               104, QStringLiteral("Path not found"))});
     QVERIFY(ui.messages.isEmpty());
 }
 
 void TestErrorTrap::twoFailingStepsInOneCall() {
     testsupport::FakeUi ui;
-    tess::Trap trap(ui, Procedure::PushButton2Click);
+    tess::Trap trap(ui, Procedure::StartSplitting);
     QStringList done;
     QVERIFY(trap.step(100, [&] { done << QStringLiteral("100"); }));
     QVERIFY(!trap.step(102, [&] {
@@ -86,7 +86,7 @@ void TestErrorTrap::twoFailingStepsInOneCall() {
     QVERIFY(!trap.step(106, [] { throw tess::RuntimeError(QStringLiteral("second failure")); }));
     QVERIFY(trap.step(108, [&] { done << QStringLiteral("108"); }));
 
-    const QString location = tess::LocationText(Procedure::PushButton2Click);
+    const QString location = tess::LocationText(Procedure::StartSplitting);
     QCOMPARE(ui.errorReports,
              (QStringList{tess::ErrorReportText(location, 102, QStringLiteral("first failure")),
                           tess::ErrorReportText(location, 106, QStringLiteral("second failure"))}));
@@ -97,7 +97,7 @@ void TestErrorTrap::twoFailingStepsInOneCall() {
 
 void TestErrorTrap::failureInLoopReportedEachPass() {
     testsupport::FakeUi ui;
-    tess::Trap trap(ui, Procedure::PushButton2Click);
+    tess::Trap trap(ui, Procedure::StartSplitting);
     int passes = 0;
     for (int i = 0; i < 3; ++i) {
         trap.enter(172);
@@ -112,7 +112,7 @@ void TestErrorTrap::failureInLoopReportedEachPass() {
 
 void TestErrorTrap::firstStepReportsLine100() {
     testsupport::FakeUi ui;
-    tess::Trap trap(ui, Procedure::PushButton6Click);
+    tess::Trap trap(ui, Procedure::ClearList);
     trap.step(100, [] { throw tess::RuntimeError(QStringLiteral("x")); });
     QCOMPARE(ui.errorReports.size(), 1);
     QVERIFY(ui.errorReports.at(0).contains(QStringLiteral(" at line 100\r\r")));
@@ -131,7 +131,7 @@ int untrappedOuter() {
 
 void TestErrorTrap::failureDeepInUntrappedRoutine() {
     testsupport::FakeUi ui;
-    tess::Trap trap(ui, Procedure::FormLoad);
+    tess::Trap trap(ui, Procedure::StartUp);
     QString text1 = QStringLiteral("earlier");
     trap.step(164, [] {});
     trap.step(166, [&] { text1 = QString::number(untrappedOuter()); });
@@ -148,7 +148,7 @@ void TestErrorTrap::failureDeepInUntrappedRoutine() {
 
 void TestErrorTrap::foreignExceptionsAreReported() {
     testsupport::FakeUi ui;
-    tess::Trap trap(ui, Procedure::GetSubDirectories2016);
+    tess::Trap trap(ui, Procedure::WalkFolders);
     trap.step(110, [] { throw std::runtime_error("disk went away"); });
     trap.step(112, [] { throw 42; });
     QCOMPARE(ui.errorReports.size(), 2);

@@ -148,16 +148,16 @@ void TestFileListModel::listContainsPath() {
 void TestFileListModel::clearListButton() {
     FileListModel list;
     testsupport::FakeUi ui;
-    PushButton6_Click(ui, list); // empty: nothing visible
+    ClearFileList(ui, list); // empty: nothing visible
     QCOMPARE(list.count(), 0);
 
     list.appendMany(entries({"/a", "/b"}));
     ui.setBusy(true);
-    PushButton6_Click(ui, list);
+    ClearFileList(ui, list);
     QCOMPARE(list.texts(), entries({"/a", "/b"}));
 
     ui.setBusy(false);
-    PushButton6_Click(ui, list);
+    ClearFileList(ui, list);
     QCOMPARE(list.count(), 0);
     QVERIFY(ui.errorReports.isEmpty());
 }

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using tess::util::Setting;
+using tess::util::SettingKey;
+
 using namespace tess::filelist;
 
 namespace {
@@ -72,7 +75,7 @@ struct AddAll {
     void press(const QString& extension, const QString& folder) {
         ui.inputAnswers.append(extension);
         ui.folderAnswers.append(folder);
-        PushButton4_Click(ui, list, lastFolder);
+        AddFolderFiles(ui, list, lastFolder);
     }
 };
 
@@ -457,8 +460,8 @@ void TestFolderScan::addAllInFolder() {
     QCOMPARE(ui.folderPrompts[0].first, QStringLiteral("Please select folder:"));
     QCOMPARE(ui.folderPrompts[0].second, QString());
     QCOMPARE(run.lastFolder, root + QStringLiteral("/A"));
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::LastFolder), root + QStringLiteral("/A"));
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension), QStringLiteral("pdf"));
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::LastFolder)), root + QStringLiteral("/A"));
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Extension)), QStringLiteral("pdf"));
     QCOMPARE(ui.busyChanges, (QList<bool>{true, false}));
     QCOMPARE(relative(root, run.list.texts()),
              (QStringList{QStringLiteral("/already/there.pdf"), QStringLiteral("A/a.pdf"),
@@ -471,20 +474,20 @@ void TestFolderScan::addAllInFolder() {
     QCOMPARE(ui.prompts[1].defaultText, QStringLiteral("pdf"));
     QCOMPARE(ui.folderPrompts[1].second, root + QStringLiteral("/A"));
     QCOMPARE(run.list.text(run.list.count()), root + QStringLiteral("/A/B/D/notes.txt"));
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension), QStringLiteral("txt"));
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Extension)), QStringLiteral("txt"));
     run.press(QString(), QString());
     QCOMPARE(ui.prompts[2].defaultText, QStringLiteral("txt"));
 }
 
 void TestFolderScan::addAllCancelled() {
     AddAll run({QStringLiteral("a.pdf")});
-    tess::util::SaveSetting(tess::util::keys::LastFolder, QStringLiteral("/stored"));
+    tess::util::SaveSetting(SettingKey(Setting::LastFolder), QStringLiteral("/stored"));
     auto& ui = run.ui;
 
     // Cancel at the prompt: nothing stored, no picker.
     run.press(QString(), QString());
     QCOMPARE(ui.folderPrompts.size(), 0);
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension, QStringLiteral("none")),
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Extension), QStringLiteral("none")),
              QStringLiteral("none"));
 
     // Cancel in the picker: the extension stays stored, the folder does not
@@ -494,8 +497,8 @@ void TestFolderScan::addAllCancelled() {
     QCOMPARE(ui.folderPrompts.size(), 1);
     QCOMPARE(ui.folderPrompts[0].second, QStringLiteral("/stored"));
     QCOMPARE(run.lastFolder, QStringLiteral("/stored"));
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Extension), QStringLiteral("*"));
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::LastFolder), QStringLiteral("/stored"));
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Extension)), QStringLiteral("*"));
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::LastFolder)), QStringLiteral("/stored"));
     QCOMPARE(run.list.count(), 0);
     QVERIFY(ui.busyChanges.isEmpty());
     QVERIFY(ui.errorReports.isEmpty());
@@ -559,9 +562,9 @@ void TestFolderScan::failureWhileAddingIsReportedByTheHandler() {
             throw tess::RuntimeError(QStringLiteral("Interrupted"));
     };
     run.press(QStringLiteral("pdf"), run.root());
-    QCOMPARE(run.ui.errorReports, QStringList{tess::ErrorReportText(
-                                      tess::LocationText(tess::Procedure::PushButton4Click), 134,
-                                      QStringLiteral("Interrupted"))});
+    QCOMPARE(run.ui.errorReports,
+             QStringList{tess::ErrorReportText(tess::LocationText(tess::Procedure::AddFolder), 134,
+                                               QStringLiteral("Interrupted"))});
     QCOMPARE(run.list.count(), 2);
     QCOMPARE(run.ui.busyChanges, (QList<bool>{true, false}));
 }

@@ -23,25 +23,6 @@ Q_DECLARE_METATYPE(SplitMode)
 
 namespace {
 
-struct Controls : tess::run::SplitControls {
-    int listCount() const override { return static_cast<int>(list.size()); }
-    QString listItem(int position) const override { return list.value(position - 1); }
-    QString text1() const override { return folder; }
-    QString text2() const override { return QString(); }
-    QString combo1() const override { return QString(); }
-    bool option1() const override { return false; }
-    bool option2() const override { return false; }
-    int check1() const override { return askPassword ? 1 : 0; }
-    std::optional<SplitMode> otherMode() const override { return mode; }
-    tess::plan::PlanOptions planOptions() const override { return options; }
-
-    QStringList list;
-    QString folder;
-    SplitMode mode;
-    tess::plan::PlanOptions options;
-    bool askPassword = false;
-};
-
 // The engine a user picks: pdftk (with the built-in engine beside it) or
 // the built-in one.
 std::unique_ptr<tess::engine::SplitEngine> MakeEngine(bool builtin) {
@@ -139,15 +120,15 @@ void TestModes::piecesOfEachMode() {
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
     // Ranges come through the range option; the other modes through their own.
-    Controls controls;
-    controls.list = {m_book};
-    controls.folder = m_out;
-    controls.mode = mode;
-    controls.options.namePattern = pattern;
+    tess::run::FixedBatch batch;
+    batch.files = {m_book};
+    batch.folder = m_out;
+    batch.choice = mode;
+    batch.options.namePattern = pattern;
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
-    tess::run::SplitRun run(ui, controls, *engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, batch, *engine);
+    run.start();
     QCOMPARE(ui.errorReports, QStringList());
     QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     QVERIFY(run.summary().succeeded());
@@ -168,15 +149,15 @@ void TestModes::piecesStayWithinTheSize() {
     const QString big = m_dir->filePath(QStringLiteral("big.pdf"));
     testsupport::makePdfWithOutline(big, 60, Chapters);
     const qint64 limit = QFileInfo(big).size() / 4;
-    Controls controls;
-    controls.list = {big};
-    controls.folder = m_out;
-    controls.mode = tess::plan::MaxSize{limit};
-    controls.options.keepBookmarks = keepBookmarks;
+    tess::run::FixedBatch batch;
+    batch.files = {big};
+    batch.folder = m_out;
+    batch.choice = tess::plan::SplitMode(tess::plan::MaxSize{limit});
+    batch.options.keepBookmarks = keepBookmarks;
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
-    tess::run::SplitRun run(ui, controls, *engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, batch, *engine);
+    run.start();
     QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     // Every page once, in order, in pieces each within the limit on disk,
     // and each as large as fits: the next page would not have.
@@ -211,16 +192,16 @@ void TestModes::piecesStayWithinTheSize() {
 }
 
 void TestModes::keptBookmarksPointIntoThePiece() {
-    Controls controls;
-    controls.list = {m_book};
-    controls.folder = m_out;
-    controls.mode = tess::plan::Parts{2};
-    controls.options.keepBookmarks = true;
+    tess::run::FixedBatch batch;
+    batch.files = {m_book};
+    batch.folder = m_out;
+    batch.choice = tess::plan::SplitMode(tess::plan::Parts{2});
+    batch.options.keepBookmarks = true;
     // With pdftk chosen the built-in engine makes these pieces.
     tess::engine::PdftkWithFallback engine;
     testsupport::FakeUi ui;
-    tess::run::SplitRun run(ui, controls, engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, batch, engine);
+    run.start();
     QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     tess::engine::QpdfEngine reader;
     const auto titles = [&](const QString& name) {
@@ -247,14 +228,14 @@ void TestModes::fileWithoutBookmarksIsNotSplit() {
     QFETCH(bool, builtin);
     const QString plain = m_dir->filePath(QStringLiteral("plain.pdf"));
     testsupport::makePdf(plain, 3);
-    Controls controls;
-    controls.list = {plain, m_book};
-    controls.folder = m_out;
-    controls.mode = tess::plan::Bookmarks{2};
+    tess::run::FixedBatch batch;
+    batch.files = {plain, m_book};
+    batch.folder = m_out;
+    batch.choice = tess::plan::SplitMode(tess::plan::Bookmarks{2});
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
-    tess::run::SplitRun run(ui, controls, *engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, batch, *engine);
+    run.start();
     QVERIFY(!run.summary().succeeded());
     QCOMPARE(run.summary().unsplitFiles, QStringList{plain});
     QCOMPARE(ui.messages.size(), 1);
@@ -280,25 +261,25 @@ void TestModes::passwordForTheRestOfTheRun() {
         files.append(m_dir->filePath(QString::fromLatin1(name)));
         QVERIFY(testsupport::makeEncryptedPdf(files.last(), 2, QStringLiteral("s3cret")));
     }
-    Controls controls;
-    controls.list = files;
-    controls.folder = m_out;
-    controls.mode = tess::plan::Parts{2};
-    controls.askPassword = true;
+    tess::run::FixedBatch batch;
+    batch.files = files;
+    batch.folder = m_out;
+    batch.choice = tess::plan::SplitMode(tess::plan::Parts{2});
+    batch.askPassword = true;
     tess::engine::PdftkWithFallback engine;
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("s3cret"), QStringLiteral("s3cret"),
                        QStringLiteral("s3cret")};
     ui.forRestAnswers = forRest;
-    tess::run::SplitRun run(ui, controls, engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, batch, engine);
+    run.start();
     QCOMPARE(ui.prompts.size(), prompts);
     QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
     // The next run asks again.
     ui.inputAnswers = {QStringLiteral("s3cret")};
     ui.forRestAnswers = {true};
-    run.PushButton2_Click();
+    run.start();
     QCOMPARE(ui.prompts.size(), prompts + 1);
 }
 
@@ -331,13 +312,13 @@ void TestModes::previewListsWhatTheRunWrites() {
     }
     QVERIFY(!planned.isEmpty());
     QVERIFY(QDir(m_out).isEmpty());
-    Controls controls;
-    controls.list = inputs;
-    controls.folder = m_out;
-    controls.mode = mode;
+    tess::run::FixedBatch batch;
+    batch.files = inputs;
+    batch.folder = m_out;
+    batch.choice = mode;
     testsupport::FakeUi ui;
-    tess::run::SplitRun run(ui, controls, *engine);
-    run.PushButton2_Click();
+    tess::run::SplitRun run(ui, batch, *engine);
+    run.start();
     QCOMPARE(run.summary().writtenPieces, planned);
 }
 

@@ -38,20 +38,20 @@ QString summary(const ParsedCommandLine& parsed) {
     }
     const auto& s = parsed.split;
     QString line = QStringLiteral("split");
-    if (s.everyN)
-        line += QStringLiteral(" every=") + QString::number(*s.everyN);
-    if (s.ranges)
-        line += QStringLiteral(" ranges=") + *s.ranges;
-    if (s.bookmarkLevel)
-        line += QStringLiteral(" bookmarks=") + QString::number(*s.bookmarkLevel);
-    if (s.maxSizeBytes)
-        line += QStringLiteral(" bytes=") + QString::number(*s.maxSizeBytes);
-    if (s.parts)
-        line += QStringLiteral(" parts=") + QString::number(*s.parts);
-    if (s.keepBookmarks)
+    if (const auto* every = std::get_if<tess::plan::EveryN>(&*s.mode))
+        line += QStringLiteral(" every=") + QString::number(every->n);
+    if (const auto* ranges = std::get_if<tess::plan::Ranges>(&*s.mode))
+        line += QStringLiteral(" ranges=") + ranges->text;
+    if (const auto* bookmarks = std::get_if<tess::plan::Bookmarks>(&*s.mode))
+        line += QStringLiteral(" bookmarks=") + QString::number(bookmarks->level);
+    if (const auto* size = std::get_if<tess::plan::MaxSize>(&*s.mode))
+        line += QStringLiteral(" bytes=") + QString::number(size->bytes);
+    if (const auto* parts = std::get_if<tess::plan::Parts>(&*s.mode))
+        line += QStringLiteral(" parts=") + QString::number(parts->parts);
+    if (s.planOptions.keepBookmarks)
         line += QStringLiteral(" keep");
-    if (!s.namePattern.isEmpty())
-        line += QStringLiteral(" name=") + s.namePattern;
+    if (!s.planOptions.namePattern.isEmpty())
+        line += QStringLiteral(" name=") + s.planOptions.namePattern;
     if (s.json)
         line += QStringLiteral(" json");
     line += QStringLiteral(" out=") + s.outputFolder + QStringLiteral(" ext=") + s.extension;
@@ -258,7 +258,7 @@ void TestOptions::valuesWithBlanks() {
         {QStringLiteral("split"), QStringLiteral("--ranges"), QStringLiteral(" 2-6, 8-10 "),
          QStringLiteral("--output"), QStringLiteral("/my out"), QStringLiteral("my file.pdf")});
     QCOMPARE(parsed.action, Action::Split);
-    QCOMPARE(*parsed.split.ranges, QStringLiteral(" 2-6, 8-10 "));
+    QCOMPARE(std::get<tess::plan::Ranges>(*parsed.split.mode).text, QStringLiteral(" 2-6, 8-10 "));
     QCOMPARE(parsed.split.outputFolder, QStringLiteral("/my out"));
     QCOMPARE(parsed.split.paths, QStringList{QStringLiteral("my file.pdf")});
     QCOMPARE(summary(ParseCommandLine(words("split --ranges , --output /o a.pdf"))),

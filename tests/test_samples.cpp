@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using tess::util::Setting;
+using tess::util::SettingKey;
+
 using tess::filelist::FileListModel;
 using testsupport::FakeUi;
 
@@ -45,8 +48,8 @@ void Touch(const QString& path) {
 
 QString StoredPlainList() {
     FakeUi ui;
-    return tess::filelist::UnscrambleSampleList(ui,
-                                                tess::util::GetSetting(tess::util::keys::Snapshot));
+    return tess::filelist::UnscrambleSampleList(
+        ui, tess::util::GetSetting(SettingKey(Setting::Snapshot)));
 }
 
 } // namespace
@@ -166,8 +169,8 @@ void TestSamples::scrambledTextSurvivesTheSettingsFile() {
     FakeUi ui;
     const QString scrambled =
         tess::filelist::ScrambleText(ui, EveryCodeAtEveryKeyPlace(), tess::filelist::SampleKey);
-    tess::util::SaveSetting(tess::util::keys::Snapshot, scrambled);
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot), scrambled);
+    tess::util::SaveSetting(SettingKey(Setting::Snapshot), scrambled);
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Snapshot)), scrambled);
     // A copy under a new name cannot come from the store's in-process cache:
     // it is parsed from the bytes on disk.
     const QString copy = config.folder() + QStringLiteral("/copy.ini");
@@ -195,7 +198,7 @@ void TestSamples::recordListsTheSampleFolder() {
     QCOMPARE(expected.size(), 3);
     const QString plain = expected.join(u'|');
     QCOMPARE(StoredPlainList(), plain);
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot),
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Snapshot)),
              tess::filelist::ScrambleText(ui, plain, tess::filelist::SampleKey));
 }
 
@@ -204,7 +207,7 @@ void TestSamples::recordWithoutSampleFolderStoresEmptyText() {
     QTemporaryDir dir;
     FakeUi ui;
     tess::filelist::RecordSampleFiles(ui, dir.path());
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot, QStringLiteral("absent")),
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Snapshot), QStringLiteral("absent")),
              QString());
 }
 
@@ -231,7 +234,7 @@ void TestSamples::recordRefusesTooLongAList() {
     const QString program = makeProgramFolder(dir, names);
     FakeUi ui;
     QVERIFY_THROWS_EXCEPTION(tess::RuntimeError, tess::filelist::RecordSampleFiles(ui, program));
-    QCOMPARE(tess::util::GetSetting(tess::util::keys::Snapshot, QStringLiteral("absent")),
+    QCOMPARE(tess::util::GetSetting(SettingKey(Setting::Snapshot), QStringLiteral("absent")),
              QStringLiteral("absent"));
 }
 
@@ -245,15 +248,15 @@ void TestSamples::loadAddsEachSampleOnceAndAsksEveryTime() {
 
     FileListModel list;
     list.append(QStringLiteral("/elsewhere/mine.pdf"));
-    tess::filelist::PushButton5_Click(ui, list, program);
+    tess::filelist::AddSampleFiles(ui, list, program);
     QCOMPARE(list.texts(), QStringList{QStringLiteral("/elsewhere/mine.pdf")} + samples);
 
-    tess::filelist::PushButton5_Click(ui, list, program);
+    tess::filelist::AddSampleFiles(ui, list, program);
     QCOMPARE(list.count(), 4);
 
     // After the user removes one sample, only that one comes back, at the end.
     list.removeAt(3);
-    tess::filelist::PushButton5_Click(ui, list, program);
+    tess::filelist::AddSampleFiles(ui, list, program);
     QCOMPARE(list.texts(), (QStringList{QStringLiteral("/elsewhere/mine.pdf"), samples[0],
                                         samples[2], samples[1]}));
 
@@ -293,7 +296,7 @@ void TestSamples::loadWithoutSnapshotOnlyAsks() {
     const QString program = makeProgramFolder(dir, {QStringLiteral("never-recorded.pdf")});
     FakeUi ui;
     FileListModel list;
-    tess::filelist::PushButton5_Click(ui, list, program);
+    tess::filelist::AddSampleFiles(ui, list, program);
     QCOMPARE(list.count(), 0);
     QCOMPARE(ui.questions, QStringList{OpenFolderQuestion});
 }
@@ -315,7 +318,7 @@ void TestSamples::loadOpensSampleFolderOnYes() {
     ui.yesNoAnswers = {true};
     ui.folderOpens = fileManager;
     FileListModel list;
-    tess::filelist::PushButton5_Click(ui, list, program);
+    tess::filelist::AddSampleFiles(ui, list, program);
     const QString folder = program + QStringLiteral("/Samples");
     QCOMPARE(ui.openedFolders, QStringList{folder});
     QCOMPARE(ui.messages,
@@ -330,10 +333,10 @@ void TestSamples::buttonReportsFailureAtLine100() {
     testsupport::TempConfig config;
     QTemporaryDir dir;
     // A stored list too long to unscramble.
-    tess::util::SaveSetting(tess::util::keys::Snapshot, QString(32768, u'x'));
+    tess::util::SaveSetting(SettingKey(Setting::Snapshot), QString(32768, u'x'));
     FakeUi ui;
     FileListModel list;
-    tess::filelist::PushButton5_Click(ui, list, makeProgramFolder(dir, {}));
+    tess::filelist::AddSampleFiles(ui, list, makeProgramFolder(dir, {}));
     QCOMPARE(ui.errorReports, QStringList{tess::ErrorReportText(
                                   QStringLiteral("in Quorvex2021/08/31.Form1.PushButton5_Click "),
                                   100, QStringLiteral("Overflow"))});

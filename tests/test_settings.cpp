@@ -31,15 +31,16 @@ private Q_SLOTS:
 void TestSettings::missingKeyGivesCallersDefault_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("defaultValue");
-    QTest::newRow("Combo1") << keys::Combo1 << QStringLiteral("5");
-    QTest::newRow("Option1") << keys::Option1 << QStringLiteral("1");
-    QTest::newRow("Option2") << keys::Option2 << QStringLiteral("0");
-    QTest::newRow("Text1") << keys::Text1 << QStringLiteral("/home/someone/Desktop/");
-    QTest::newRow("Text2") << keys::Text2 << QStringLiteral("5-6,9-10");
-    QTest::newRow("LastFolder") << keys::LastFolder << QString();
-    QTest::newRow("LastFolderDot") << keys::LastFolderDot << QStringLiteral("x");
-    QTest::newRow("Extension") << keys::Extension << QStringLiteral("pdf");
-    QTest::newRow("Snapshot") << keys::Snapshot << QString();
+    QTest::newRow("Combo1") << SettingKey(Setting::Combo1) << QStringLiteral("5");
+    QTest::newRow("Option1") << SettingKey(Setting::Option1) << QStringLiteral("1");
+    QTest::newRow("Option2") << SettingKey(Setting::Option2) << QStringLiteral("0");
+    QTest::newRow("Text1") << SettingKey(Setting::Text1)
+                           << QStringLiteral("/home/someone/Desktop/");
+    QTest::newRow("Text2") << SettingKey(Setting::Text2) << QStringLiteral("5-6,9-10");
+    QTest::newRow("LastFolder") << SettingKey(Setting::LastFolder) << QString();
+    QTest::newRow("LastFolderDot") << SettingKey(Setting::LastFolderDot) << QStringLiteral("x");
+    QTest::newRow("Extension") << SettingKey(Setting::Extension) << QStringLiteral("pdf");
+    QTest::newRow("Snapshot") << SettingKey(Setting::Snapshot) << QString();
 }
 
 void TestSettings::missingKeyGivesCallersDefault() {
@@ -57,17 +58,20 @@ void TestSettings::roundTrip_data() {
     QString allCodes;
     for (int code = 1; code <= 255; ++code)
         allCodes += QChar(code);
-    QTest::newRow("index") << keys::Combo1 << QStringLiteral("15");
-    QTest::newRow("boolean word") << keys::Option1 << QStringLiteral("True");
-    QTest::newRow("empty text is a value") << keys::Text1 << QString();
+    QTest::newRow("index") << SettingKey(Setting::Combo1) << QStringLiteral("15");
+    QTest::newRow("boolean word") << SettingKey(Setting::Option1) << QStringLiteral("True");
+    QTest::newRow("empty text is a value") << SettingKey(Setting::Text1) << QString();
     QTest::newRow("folder with blanks and comma")
-        << keys::Text1 << QStringLiteral("/home/me/My Files, old/out/");
-    QTest::newRow("ranges with comma") << keys::Text2 << QStringLiteral("2-6, 8-10");
-    QTest::newRow("ini specials") << keys::LastFolder << QStringLiteral("/a=b;c#d[e]\\f\"g'");
-    QTest::newRow("leading at sign") << keys::LastFolderDot << QStringLiteral("@Variant(x)");
-    QTest::newRow("blanks kept") << keys::Extension << QStringLiteral("  pdf ");
-    QTest::newRow("unicode") << keys::LastFolder << QStringLiteral("/tmp/Übersicht – ünïcødé");
-    QTest::newRow("scrambled codes 1 to 255") << keys::Snapshot << allCodes;
+        << SettingKey(Setting::Text1) << QStringLiteral("/home/me/My Files, old/out/");
+    QTest::newRow("ranges with comma") << SettingKey(Setting::Text2) << QStringLiteral("2-6, 8-10");
+    QTest::newRow("ini specials") << SettingKey(Setting::LastFolder)
+                                  << QStringLiteral("/a=b;c#d[e]\\f\"g'");
+    QTest::newRow("leading at sign")
+        << SettingKey(Setting::LastFolderDot) << QStringLiteral("@Variant(x)");
+    QTest::newRow("blanks kept") << SettingKey(Setting::Extension) << QStringLiteral("  pdf ");
+    QTest::newRow("unicode") << SettingKey(Setting::LastFolder)
+                             << QStringLiteral("/tmp/Übersicht – ünïcødé");
+    QTest::newRow("scrambled codes 1 to 255") << SettingKey(Setting::Snapshot) << allCodes;
 }
 
 void TestSettings::roundTrip() {
@@ -83,7 +87,7 @@ void TestSettings::roundTrip() {
 
 void TestSettings::storeIsTheIniFileInTheConfigFolder() {
     testsupport::TempConfig config;
-    SaveSetting(keys::Extension, QStringLiteral("txt"));
+    SaveSetting(SettingKey(Setting::Extension), QStringLiteral("txt"));
     const QString file = config.folder() + QStringLiteral("/Marrowgate.ini");
     QCOMPARE(QFileInfo(SettingsFilePath()).absoluteFilePath(), QFileInfo(file).absoluteFilePath());
     QSettings direct(file, QSettings::IniFormat);
@@ -93,7 +97,7 @@ void TestSettings::storeIsTheIniFileInTheConfigFolder() {
 
 void TestSettings::everyWriteReachesTheFileAtOnce() {
     testsupport::TempConfig config;
-    SaveSetting(keys::LastFolder, QStringLiteral("/data/in"));
+    SaveSetting(SettingKey(Setting::LastFolder), QStringLiteral("/data/in"));
     QVERIFY(testsupport::readText(SettingsFilePath()).contains(QStringLiteral("/data/in")));
 
     // Another writer's change is what the next read sees: nothing is cached.
@@ -101,7 +105,7 @@ void TestSettings::everyWriteReachesTheFileAtOnce() {
         QSettings other(SettingsFilePath(), QSettings::IniFormat);
         other.setValue(QStringLiteral("Tessaline/LastFolder"), QStringLiteral("/data/other"));
     }
-    QCOMPARE(GetSetting(keys::LastFolder), QStringLiteral("/data/other"));
+    QCOMPARE(GetSetting(SettingKey(Setting::LastFolder)), QStringLiteral("/data/other"));
 }
 
 void TestSettings::changedConfigFolderIsFollowed() {
@@ -110,15 +114,16 @@ void TestSettings::changedConfigFolderIsFollowed() {
     QString first;
     {
         testsupport::TempConfig config;
-        SaveSetting(keys::Extension, QStringLiteral("one"));
+        SaveSetting(SettingKey(Setting::Extension), QStringLiteral("one"));
         first = config.folder();
         QVERIFY(QFile::exists(first + QStringLiteral("/Marrowgate.ini")));
     }
     testsupport::TempConfig config;
-    QCOMPARE(GetSetting(keys::Extension, QStringLiteral("pdf")), QStringLiteral("pdf"));
-    SaveSetting(keys::Extension, QStringLiteral("two"));
+    QCOMPARE(GetSetting(SettingKey(Setting::Extension), QStringLiteral("pdf")),
+             QStringLiteral("pdf"));
+    SaveSetting(SettingKey(Setting::Extension), QStringLiteral("two"));
     QVERIFY(QFile::exists(config.folder() + QStringLiteral("/Marrowgate.ini")));
-    QCOMPARE(GetSetting(keys::Extension), QStringLiteral("two"));
+    QCOMPARE(GetSetting(SettingKey(Setting::Extension)), QStringLiteral("two"));
 }
 
 void TestSettings::unquotedListInFileReadsAsText() {
@@ -128,7 +133,8 @@ void TestSettings::unquotedListInFileReadsAsText() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Tessaline]\nText2=2-6, 8-10\n");
     file.close();
-    QCOMPARE(GetSetting(keys::Text2, QStringLiteral("5-6,9-10")), QStringLiteral("2-6, 8-10"));
+    QCOMPARE(GetSetting(SettingKey(Setting::Text2), QStringLiteral("5-6,9-10")),
+             QStringLiteral("2-6, 8-10"));
 }
 
 void TestSettings::boolConversion_data() {

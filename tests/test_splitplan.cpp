@@ -44,8 +44,6 @@ QList<tess::plan::Bookmark> bookmarks(const QString& text) {
 class TestSplitPlan : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void fixedEntry_data();
-    void fixedEntry();
     void customAsksOnceAndKeepsAnswer();
     void customAskedAgainInNextRun();
     void customReaskedUntilUsable_data();
@@ -73,42 +71,12 @@ private Q_SLOTS:
     void bySizeStopsAtAProblem();
 };
 
-void TestSplitPlan::fixedEntry_data() {
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("expected");
-    const int values[] = {1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 100};
-    for (int n : values) {
-        const QString entry = QStringLiteral(" Split every ") + QString::number(n) +
-                              (n == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"));
-        QTest::newRow(qPrintable(entry)) << entry << QString::number(n);
-    }
-    // Entries that do not follow the pattern give what the rule reads out of them.
-    QTest::newRow("short entry") << QStringLiteral(" Split") << QString();
-    QTest::newRow("no blank after number")
-        << QStringLiteral(" Split every 7") << QStringLiteral("7");
-    QTest::newRow("custom in other case") << QStringLiteral(" custom") << QString();
-}
-
-void TestSplitPlan::fixedEntry() {
-    QFETCH(QString, entry);
-    QFETCH(QString, expected);
-    testsupport::FakeUi ui;
-    QString everyN = QStringLiteral("33");
-    const std::optional<QString> result = tess::run::ChooseEveryN(ui, entry, everyN);
-    QVERIFY(result.has_value());
-    QCOMPARE(*result, expected);
-    QCOMPARE(everyN, expected);
-    QVERIFY(ui.prompts.isEmpty());
-}
-
 void TestSplitPlan::customAsksOnceAndKeepsAnswer() {
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("7")};
     QString everyN; // a new run
     for (int file = 0; file < 3; ++file) {
-        const std::optional<QString> result =
-            tess::run::ChooseEveryN(ui, tess::run::texts::CustomEntry, everyN);
-        QCOMPARE(result, std::optional<QString>(QStringLiteral("7")));
+        QCOMPARE(tess::run::AskEveryNValue(ui, everyN), std::optional<double>(7));
     }
     QCOMPARE(ui.prompts.size(), 1);
     QCOMPARE(ui.prompts.at(0).prompt, QStringLiteral("Enter every x page:"));
@@ -121,43 +89,45 @@ void TestSplitPlan::customAskedAgainInNextRun() {
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("7"), QStringLiteral("12")};
     QString firstRun;
-    QVERIFY(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), firstRun));
+    QVERIFY(tess::run::AskEveryNValue(ui, firstRun));
     QString secondRun; // every run starts with an empty every-N text
-    QCOMPARE(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), secondRun),
-             std::optional<QString>(QStringLiteral("12")));
+    QCOMPARE(tess::run::AskEveryNValue(ui, secondRun), std::optional<double>(12));
     QCOMPARE(ui.prompts.size(), 2);
     QCOMPARE(ui.prompts.at(1).defaultText, QStringLiteral("10"));
 }
 
 void TestSplitPlan::customReaskedUntilUsable_data() {
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expected"); // the every-N text kept for the run
+    QTest::addColumn<double>("n");
     QTest::addColumn<int>("prompts");
     QTest::newRow("letters") << QStringList{QStringLiteral("abc"), QStringLiteral("4")}
-                             << QStringLiteral("4") << 2;
+                             << QStringLiteral("4") << 4.0 << 2;
     QTest::newRow("zero") << QStringList{QStringLiteral("0"), QStringLiteral("4")}
-                          << QStringLiteral("4") << 2;
+                          << QStringLiteral("4") << 4.0 << 2;
     QTest::newRow("negative") << QStringList{QStringLiteral("-3"), QStringLiteral("4")}
-                              << QStringLiteral("4") << 2;
+                              << QStringLiteral("4") << 4.0 << 2;
     QTest::newRow("fraction") << QStringList{QStringLiteral("2.5"), QStringLiteral("4")}
-                              << QStringLiteral("4") << 2;
+                              << QStringLiteral("4") << 4.0 << 2;
     QTest::newRow("several bad") << QStringList{QStringLiteral("x"), QStringLiteral("0"),
                                                 QStringLiteral("1e3"), QStringLiteral(" 6 ")}
-                                 << QStringLiteral(" 6 ") << 4;
+                                 << QStringLiteral(" 6 ") << 6.0 << 4;
     QTest::newRow("whole with point")
-        << QStringList{QStringLiteral("5.0")} << QStringLiteral("5.0") << 1;
-    QTest::newRow("signed") << QStringList{QStringLiteral("+3")} << QStringLiteral("+3") << 1;
+        << QStringList{QStringLiteral("5.0")} << QStringLiteral("5.0") << 5.0 << 1;
+    QTest::newRow("signed") << QStringList{QStringLiteral("+3")} << QStringLiteral("+3") << 3.0
+                            << 1;
 }
 
 void TestSplitPlan::customReaskedUntilUsable() {
     QFETCH(QStringList, answers);
     QFETCH(QString, expected);
+    QFETCH(double, n);
     QFETCH(int, prompts);
     testsupport::FakeUi ui;
     ui.inputAnswers = answers;
     QString everyN;
-    QCOMPARE(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN),
-             std::optional<QString>(expected));
+    QCOMPARE(tess::run::AskEveryNValue(ui, everyN), std::optional<double>(n));
+    QCOMPARE(everyN, expected);
     QCOMPARE(ui.prompts.size(), prompts);
     for (const auto& prompt : std::as_const(ui.prompts))
         QCOMPARE(prompt.defaultText, QStringLiteral("10"));
@@ -177,18 +147,19 @@ void TestSplitPlan::customCancelled() {
     testsupport::FakeUi ui;
     ui.inputAnswers = answers;
     QString everyN;
-    QCOMPARE(tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN), std::nullopt);
+    QCOMPARE(tess::run::AskEveryNValue(ui, everyN), std::nullopt);
     QCOMPARE(ui.prompts.size(), prompts);
 }
 
 void TestSplitPlan::customRecordsLinesInTrap() {
     testsupport::FakeUi ui;
-    tess::Trap trap(ui, tess::Procedure::PushButton2Click);
+    tess::Trap trap(ui, tess::Procedure::StartSplitting);
     QString everyN;
-    QVERIFY(!tess::run::ChooseEveryN(ui, QStringLiteral(" Custom"), everyN, &trap));
+    QVERIFY(!tess::run::AskEveryNValue(ui, everyN, &trap));
     QCOMPARE(trap.currentLine(), 150); // the test for an empty answer
-    QVERIFY(tess::run::ChooseEveryN(ui, QStringLiteral(" Split every 5 pages"), everyN, &trap));
-    QCOMPARE(trap.currentLine(), 154);
+    everyN = QStringLiteral("5");
+    QVERIFY(tess::run::AskEveryNValue(ui, everyN, &trap));
+    QCOMPARE(trap.currentLine(), 146); // the number already typed serves
 }
 
 void TestSplitPlan::everyN_data() {

@@ -29,46 +29,22 @@ using tess::run::SplitSummary;
 
 namespace {
 
-// The window's controls as plain fields.
-struct FakeControls : tess::run::SplitControls {
-    int listCount() const override { return static_cast<int>(list.size()); }
-    QString listItem(int position) const override {
-        return position >= 1 && position <= list.size() ? list.at(position - 1) : QString();
-    }
-    QString text1() const override { return outputFolder; }
-    QString text2() const override { return ranges; }
-    QString combo1() const override { return entry; }
-    bool option1() const override { return fixedNumber; }
-    bool option2() const override { return byRange; }
-    int check1() const override { return askPassword ? 1 : 0; }
-
-    QStringList list;
-    QString outputFolder;
-    QString ranges = QStringLiteral("5-6,9-10");
-    QString entry = QStringLiteral(" Split every 10 pages");
-    bool fixedNumber = true;
-    bool byRange = false;
-    bool askPassword = false;
-};
-
-// One window: its recorder, its controls and its run, with the files and
-// the output folder filled in.
+// One front end: its recorder, its batch and its run, with the files and
+// the output folder filled in; every 10 pages unless a test says otherwise.
 struct Window {
     Window(const QStringList& files, const QString& outputFolder,
            const QString& tool = tess::util::ToolPath())
-        : engine(tool), run(ui, controls, engine) {
-        controls.list = files;
-        controls.outputFolder = outputFolder;
+        : engine(tool), run(ui, batch, engine) {
+        batch.files = files;
+        batch.folder = outputFolder;
     }
     void splitByRange(const QString& text) {
-        controls.fixedNumber = false;
-        controls.byRange = true;
-        controls.ranges = text;
+        batch.choice = tess::plan::SplitMode(tess::plan::Ranges{text});
     }
-    void press() { run.PushButton2_Click(); }
+    void press() { run.start(); }
 
     testsupport::FakeUi ui;
-    FakeControls controls;
+    tess::run::FixedBatch batch;
     tess::engine::PdftkEngine engine;
     SplitRun run;
 };
@@ -95,7 +71,7 @@ QStringList withoutWaitingCaptions(const QStringList& captions) {
 }
 
 QString errorReport(int line, const QString& description) {
-    return tess::ErrorReportText(tess::LocationText(tess::Procedure::PushButton2Click), line,
+    return tess::ErrorReportText(tess::LocationText(tess::Procedure::StartSplitting), line,
                                  description);
 }
 
@@ -170,7 +146,6 @@ private Q_SLOTS:
     void stoppedBeforeTheLoop_data();
     void stoppedBeforeTheLoop();
     void listShrinksDuringRun();
-    void neitherOptionSplitsByFixedNumber();
     void barShareOfEachFileIsExact();
     void unusableEveryNGivesNoPieces();
     void failedToolRunsAreListed();
@@ -416,7 +391,7 @@ void TestSplitRun::twentyPagesEveryTen() {
                  QStringLiteral("Please wait.. 2 of 2"), QStringLiteral("Progress Bar")}));
     QCOMPARE(w.ui.bar.value(), 0);
     QCOMPARE(w.ui.busyChanges, (QList<bool>{true, false}));
-    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(!w.run.busy());
     QVERIFY(w.run.summary().succeeded());
     QCOMPARE(w.run.summary().writtenPieces.size(), 2);
 }
@@ -469,8 +444,8 @@ void TestSplitRun::encryptedWithPassword() {
 
     Window w({input}, m_out);
     w.ui.inputAnswers = {password};
-    w.controls.entry = QStringLiteral(" Split every 5 pages");
-    w.controls.askPassword = true;
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{5});
+    w.batch.askPassword = true;
     w.press();
 
     QCOMPARE(w.ui.prompts.size(), 1);
@@ -507,7 +482,7 @@ void TestSplitRun::rangeBeyondFileReported() {
 void TestSplitRun::outputFolderEndingInSlash() {
     const QString input = inputFile(QStringLiteral("slash.pdf"), 4);
     Window w({input}, m_out + u'/');
-    w.controls.entry = QStringLiteral(" Split every 2 pages");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
     w.press();
 
     QCOMPARE(w.run.summary().writtenPieces,
@@ -572,7 +547,7 @@ void TestSplitRun::exactArgumentsAndInput() {
 
     Window w({input}, m_out, standIn());
     w.ui.inputAnswers = answers;
-    w.controls.askPassword = askPassword;
+    w.batch.askPassword = askPassword;
     w.press();
 
     const QList<Call> recorded = calls();
@@ -635,12 +610,12 @@ void TestSplitRun::secondPressDuringRunDoesNothing() {
     const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
 
     Window w({input}, m_out, standIn());
-    w.controls.entry = QStringLiteral(" Split every 1 page");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
 
     // Presses while the tool writes the first piece, and at the file's yield.
     bool busyAtTimerPress = false;
     QTimer::singleShot(300, [&] {
-        busyAtTimerPress = w.run.SplitBusy();
+        busyAtTimerPress = w.run.busy();
         w.press();
     });
     bool busyAtYieldPress = false;
@@ -649,7 +624,7 @@ void TestSplitRun::secondPressDuringRunDoesNothing() {
         if (pressed)
             return;
         pressed = true;
-        busyAtYieldPress = w.run.SplitBusy();
+        busyAtYieldPress = w.run.busy();
         w.press();
     };
     w.press();
@@ -659,7 +634,7 @@ void TestSplitRun::secondPressDuringRunDoesNothing() {
     QCOMPARE(calls().size(), 3); // one page count, two pieces: nothing more
     QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
     QCOMPARE(w.run.summary().writtenPieces.size(), 2);
-    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(!w.run.busy());
 }
 
 void TestSplitRun::customCancelledAtFirstFile() {
@@ -667,7 +642,7 @@ void TestSplitRun::customCancelledAtFirstFile() {
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
     Window w({a, b}, m_out, standIn());
-    w.controls.entry = QStringLiteral(" Custom");
+    w.batch.choice = tess::run::AskEveryN{};
     w.press();
 
     QCOMPARE(w.ui.prompts.size(), 1);
@@ -678,7 +653,7 @@ void TestSplitRun::customCancelledAtFirstFile() {
                           QStringLiteral("value:0"), QStringLiteral("text:Progress Bar")}));
     QCOMPARE(w.ui.busyChanges, (QList<bool>{true, false}));
     QCOMPARE(w.run.summary().end, SplitSummary::End::Cancelled);
-    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(!w.run.busy());
 }
 
 void TestSplitRun::customAskedOncePerRun() {
@@ -687,7 +662,7 @@ void TestSplitRun::customAskedOncePerRun() {
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
     Window w({a, b}, m_out, standIn());
     w.ui.inputAnswers = {QStringLiteral("abc"), QStringLiteral("3"), QStringLiteral("7")};
-    w.controls.entry = QStringLiteral(" Custom");
+    w.batch.choice = tess::run::AskEveryN{};
     w.press();
 
     QCOMPARE(w.ui.prompts.size(), 2); // "abc" is asked again, "3" serves both files
@@ -730,7 +705,7 @@ void TestSplitRun::stoppedBeforeTheLoop() {
     QVERIFY(w.ui.bar.events.isEmpty());
     QVERIFY(w.ui.busyChanges.isEmpty());
     QVERIFY(calls().isEmpty());
-    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(!w.run.busy());
     QCOMPARE(w.run.summary().end, files ? SplitSummary::End::NoFolder : SplitSummary::End::NoFiles);
 }
 
@@ -741,7 +716,7 @@ void TestSplitRun::listShrinksDuringRun() {
     const QString c = inputFile(QStringLiteral("c.pdf"), 1);
     Window w({a, b, c}, m_out, standIn());
     // The user clears the list's tail while the first file is under way.
-    w.ui.onYield = [&] { w.controls.list = {w.controls.list.first()}; };
+    w.ui.onYield = [&] { w.batch.files = {w.batch.files.first()}; };
     w.press();
 
     QVERIFY(w.ui.errorReports.isEmpty());
@@ -767,33 +742,18 @@ void TestSplitRun::barShareOfEachFileIsExact() {
     QCOMPARE(w.ui.messages.size(), 101);
 }
 
-void TestSplitRun::neitherOptionSplitsByFixedNumber() {
-    useStandIn(10);
-    const QString input = inputFile(QStringLiteral("n.pdf"), 1);
-    Window w({input}, m_out, standIn());
-    w.controls.fixedNumber = false;
-    w.controls.byRange = false;
-    w.controls.entry = QStringLiteral(" Split every 5 pages");
-    w.press();
-
-    const QList<Call> recorded = calls();
-    QCOMPARE(recorded.size(), 3);
-    QCOMPARE(recorded.at(1).arguments.at(2), QStringLiteral("1-5"));
-    QCOMPARE(recorded.at(2).arguments.at(2), QStringLiteral("6-10"));
-}
-
 void TestSplitRun::unusableEveryNGivesNoPieces() {
     useStandIn(10);
     const QString input = inputFile(QStringLiteral("u.pdf"), 1);
     Window w({input}, m_out, standIn());
-    w.controls.entry = QStringLiteral(" Split every few pages");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2.5});
     w.press();
 
     QCOMPARE(w.ui.errorReports,
-             QStringList{errorReport(162, tess::plan::texts::BadEveryN(QStringLiteral("few")))});
+             QStringList{errorReport(162, tess::plan::texts::BadEveryN(QStringLiteral("2.5")))});
     QCOMPARE(calls().size(), 1); // the page count only
     QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
-    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(!w.run.busy());
 }
 
 void TestSplitRun::failedToolRunsAreListed() {
@@ -806,7 +766,7 @@ void TestSplitRun::failedToolRunsAreListed() {
     testsupport::makePdf(stale, 1);
 
     Window w({input}, m_out, standIn());
-    w.controls.entry = QStringLiteral(" Split every 1 page");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     w.press();
 
     QStringList expected;
@@ -856,7 +816,7 @@ void TestSplitRun::pieceNeverReplacesAnInput() {
 
     // The folder scanned as a whole: both files are inputs.
     Window w({input, older}, m_out);
-    w.controls.entry = QStringLiteral(" Split every 2 pages");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
     w.press();
 
     QCOMPARE(testsupport::readBytes(older), olderBytes);
@@ -877,7 +837,7 @@ void TestSplitRun::sameNameWithFewerPiecesIsReported() {
     const QString first = inputFile(QStringLiteral("A/report.pdf"), 25);
     const QString second = inputFile(QStringLiteral("B/report.pdf"), 2);
     Window w({first, second}, m_out);
-    w.controls.entry = QStringLiteral(" Split every 5 pages");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{5});
     w.press();
 
     // The second file's piece replaces the first one's; the rest of the first
@@ -900,7 +860,7 @@ void TestSplitRun::documentTitleNeverCutsTheFile() {
     QVERIFY(testsupport::makePdfWithInfo(
         input, 25, "InfoBegin\nInfoKey: Title\nInfoValue: x&#10;NumberOfPages: 1\n"));
     Window w({input}, m_out);
-    w.controls.entry = QStringLiteral(" Split every 5 pages");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{5});
     w.press();
 
     QCOMPARE(everything(m_out), QStringList());
@@ -949,7 +909,7 @@ void TestSplitRun::unreadableFilesSayWhy() {
         tool = m_tool.filePath(QStringLiteral("not-there"));
     }
     Window w({input}, m_out, tool);
-    w.controls.askPassword = !answer.isEmpty();
+    w.batch.askPassword = !answer.isEmpty();
     w.ui.inputAnswers = {answer};
     w.press();
 
@@ -988,7 +948,7 @@ void TestSplitRun::stopDuringRealPiece() {
                                         "stopped.\r\rSome pieces could not be written:\r") +
                          piece(m_out, QStringLiteral("big-0001.pdf")) +
                          QStringLiteral(": the run was stopped")});
-    QVERIFY(!w.run.SplitBusy());
+    QVERIFY(!w.run.busy());
 }
 
 void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
@@ -1003,7 +963,7 @@ void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
     Window w({a, b}, m_out, standIn());
-    w.controls.entry = QStringLiteral(" Split every 1 page");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QFile::exists(m_tool.filePath(QStringLiteral("pid"))))
@@ -1113,7 +1073,7 @@ void TestSplitRun::hungToolIsEndedAtItsLimit() {
     testsupport::writeBytes(m_tool.filePath(delayFile), "60");
     const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
     Window w({input}, m_out, standIn());
-    w.controls.entry = QStringLiteral(" Split every 1 page");
+    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     tess::engine::ToolTimeLimit limit;
     limit.baseMilliseconds = 1000;
     limit.perPageMilliseconds = 0;

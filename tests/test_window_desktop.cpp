@@ -4,6 +4,7 @@
 // installed.
 
 #include "testsupport.h"
+#include "windowsupport.h"
 
 #include "filelist/samples.h"
 #include "util/paths.h"
@@ -29,22 +30,10 @@ namespace wtexts = tess::window::texts;
 
 namespace {
 
-// The window with its boxes and dialogs recorded instead of shown.
-class RecordingForm : public Form1 {
+// The window with its boxes recorded; folders open in the desktop's own way.
+class RecordingForm : public windowsupport::TestWindow {
 public:
-    RecordingForm() : Form1(nullptr, [](int) {}) {}
-    void showMessage(const QString& text) override { messages.append(text); }
-    QString browseForFolder(const QString& prompt, const QString&) override {
-        folderPrompts.append(prompt);
-        return QString();
-    }
-    bool askYesNo(const QString& text) override {
-        questions.append(text);
-        return true;
-    }
-    QStringList messages;
-    QStringList folderPrompts;
-    QStringList questions;
+    RecordingForm() { recorder().realOpenFolder = true; }
 };
 
 // Hands the next modal box to `inspect`, which must close it.
@@ -132,13 +121,13 @@ void TestWindowDesktop::returnPressesFocusedButton() {
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(form.messages.size() + form.folderPrompts.size(), 1);
+    QCOMPARE(form.recorder().messages.size() + form.recorder().folderPrompts.size(), 1);
     // Held down, the key presses the button once.
     QTest::keyPress(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
     QCoreApplication::sendEvent(target, &repeat);
     QTest::keyRelease(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(form.messages.size() + form.folderPrompts.size(), 2);
+    QCOMPARE(form.recorder().messages.size() + form.recorder().folderPrompts.size(), 2);
 }
 
 // The contact page in the help box is one link that the browser opens, not
@@ -224,11 +213,11 @@ void TestWindowDesktop::titlesAreNeverCut() {
         box->buttons().first()->click();
     });
     if (kind == QStringLiteral("message"))
-        form.showMessage(QStringLiteral("Done."));
+        form.ui().showMessage(QStringLiteral("Done."));
     else if (kind == QStringLiteral("question"))
-        form.askYesNo(QStringLiteral("Go?"));
+        form.ui().askYesNo(QStringLiteral("Go?"));
     else
-        form.showErrorReport(QStringLiteral("x"));
+        form.ui().showErrorReport(QStringLiteral("x"));
     QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
@@ -253,13 +242,14 @@ void TestWindowDesktop::samplesFolderWithoutFileManager() {
     RecordingForm form;
     form.Form_Load();
     QTest::mouseClick(form.controls().PushButton5, Qt::LeftButton);
-    QCOMPARE(form.questions, QStringList{tess::filelist::OpenSamplesQuestion});
+    QCOMPARE(form.recorder().questions, QStringList{tess::filelist::OpenSamplesQuestion});
     const QString folder = tess::util::ProgramFolder() + QStringLiteral("/Samples");
     if (fileManager) {
         QCOMPARE(fileManagerApp.opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
-        QCOMPARE(form.messages, QStringList());
+        QCOMPARE(form.recorder().messages, QStringList());
     } else {
-        QCOMPARE(form.messages, QStringList{tess::filelist::NoFileManagerMessage(folder)});
+        QCOMPARE(form.recorder().messages,
+                 QStringList{tess::filelist::NoFileManagerMessage(folder)});
     }
 }
 

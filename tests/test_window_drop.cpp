@@ -21,10 +21,9 @@ namespace {
 // drop handler.
 struct DropTarget {
     explicit DropTarget(bool busy = false) : view(&list, [busy] { return busy; }) {
-        QObject::connect(&view, &FileListView::filesDropped, &view,
-                         [this](const QStringList& paths) {
-                             tess::filelist::ListView1_OLEDragDrop(ui, list, paths);
-                         });
+        QObject::connect(
+            &view, &FileListView::filesDropped, &view,
+            [this](const QStringList& paths) { tess::filelist::AddDroppedPaths(ui, list, paths); });
         view.resize(500, 300);
         view.show();
     }

@@ -4,6 +4,7 @@
 // a run, in a child copy of this test program that really ends).
 
 #include "testsupport.h"
+#include "windowsupport.h"
 
 #include "filelist/filelistmodel.h"
 #include "util/errortrap.h"
@@ -36,61 +37,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+using tess::util::Setting;
+using tess::util::SettingKey;
+
 using tess::window::Form1;
 using testsupport::builtProgram;
-namespace keys = tess::util::keys;
 namespace wtexts = tess::window::texts;
 
 namespace {
 
-// The window with its dialogs answered from queues and its end recorded.
-class TestForm : public Form1 {
-public:
-    TestForm() : Form1(nullptr, [this](int status) { exits.append(status); }) {}
-
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showErrorReport(const QString& text) override {
-        errorReports.append(text);
-        visibleAtReport.append(isVisible());
-    }
-    QString browseForFolder(const QString& prompt, const QString& startFolder) override {
-        folderPrompts.append({prompt, startFolder});
-        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
-    }
-    QStringList chooseFiles(const QString& title, const QString& filter) override {
-        fileDialogs.append({title, filter});
-        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
-    }
-    QString inputBox(const QString& prompt, const QString&, const QString&) override {
-        prompts.append(prompt);
-        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
-    }
-    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override {
-        forRest = false;
-        return inputBox(prompt, title, QString());
-    }
-    bool askYesNo(const QString& text) override {
-        questions.append(text);
-        return true;
-    }
-    bool openFolder(const QString& folder) override {
-        openedFolders.append(folder);
-        return true;
-    }
-
-    QStringList messages;
-    QStringList errorReports;
-    QList<bool> visibleAtReport;
-    QList<QPair<QString, QString>> folderPrompts;
-    QStringList folderAnswers;
-    QList<QPair<QString, QString>> fileDialogs;
-    QList<QStringList> fileAnswers;
-    QStringList prompts;
-    QStringList inputAnswers;
-    QStringList questions;
-    QStringList openedFolders;
-    QList<int> exits;
-};
+using windowsupport::TestWindow;
 
 using Settings = QList<QPair<QString, QString>>;
 
@@ -105,7 +61,7 @@ QString stored(const QString& key) {
 }
 
 QString formLoadReport(int line, const QString& description) {
-    return tess::ErrorReportText(tess::LocationText(tess::Procedure::FormLoad), line, description);
+    return tess::ErrorReportText(tess::LocationText(tess::Procedure::StartUp), line, description);
 }
 
 // Answers the next modal box with `answer` and hands it to `inspect` first.
@@ -172,7 +128,7 @@ private Q_SLOTS:
     void messageBoxes();
     void progressBarCaption();
     void captionsReadableUnderDarkScheme();
-    void splitControlsReadLive();
+    void batchReadLive();
 
     void buttonsReachTheirHandlers();
     void startSplittingRunsTheBatch();
@@ -265,7 +221,7 @@ void TestWindowForm1::controlsAsDesigned() {
     QFETCH(QString, caption);
     QFETCH(QRect, twips);
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     QWidget* widget = control(form, name);
     QVERIFY(widget);
     QCOMPARE(captionOf(widget), caption);
@@ -286,7 +242,7 @@ void TestWindowForm1::controlsAsDesigned() {
 
 void TestWindowForm1::fontsSizeAndEntries() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     QCOMPARE(form.size(), QSize(536, 582));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.font().family(), QStringLiteral("Arial"));
@@ -343,7 +299,7 @@ void TestWindowForm1::fontsSizeAndEntries() {
 
 void TestWindowForm1::focusOrderAndStartFocus() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -465,13 +421,12 @@ void TestWindowForm1::startUp() {
         return text == QStringLiteral("<desktop>") ? desktop : text;
     };
 
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     const Form1::Controls& c = form.controls();
 
-    QCOMPARE(form.errorReports, reports);
+    QCOMPARE(form.recorder().errorReports, reports);
     QCOMPARE(c.Combo1->currentIndex() < 0 ? QString() : c.Combo1->currentText(), combo);
-    QCOMPARE(form.combo1(), combo);
     QCOMPARE(c.Option1->isChecked(), option == 1);
     QCOMPARE(c.Option2->isChecked(), option == 2);
     QCOMPARE(c.Text1->text(), expand(text1));
@@ -482,24 +437,24 @@ void TestWindowForm1::startUp() {
     for (const auto& [key, value] : storedAfter)
         QCOMPARE(stored(key), expand(value));
     // The sample list is recorded at every start-up that finds none stored.
-    QVERIFY(stored(keys::Snapshot) != Missing);
+    QVERIFY(stored(SettingKey(Setting::Snapshot)) != Missing);
     QCOMPARE(stored(QStringLiteral("Check1")), Missing);
 }
 
 void TestWindowForm1::startUpReportsBeforeShowing() {
     testsupport::TempConfig config;
-    tess::util::SaveSetting(keys::Combo1, QStringLiteral("16"));
-    tess::util::SaveSetting(keys::Option1, QStringLiteral("maybe"));
-    tess::util::SaveSetting(keys::Option2, QStringLiteral("True"));
-    tess::util::SaveSetting(keys::Text2, QStringLiteral("2-3"));
-    TestForm form;
+    tess::util::SaveSetting(SettingKey(Setting::Combo1), QStringLiteral("16"));
+    tess::util::SaveSetting(SettingKey(Setting::Option1), QStringLiteral("maybe"));
+    tess::util::SaveSetting(SettingKey(Setting::Option2), QStringLiteral("True"));
+    tess::util::SaveSetting(SettingKey(Setting::Text2), QStringLiteral("2-3"));
+    TestWindow form;
     form.Form_Load();
     // Two failures, each reported with its own line, and the steps between
     // and after them still done.
-    QCOMPARE(form.errorReports,
+    QCOMPARE(form.recorder().errorReports,
              QStringList({formLoadReport(164, QStringLiteral("Invalid property value")),
                           formLoadReport(170, QStringLiteral("Type mismatch"))}));
-    QCOMPARE(form.visibleAtReport, QList<bool>({false, false}));
+    QCOMPARE(form.recorder().visibleAtReport, QList<bool>({false, false}));
     QCOMPARE(form.controls().Text2->text(), QStringLiteral("2-3"));
     QVERIFY(form.controls().Option2->isChecked());
     QCOMPARE(form.controls().Text1->text(), tess::util::GetDesktopFolder());
@@ -509,7 +464,7 @@ void TestWindowForm1::startUpReportsBeforeShowing() {
 
 void TestWindowForm1::settingsWrittenAtEveryChange() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -519,50 +474,50 @@ void TestWindowForm1::settingsWrittenAtEveryChange() {
     c.Combo1->setFocus();
     QTest::keyClick(c.Combo1, Qt::Key_Down);
     QCOMPARE(c.Combo1->currentText(), QStringLiteral(" Split every 15 pages"));
-    QCOMPARE(stored(keys::Combo1), QStringLiteral("6"));
+    QCOMPARE(stored(SettingKey(Setting::Combo1)), QStringLiteral("6"));
     QTest::keyClick(c.Combo1, Qt::Key_End);
-    QCOMPARE(stored(keys::Combo1), QStringLiteral("15"));
+    QCOMPARE(stored(SettingKey(Setting::Combo1)), QStringLiteral("15"));
 
     // The split mode: both keys on every click, exactly one "True".
     QTest::mouseClick(c.Option2, Qt::LeftButton, {}, QPoint(6, c.Option2->height() / 2));
     QVERIFY(c.Option2->isChecked() && !c.Option1->isChecked());
-    QCOMPARE(stored(keys::Option1), QStringLiteral("False"));
-    QCOMPARE(stored(keys::Option2), QStringLiteral("True"));
+    QCOMPARE(stored(SettingKey(Setting::Option1)), QStringLiteral("False"));
+    QCOMPARE(stored(SettingKey(Setting::Option2)), QStringLiteral("True"));
     QTest::mouseClick(c.Option1, Qt::LeftButton, {}, QPoint(6, c.Option1->height() / 2));
-    QCOMPARE(stored(keys::Option1), QStringLiteral("True"));
-    QCOMPARE(stored(keys::Option2), QStringLiteral("False"));
+    QCOMPARE(stored(SettingKey(Setting::Option1)), QStringLiteral("True"));
+    QCOMPARE(stored(SettingKey(Setting::Option2)), QStringLiteral("False"));
 
     // The output folder: every keystroke, the empty box too.
     c.Text1->setFocus();
     QTest::keyClick(c.Text1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(c.Text1, Qt::Key_Backspace);
-    QCOMPARE(stored(keys::Text1), QString());
+    QCOMPARE(stored(SettingKey(Setting::Text1)), QString());
     QTest::keyClick(c.Text1, Qt::Key_Slash);
-    QCOMPARE(stored(keys::Text1), QStringLiteral("/"));
+    QCOMPARE(stored(SettingKey(Setting::Text1)), QStringLiteral("/"));
     QTest::keyClicks(c.Text1, QStringLiteral("out"));
-    QCOMPARE(stored(keys::Text1), QStringLiteral("/out"));
+    QCOMPARE(stored(SettingKey(Setting::Text1)), QStringLiteral("/out"));
 
     // The range text is kept as well.
     c.Text2->setFocus();
     QTest::keyClick(c.Text2, Qt::Key_End);
     QTest::keyClicks(c.Text2, QStringLiteral(",12"));
-    QCOMPARE(stored(keys::Text2), QStringLiteral("5-6,9-10,12"));
+    QCOMPARE(stored(SettingKey(Setting::Text2)), QStringLiteral("5-6,9-10,12"));
 
     // The password box is never kept.
     QTest::mouseClick(c.Check1, Qt::LeftButton, {}, QPoint(6, c.Check1->height() / 2));
     QVERIFY(c.Check1->isChecked());
-    QCOMPARE(form.check1(), 1);
+    QVERIFY(form.batch().asksPassword());
     QCOMPARE(stored(QStringLiteral("Check1")), Missing);
 
     // And the next start shows what was chosen.
-    TestForm next;
+    TestWindow next;
     next.Form_Load();
     QCOMPARE(next.controls().Combo1->currentText(), QStringLiteral(" Custom"));
     QVERIFY(next.controls().Option1->isChecked());
     QCOMPARE(next.controls().Text1->text(), QStringLiteral("/out"));
     QCOMPARE(next.controls().Text2->text(), QStringLiteral("5-6,9-10,12"));
     QVERIFY(!next.controls().Check1->isChecked());
-    QVERIFY(next.errorReports.isEmpty());
+    QVERIFY(next.recorder().errorReports.isEmpty());
 }
 
 void TestWindowForm1::outputFolderButton_data() {
@@ -585,33 +540,33 @@ void TestWindowForm1::outputFolderButton() {
     QFETCH(QString, lastFolderDot);
 
     testsupport::TempConfig config;
-    tess::util::SaveSetting(keys::Text1, QStringLiteral("/before/"));
-    tess::util::SaveSetting(keys::LastFolder, QStringLiteral("/scanned"));
-    TestForm form;
+    tess::util::SaveSetting(SettingKey(Setting::Text1), QStringLiteral("/before/"));
+    tess::util::SaveSetting(SettingKey(Setting::LastFolder), QStringLiteral("/scanned"));
+    TestWindow form;
     form.Form_Load();
-    form.folderAnswers = {answer};
+    form.recorder().folderAnswers = {answer};
     QTest::mouseClick(form.controls().PushButton7, Qt::LeftButton);
 
     // The picker opens at the folder of the last scan, never the output folder.
-    QCOMPARE(form.folderPrompts.size(), 1);
-    QCOMPARE(form.folderPrompts[0].first, QStringLiteral("Please select folder:"));
-    QCOMPARE(form.folderPrompts[0].second, QStringLiteral("/scanned"));
+    QCOMPARE(form.recorder().folderPrompts.size(), 1);
+    QCOMPARE(form.recorder().folderPrompts[0].first, QStringLiteral("Please select folder:"));
+    QCOMPARE(form.recorder().folderPrompts[0].second, QStringLiteral("/scanned"));
     QCOMPARE(form.lastFolder(), QStringLiteral("/scanned"));
     QCOMPARE(form.controls().Text1->text(), text1);
-    QCOMPARE(stored(keys::Text1), text1);
-    QCOMPARE(stored(keys::LastFolderDot), lastFolderDot);
-    QCOMPARE(stored(keys::LastFolder), QStringLiteral("/scanned"));
-    QVERIFY(form.errorReports.isEmpty());
+    QCOMPARE(stored(SettingKey(Setting::Text1)), text1);
+    QCOMPARE(stored(SettingKey(Setting::LastFolderDot)), lastFolderDot);
+    QCOMPARE(stored(SettingKey(Setting::LastFolder)), QStringLiteral("/scanned"));
+    QVERIFY(form.recorder().errorReports.isEmpty());
 }
 
 void TestWindowForm1::helpMessages() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     QTest::mouseClick(form.controls().PushButton3, Qt::LeftButton);
     QTest::mouseClick(form.controls().PushButton8, Qt::LeftButton);
     const QString cr = QStringLiteral("\r\r");
-    QCOMPARE(form.messages,
+    QCOMPARE(form.recorder().messages,
              QStringList({QStringLiteral("Questions? Please contact Team Marrowgate at "
                                          "https://marrowgate.example/contact/"),
                           QStringLiteral("This feature will allow you to do custom splits.") + cr +
@@ -627,7 +582,7 @@ void TestWindowForm1::helpMessages() {
 
 void TestWindowForm1::hoverPointers() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -670,13 +625,13 @@ void TestWindowForm1::hoverPointers() {
 
 void TestWindowForm1::busyPointerStays() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
-    form.setBusy(true);
-    QVERIFY(form.isBusy());
+    form.ui().setBusy(true);
+    QVERIFY(form.ui().isBusy());
     for (QWidget* widget : std::initializer_list<QWidget*>{
              c.PushButton1, c.PushButton7, c.Frame1, c.Frame4, &form, c.ListView1->viewport()}) {
         QTest::mouseMove(widget, widget == &form ? QPoint(2, 2) : QPoint(3, widget->height() - 3));
@@ -688,7 +643,7 @@ void TestWindowForm1::busyPointerStays() {
     form.fileList().append(QStringLiteral("/a.pdf"));
     QTest::mouseClick(c.PushButton6, Qt::LeftButton);
     QCOMPARE(form.fileList().count(), 1);
-    form.setBusy(false);
+    form.ui().setBusy(false);
     QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
     QTest::mouseClick(c.PushButton6, Qt::LeftButton);
     QCOMPARE(form.fileList().count(), 0);
@@ -740,9 +695,9 @@ void TestWindowForm1::handPicture() {
     file.close();
     const auto removed = qScopeGuard([&] { QFile::remove(path); });
 
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
-    QCOMPARE(form.errorReports, reports);
+    QCOMPARE(form.recorder().errorReports, reports);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseMove(&form, QPoint(2, 2));
@@ -775,12 +730,12 @@ void TestWindowForm1::messageBoxes() {
         });
     };
     describeNextBox();
-    form.showMessage(QStringLiteral("one\r\rtwo\r\nthree"));
+    form.ui().showMessage(QStringLiteral("one\r\rtwo\r\nthree"));
     QCOMPARE(seen, QStringLiteral("Tessaline|one\n\ntwo\nthree|%1|%2")
                        .arg(int(QMessageBox::NoIcon))
                        .arg(int(QMessageBox::Ok)));
     describeNextBox();
-    form.showErrorReport(QStringLiteral("Overflow\r\nin X at line 100\r\rPlease"));
+    form.ui().showErrorReport(QStringLiteral("Overflow\r\nin X at line 100\r\rPlease"));
     QCOMPARE(seen, QStringLiteral("Application Error|Overflow\nin X at line 100\n\nPlease|%1|%2")
                        .arg(int(QMessageBox::Warning))
                        .arg(int(QMessageBox::Ok)));
@@ -792,7 +747,7 @@ void TestWindowForm1::messageBoxes() {
         QCOMPARE(box->icon(), QMessageBox::NoIcon);
         box->button(QMessageBox::No)->click();
     });
-    QVERIFY(!form.askYesNo(QStringLiteral("Open?")));
+    QVERIFY(!form.ui().askYesNo(QStringLiteral("Open?")));
 
     // Input boxes: the application title when given none, the typed text,
     // the empty text on cancel, and a password never shown as typed.
@@ -806,8 +761,9 @@ void TestWindowForm1::messageBoxes() {
         dialog->setTextValue(QStringLiteral("txt"));
         dialog->accept();
     });
-    QCOMPARE(form.inputBox(QStringLiteral("Enter:\r\r(hint)"), QString(), QStringLiteral("pdf")),
-             QStringLiteral("txt"));
+    QCOMPARE(
+        form.ui().inputBox(QStringLiteral("Enter:\r\r(hint)"), QString(), QStringLiteral("pdf")),
+        QStringLiteral("txt"));
     onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);
@@ -816,15 +772,15 @@ void TestWindowForm1::messageBoxes() {
         dialog->setTextValue(QStringLiteral("secret"));
         dialog->reject();
     });
-    QCOMPARE(
-        form.inputBox(QStringLiteral("Password?"), QStringLiteral("Input Password"), QString()),
-        QString());
+    QCOMPARE(form.ui().inputBox(QStringLiteral("Password?"), QStringLiteral("Input Password"),
+                                QString()),
+             QString());
 }
 
 void TestWindowForm1::progressBarCaption() {
     testsupport::TempConfig config;
     Form1 form(nullptr, [](int) {});
-    tess::ProgressBar* bar = form.progressBar();
+    tess::ProgressBar* bar = form.ui().progressBar();
     QCOMPARE(bar, static_cast<tess::ProgressBar*>(form.controls().ProgressBar1));
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(bar->value(), 0);
@@ -857,7 +813,7 @@ void TestWindowForm1::captionsReadableUnderDarkScheme() {
     QApplication::setPalette(dark);
 
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     const Form1::Controls& c = form.controls();
     for (QWidget* widget : std::initializer_list<QWidget*>{&form, c.Frame1, c.Check1, c.Frame4,
@@ -870,29 +826,38 @@ void TestWindowForm1::captionsReadableUnderDarkScheme() {
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
 }
 
-void TestWindowForm1::splitControlsReadLive() {
+void TestWindowForm1::batchReadLive() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     const Form1::Controls& c = form.controls();
-    QCOMPARE(form.listCount(), 0);
-    QCOMPARE(form.listItem(1), QString());
+    const tess::window::WindowBatch& batch = form.batch();
+    QCOMPARE(batch.fileCount(), 0);
+    QCOMPARE(batch.file(1), QString());
     form.fileList().appendMany({QStringLiteral("/a.pdf"), QStringLiteral("/b c.pdf")});
-    QCOMPARE(form.listCount(), 2);
-    QCOMPARE(form.listItem(2), QStringLiteral("/b c.pdf"));
-    QCOMPARE(form.listItem(3), QString());
+    QCOMPARE(batch.fileCount(), 2);
+    QCOMPARE(batch.file(2), QStringLiteral("/b c.pdf"));
+    QCOMPARE(batch.file(3), QString());
     c.Text1->setText(QStringLiteral("/out//"));
-    QCOMPARE(form.text1(), QStringLiteral("/out//"));
+    QCOMPARE(batch.outputFolder(), QStringLiteral("/out//"));
     c.Text2->setText(QStringLiteral(" 2-6, 8-10"));
-    QCOMPARE(form.text2(), QStringLiteral(" 2-6, 8-10"));
     c.Combo1->setCurrentIndex(15);
-    QCOMPARE(form.combo1(), QStringLiteral(" Custom"));
-    QVERIFY(form.option1() && !form.option2());
+    QVERIFY(c.Option1->isChecked() && !c.Option2->isChecked());
+    QCOMPARE(batch.mode(), tess::run::ModeChoice(tess::run::AskEveryN{}));
+    c.Combo1->setCurrentIndex(4);
+    QCOMPARE(batch.mode(), tess::run::ModeChoice(tess::plan::SplitMode(tess::plan::EveryN{5})));
     c.Option2->setChecked(true);
-    QVERIFY(!form.option1() && form.option2());
-    QCOMPARE(form.check1(), 0);
+    QCOMPARE(batch.mode(),
+             tess::run::ModeChoice(tess::plan::SplitMode(tess::plan::Ranges{c.Text2->text()})));
+    // With neither designed mode chosen the run splits by fixed number.
+    c.Option2->setAutoExclusive(false);
+    c.Option2->setChecked(false);
+    c.Option2->setAutoExclusive(true);
+    QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
+    QCOMPARE(batch.mode(), tess::run::ModeChoice(tess::plan::SplitMode(tess::plan::EveryN{5})));
+    QVERIFY(!batch.asksPassword());
     c.Check1->setChecked(true);
-    QCOMPARE(form.check1(), 1);
+    QVERIFY(batch.asksPassword());
 }
 
 // ---------------------------------------------------------------- wiring
@@ -906,33 +871,33 @@ void TestWindowForm1::buttonsReachTheirHandlers() {
     testsupport::makePdf(folder + QStringLiteral("/a.pdf"), 1);
     testsupport::makePdf(folder + QStringLiteral("/sub/b.pdf"), 1);
 
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     const Form1::Controls& c = form.controls();
     tess::filelist::FileListModel& list = form.fileList();
 
     // "Add PDF File(s)": the dialog's title and filter, its answer appended.
-    form.fileAnswers = {{QStringLiteral("/x/one.pdf")}};
+    form.recorder().fileAnswers = {{QStringLiteral("/x/one.pdf")}};
     QTest::mouseClick(c.PushButton1, Qt::LeftButton);
-    QCOMPARE(form.fileDialogs.size(), 1);
-    QCOMPARE(form.fileDialogs[0].first,
+    QCOMPARE(form.recorder().fileDialogs.size(), 1);
+    QCOMPARE(form.recorder().fileDialogs[0].first,
              QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files"));
-    QCOMPARE(form.fileDialogs[0].second, QStringLiteral("PDF Files (*.pdf)"));
+    QCOMPARE(form.recorder().fileDialogs[0].second, QStringLiteral("PDF Files (*.pdf)"));
     QCOMPARE(list.texts(), QStringList({QStringLiteral("/x/one.pdf")}));
 
     // "Add All PDF File(s) In Folder": the tree of the picked folder; the
     // folder becomes the last folder that "..." opens at too.
-    form.inputAnswers = {QStringLiteral("pdf")};
-    form.folderAnswers = {folder};
+    form.recorder().inputAnswers = {QStringLiteral("pdf")};
+    form.recorder().folderAnswers = {folder};
     QTest::mouseClick(c.PushButton4, Qt::LeftButton);
     QCOMPARE(list.texts(),
              QStringList({QStringLiteral("/x/one.pdf"), folder + QStringLiteral("/a.pdf"),
                           folder + QStringLiteral("/sub/b.pdf")}));
     QCOMPARE(form.lastFolder(), folder);
     QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
-    form.folderAnswers = {QString()};
+    form.recorder().folderAnswers = {QString()};
     QTest::mouseClick(c.PushButton7, Qt::LeftButton);
-    QCOMPARE(form.folderPrompts.last().second, folder);
+    QCOMPARE(form.recorder().folderPrompts.last().second, folder);
 
     // A drop on the list: a file as it is, a folder by its tree.
     Q_EMIT c.ListView1->filesDropped(
@@ -943,14 +908,14 @@ void TestWindowForm1::buttonsReachTheirHandlers() {
 
     // "Load Sample/Example Files" asks to open the sample folder.
     QTest::mouseClick(c.PushButton5, Qt::LeftButton);
-    QCOMPARE(form.questions.size(), 1);
-    QCOMPARE(form.openedFolders,
+    QCOMPARE(form.recorder().questions.size(), 1);
+    QCOMPARE(form.recorder().openedFolders,
              QStringList({tess::util::ProgramFolder() + QStringLiteral("/Samples")}));
 
     // "Clear List".
     QTest::mouseClick(c.PushButton6, Qt::LeftButton);
     QCOMPARE(list.count(), 0);
-    QVERIFY(form.errorReports.isEmpty());
+    QVERIFY(form.recorder().errorReports.isEmpty());
 }
 
 void TestWindowForm1::startSplittingRunsTheBatch() {
@@ -961,7 +926,7 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
     testsupport::makePdf(in, 3);
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
 
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -980,10 +945,10 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
         const QString caption = c.ProgressBar1->text();
         if (captions.isEmpty() || captions.last() != caption)
             captions.append(caption);
-        busyShown = busyShown || (form.isBusy() && form.cursor().shape() == Qt::WaitCursor);
+        busyShown = busyShown || (form.ui().isBusy() && form.cursor().shape() == Qt::WaitCursor);
         // A second press during the run starts nothing; hovering keeps the
         // busy pointer.
-        if (++ticks == 5 && form.isBusy()) {
+        if (++ticks == 5 && form.ui().isBusy()) {
             QTest::mouseMove(c.PushButton3);
             QCOMPARE(form.mousePointer(), int(Form1::BusyPointer));
             c.PushButton2->click();
@@ -993,7 +958,7 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
     watch.start(10);
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.messages, QStringList({QStringLiteral("Done.")}));
+    QCOMPARE(form.recorder().messages, QStringList({QStringLiteral("Done.")}));
     QVERIFY(busyShown);
     QVERIFY(pressedDuringRun);
     QVERIFY(captions.contains(QStringLiteral("Processing: report.pdf")));
@@ -1006,7 +971,7 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
         const QString out = dir.path() + QStringLiteral("/out/report-000%1.pdf").arg(piece);
         QCOMPARE(testsupport::pagesOf(out), QList<int>({piece}));
     }
-    QVERIFY(form.errorReports.isEmpty());
+    QVERIFY(form.recorder().errorReports.isEmpty());
 }
 
 // ---------------------------------------------------------------- the end
@@ -1025,14 +990,14 @@ void TestWindowForm1::engineRestored() {
     QFETCH(int, index);
     testsupport::TempConfig config;
     if (stored != Missing)
-        tess::util::SaveSetting(keys::Engine, stored);
-    TestForm form;
+        tess::util::SaveSetting(SettingKey(Setting::Engine), stored);
+    TestWindow form;
     form.Form_Load();
     const Form1::Controls& c = form.controls();
     QCOMPARE(c.EngineCombo->currentIndex(), index);
     QCOMPARE(c.EngineCombo->itemText(0), QStringLiteral("pdftk"));
     // Start-up reads the choice and writes nothing back.
-    QCOMPARE(::stored(keys::Engine), stored);
+    QCOMPARE(::stored(SettingKey(Setting::Engine)), stored);
     // It sits right of "Split By Fixed Number", inside its frame.
     QCOMPARE(c.EngineCombo->parentWidget(), c.Frame4);
     QVERIFY(c.EngineCombo->geometry().left() >= c.Option1->geometry().right());
@@ -1046,7 +1011,7 @@ void TestWindowForm1::builtinEngineChosenAndUsed() {
     const QString in = dir.path() + QStringLiteral("/locked.pdf");
     QVERIFY(testsupport::makeAes256Pdf(in, 4, QStringLiteral("pw")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -1055,24 +1020,24 @@ void TestWindowForm1::builtinEngineChosenAndUsed() {
     c.EngineCombo->setFocus();
     QTest::keyClick(c.EngineCombo, Qt::Key_Down);
     QCOMPARE(c.EngineCombo->currentIndex(), 1);
-    QCOMPARE(stored(keys::Engine), QStringLiteral("builtin"));
+    QCOMPARE(stored(SettingKey(Setting::Engine)), QStringLiteral("builtin"));
 
     form.fileList().append(in);
     c.Text1->setText(dir.path() + QStringLiteral("/out"));
     c.Option1->click();
     c.Combo1->setCurrentIndex(1); // every 2 pages
     c.Check1->setChecked(true);
-    form.inputAnswers = {QStringLiteral("pw")};
+    form.recorder().inputAnswers = {QStringLiteral("pw")};
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(form.recorder().messages, QStringList{QStringLiteral("Done.")});
     QCOMPARE(testsupport::pagesOf(dir.path() + QStringLiteral("/out/locked-0002.pdf")),
              QList<int>({3, 4}));
     QCOMPARE(c.ProgressBar1->text(), QStringLiteral("Progress Bar"));
     QVERIFY(!form.SplitBusy());
 
     QTest::keyClick(c.EngineCombo, Qt::Key_Up);
-    QCOMPARE(stored(keys::Engine), QStringLiteral("pdftk"));
+    QCOMPARE(stored(SettingKey(Setting::Engine)), QStringLiteral("pdftk"));
 }
 
 void TestWindowForm1::stopDuringRun_data() {
@@ -1093,7 +1058,7 @@ void TestWindowForm1::stopDuringRun() {
     testsupport::makePdf(in, 3000);
     QVERIFY(QDir().mkpath(out));
 
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -1101,7 +1066,7 @@ void TestWindowForm1::stopDuringRun() {
     QVERIFY(c.StopButton->isHidden());
     // Idle, neither does anything.
     QTest::keyClick(&form, Qt::Key_Escape);
-    QVERIFY(form.messages.isEmpty());
+    QVERIFY(form.recorder().messages.isEmpty());
 
     form.fileList().append(in);
     c.Text1->setText(out);
@@ -1127,9 +1092,10 @@ void TestWindowForm1::stopDuringRun() {
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
     QVERIFY(stopped);
-    QCOMPARE(form.messages.size(), 1);
-    QVERIFY2(form.messages.first().startsWith(QStringLiteral("Stopped. 0 pieces were written")),
-             qPrintable(form.messages.first()));
+    QCOMPARE(form.recorder().messages.size(), 1);
+    QVERIFY2(form.recorder().messages.first().startsWith(
+                 QStringLiteral("Stopped. 0 pieces were written")),
+             qPrintable(form.recorder().messages.first()));
     QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QVERIFY(c.StopButton->isHidden());
@@ -1138,15 +1104,15 @@ void TestWindowForm1::stopDuringRun() {
 
 void TestWindowForm1::closingEndsProgram() {
     testsupport::TempConfig config;
-    TestForm form;
+    TestWindow form;
     form.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const auto before = stored(keys::Text1);
+    const auto before = stored(SettingKey(Setting::Text1));
     form.close();
     QCOMPARE(form.exits, QList<int>({0}));
     // Nothing is written at the end.
-    QCOMPARE(stored(keys::Text1), before);
+    QCOMPARE(stored(SettingKey(Setting::Text1)), before);
 }
 
 // The child program builds the real window with the real end and the real
@@ -1242,18 +1208,18 @@ void TestWindowForm1::programStartsAndRestores() {
     };
     QElapsedTimer waited;
     waited.start();
-    while (!value(keys::Option2).isValid() && waited.elapsed() < 15000)
+    while (!value(SettingKey(Setting::Option2)).isValid() && waited.elapsed() < 15000)
         QTest::qWait(100);
     const bool running = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished();
     QVERIFY2(running, "the program ended by itself");
-    QCOMPARE(value(keys::Combo1).toString(), QStringLiteral("5"));
-    QCOMPARE(value(keys::Option1).toString(), QStringLiteral("True"));
-    QCOMPARE(value(keys::Option2).toString(), QStringLiteral("False"));
+    QCOMPARE(value(SettingKey(Setting::Combo1)).toString(), QStringLiteral("5"));
+    QCOMPARE(value(SettingKey(Setting::Option1)).toString(), QStringLiteral("True"));
+    QCOMPARE(value(SettingKey(Setting::Option2)).toString(), QStringLiteral("False"));
     // A new home without a desktop folder: the output folder is the home.
-    QCOMPARE(value(keys::Text1).toString(), home.path() + u'/');
-    QVERIFY2(!value(keys::Snapshot).toString().isEmpty(),
+    QCOMPARE(value(SettingKey(Setting::Text1)).toString(), home.path() + u'/');
+    QVERIFY2(!value(SettingKey(Setting::Snapshot)).toString().isEmpty(),
              "the samples beside the program were not recorded");
 }
 

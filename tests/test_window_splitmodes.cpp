@@ -3,6 +3,7 @@
 // and their settings. Real PDFs, the real pdftk, real settings files.
 
 #include "testsupport.h"
+#include "windowsupport.h"
 
 #include "run/texts.h"
 #include "util/settings.h"
@@ -33,6 +34,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+using tess::util::Setting;
+using tess::util::SettingKey;
+
 using tess::window::Form1;
 using tess::window::OtherKind;
 using tess::window::SizeUnit;
@@ -40,25 +44,15 @@ namespace engine = tess::engine;
 namespace plan = tess::plan;
 namespace run = tess::run;
 namespace window = tess::window;
-namespace keys = tess::util::keys;
 namespace wtexts = tess::window::texts;
 
 namespace {
 
 // The window with its messages recorded and its end recorded; every dialog
 // of its own (options, preview, password) is the real one.
-class TestForm : public Form1 {
+class TestForm : public windowsupport::TestWindow {
 public:
-    TestForm() : Form1(nullptr, [](int) {}) {}
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showErrorReport(const QString& text) override { errorReports.append(text); }
-    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override {
-        ++passwordPrompts;
-        return Form1::passwordBox(prompt, title, forRest);
-    }
-    QStringList messages;
-    QStringList errorReports;
-    int passwordPrompts = 0;
+    TestForm() { recorder().realPasswordBox = true; }
 };
 
 const QString Missing = QStringLiteral("<missing>");
@@ -151,6 +145,8 @@ class TestWindowSplitModes : public QObject {
 
 private Q_SLOTS:
     void placedInFreeSpace();
+    void everyNEntries_data();
+    void everyNEntries();
     void otherModeValues_data();
     void otherModeValues();
     void equalPartsRun();
@@ -205,6 +201,38 @@ void TestWindowSplitModes::placedInFreeSpace() {
             QVERIFY2(c.OtherCombo->fontMetrics().horizontalAdvance(entry) <= field.width(),
                      qPrintable(entry));
     }
+}
+
+// The N the every-N list's entries give, and the mode each chooses.
+void TestWindowSplitModes::everyNEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<double>("n"); // 0: the custom entry, whose N is asked
+    for (const QString& entry : wtexts::Combo1Entries) {
+        if (entry == wtexts::CustomEntry)
+            continue;
+        const QString n = entry.section(u' ', 3, 3);
+        QTest::newRow(qPrintable(entry)) << entry << n << n.toDouble();
+    }
+    QTest::newRow("custom") << wtexts::CustomEntry << QString() << 0.0;
+    // Entries that do not follow the pattern give what the rule reads out of them.
+    QTest::newRow("short entry") << QStringLiteral(" Split") << QString() << -1.0;
+    QTest::newRow("no blank after number")
+        << QStringLiteral(" Split every 7") << QStringLiteral("7") << 7.0;
+    QTest::newRow("custom in other case") << QStringLiteral(" custom") << QString() << -1.0;
+}
+
+void TestWindowSplitModes::everyNEntries() {
+    QFETCH(QString, entry);
+    QFETCH(QString, expected);
+    QFETCH(double, n);
+    if (n != 0)
+        QCOMPARE(window::EveryNText(entry), expected);
+    const run::ModeChoice mode = window::ModeOfEntry(entry);
+    if (n == 0)
+        QVERIFY(std::holds_alternative<run::AskEveryN>(mode));
+    else // an entry that holds no N gives one the plan refuses
+        QCOMPARE(mode, run::ModeChoice(plan::SplitMode(plan::EveryN{std::max(n, 0.0)})));
 }
 
 void TestWindowSplitModes::otherModeValues_data() {
@@ -267,14 +295,14 @@ void TestWindowSplitModes::equalPartsRun() {
     QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.messages, QStringList{run::texts::Done});
+    QCOMPARE(form.recorder().messages, QStringList{run::texts::Done});
     // Nothing else in the folder, hidden files included.
     QCOMPARE(testsupport::folderPieces(out),
              QStringList({QStringLiteral("report-0001.pdf:1,2,3,4"),
                           QStringLiteral("report-0002.pdf:5,6,7"),
                           QStringLiteral("report-0003.pdf:8,9,10")}));
     QVERIFY(c.PreviewButton->isEnabled() && c.PreviewButton->isVisible());
-    QVERIFY(form.errorReports.isEmpty());
+    QVERIFY(form.recorder().errorReports.isEmpty());
 }
 
 void TestWindowSplitModes::unusableValueStopsBeforeRun_data() {
@@ -305,11 +333,11 @@ void TestWindowSplitModes::unusableValueStopsBeforeRun() {
     w.list({w.pdf(QStringLiteral("report.pdf"), 4)});
     chooseOther(form, OtherKind(kind), value);
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
-    QCOMPARE(form.messages, QStringList{message});
+    QCOMPARE(form.recorder().messages, QStringList{message});
     QVERIFY(filesIn(w.out).isEmpty());
     // The preview says the same and plans nothing.
     QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
-    QCOMPARE(form.messages, QStringList({message, message}));
+    QCOMPARE(form.recorder().messages, QStringList({message, message}));
     QCOMPARE(c.OtherValue->toolTip(), message);
 }
 
@@ -319,8 +347,11 @@ void TestWindowSplitModes::settingsPersist() {
         TestForm form;
         form.Form_Load();
         // Start-up writes none of the new keys.
-        for (const QString& key : {keys::Option3, keys::OtherMode, keys::Parts, keys::SizeLimit,
-                                   keys::NamePattern, keys::KeepBookmarks, keys::SizeUnit})
+        for (const QString& key :
+             {SettingKey(Setting::Option3), SettingKey(Setting::OtherMode),
+              SettingKey(Setting::Parts), SettingKey(Setting::SizeLimit),
+              SettingKey(Setting::NamePattern), SettingKey(Setting::KeepBookmarks),
+              SettingKey(Setting::SizeUnit)})
             QCOMPARE(stored(key), Missing);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -340,9 +371,9 @@ void TestWindowSplitModes::settingsPersist() {
                  wtexts::SizeLimitEntry(QStringLiteral("KB")));
         form.close();
     }
-    QCOMPARE(stored(keys::Option3), QStringLiteral("True"));
-    QCOMPARE(stored(keys::Option1), QStringLiteral("False"));
-    QCOMPARE(stored(keys::Option2), QStringLiteral("False"));
+    QCOMPARE(stored(SettingKey(Setting::Option3)), QStringLiteral("True"));
+    QCOMPARE(stored(SettingKey(Setting::Option1)), QStringLiteral("False"));
+    QCOMPARE(stored(SettingKey(Setting::Option2)), QStringLiteral("False"));
     TestForm again;
     again.Form_Load();
     const Form1::Controls& c = again.controls();
@@ -353,8 +384,8 @@ void TestWindowSplitModes::settingsPersist() {
     QVERIFY(again.keepBookmarks());
     QCOMPARE(again.sizeUnit(), SizeUnit::KB);
     QCOMPARE(modeText(again.otherMode()), QStringLiteral("size 2500000"));
-    QCOMPARE(again.planOptions().namePattern, QStringLiteral("{base}_{n:2}"));
-    QVERIFY(again.planOptions().keepBookmarks);
+    QCOMPARE(again.batch().planOptions().namePattern, QStringLiteral("{base}_{n:2}"));
+    QVERIFY(again.batch().planOptions().keepBookmarks);
     // Choosing a designed mode wins at the next start.
     c.Option1->click();
     TestForm third;
@@ -367,12 +398,12 @@ void TestWindowSplitModes::settingsPersist() {
 void TestWindowSplitModes::storedValuesFallBack_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("kind") << keys::OtherMode << QStringLiteral("chapters");
-    QTest::newRow("parts") << keys::Parts << QStringLiteral("0");
-    QTest::newRow("unit") << keys::SizeUnit << QStringLiteral("GB");
-    QTest::newRow("pattern") << keys::NamePattern << QStringLiteral("a/{n}");
-    QTest::newRow("keep") << keys::KeepBookmarks << QStringLiteral("perhaps");
-    QTest::newRow("option3") << keys::Option3 << QStringLiteral("sure");
+    QTest::newRow("kind") << SettingKey(Setting::OtherMode) << QStringLiteral("chapters");
+    QTest::newRow("parts") << SettingKey(Setting::Parts) << QStringLiteral("0");
+    QTest::newRow("unit") << SettingKey(Setting::SizeUnit) << QStringLiteral("GB");
+    QTest::newRow("pattern") << SettingKey(Setting::NamePattern) << QStringLiteral("a/{n}");
+    QTest::newRow("keep") << SettingKey(Setting::KeepBookmarks) << QStringLiteral("perhaps");
+    QTest::newRow("option3") << SettingKey(Setting::Option3) << QStringLiteral("sure");
 }
 
 // A stored value that cannot be used gives the default, and stays stored.
@@ -380,8 +411,8 @@ void TestWindowSplitModes::storedValuesFallBack() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     testsupport::TempConfig config;
-    tess::util::SaveSetting(keys::Option1, QStringLiteral("False"));
-    tess::util::SaveSetting(keys::Option2, QStringLiteral("False"));
+    tess::util::SaveSetting(SettingKey(Setting::Option1), QStringLiteral("False"));
+    tess::util::SaveSetting(SettingKey(Setting::Option2), QStringLiteral("False"));
     tess::util::SaveSetting(key, value);
     TestForm form;
     form.Form_Load();
@@ -394,7 +425,7 @@ void TestWindowSplitModes::storedValuesFallBack() {
     QCOMPARE(form.namePattern(), QString());
     QVERIFY(!form.keepBookmarks());
     QVERIFY(!c.Option3->isChecked());
-    QVERIFY(form.errorReports.isEmpty());
+    QVERIFY(form.recorder().errorReports.isEmpty());
     QCOMPARE(stored(key), value);
 }
 
@@ -437,7 +468,7 @@ void TestWindowSplitModes::patternValidatedLive() {
         QVERIFY(okEnabled);
     }
     // Cancelled: nothing kept.
-    QCOMPARE(stored(keys::NamePattern), Missing);
+    QCOMPARE(stored(SettingKey(Setting::NamePattern)), Missing);
 }
 
 void TestWindowSplitModes::runUsesPattern() {
@@ -451,12 +482,12 @@ void TestWindowSplitModes::runUsesPattern() {
         QTest::keyClick(dialog->patternEdit(), Qt::Key_Return);
     });
     QTest::mouseClick(c.OptionsButton, Qt::LeftButton);
-    QCOMPARE(stored(keys::NamePattern), QStringLiteral("{base}_part{n:2}"));
+    QCOMPARE(stored(SettingKey(Setting::NamePattern)), QStringLiteral("{base}_part{n:2}"));
     w.list({w.pdf(QStringLiteral("report.pdf"), 3)});
     c.Option1->click();
     c.Combo1->setCurrentIndex(1); // every 2 pages
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
-    QCOMPARE(form.messages, QStringList{run::texts::Done});
+    QCOMPARE(form.recorder().messages, QStringList{run::texts::Done});
     QCOMPARE(testsupport::folderPieces(out), QStringList({QStringLiteral("report_part01.pdf:1,2"),
                                                           QStringLiteral("report_part02.pdf:3")}));
 }
@@ -487,7 +518,7 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
     });
     QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
     QVERIFY(filesIn(out).isEmpty()); // nothing written by the preview
-    QVERIFY(!form.isBusy());
+    QVERIFY(!form.ui().isBusy());
 
     const auto problemOf = [&](const QString& input, int piece) {
         for (const auto& row : std::as_const(rows)) {
@@ -562,11 +593,11 @@ void TestWindowSplitModes::passwordForRest() {
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
     answer.stop();
 
-    QCOMPARE(form.passwordPrompts, prompts);
+    QCOMPARE(form.recorder().passwordPrompts, prompts);
     QCOMPARE(titles.size(), prompts);
     QCOMPARE(titles.first(), run::texts::PasswordTitle);
     QCOMPARE(offers.first(), wtexts::PasswordForRestCaption);
-    QCOMPARE(form.messages, QStringList{run::texts::Done});
+    QCOMPARE(form.recorder().messages, QStringList{run::texts::Done});
     QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/two-0002.pdf")), QList<int>({2}));
     QCOMPARE(filesIn(out).size(), 4);
 }

@@ -7,6 +7,7 @@
 #include "filelist/folderscan.h"
 #include "filelist/startfiles.h"
 #include "run/batchplan.h"
+#include "run/batchsource.h"
 #include "run/describe.h"
 #include "run/splitrun.h"
 #include "run/texts.h"
@@ -105,11 +106,11 @@ int ExitForSignal(int number) {
 
 // The plan of the whole batch, as lines of text or as JSON, on standard
 // output; nothing is written.
-int DryRun(engine::SplitEngine& engine, const BatchOptions& batch, bool json) {
-    const BatchControls controls(batch);
+int DryRun(engine::SplitEngine& engine, const run::FixedBatch& batch, const QString& password,
+           bool json) {
     const QList<run::PlannedFile> plan =
-        run::PlanBatch(engine, batch.files, controls.mode(), batch.outputFolder, batch.password,
-                       controls.planOptions());
+        run::PlanBatch(engine, batch.files, std::get<plan::SplitMode>(batch.choice), batch.folder,
+                       password, batch.options);
     if (json) {
         const QByteArray text = run::DescribeBatchJson(plan);
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
@@ -119,17 +120,6 @@ int DryRun(engine::SplitEngine& engine, const BatchOptions& batch, bool json) {
     }
     std::fflush(stdout);
     return run::HasProblems(plan) ? ExitFailed : ExitSuccess;
-}
-
-// The mode of a command beyond --every and --ranges.
-std::optional<plan::SplitMode> OtherMode(const SplitCommand& command) {
-    if (command.bookmarkLevel)
-        return plan::Bookmarks{*command.bookmarkLevel};
-    if (command.maxSizeBytes)
-        return plan::MaxSize{*command.maxSizeBytes};
-    if (command.parts)
-        return plan::Parts{*command.parts};
-    return std::nullopt;
 }
 
 } // namespace
@@ -166,22 +156,20 @@ int RunCommandLine(const QStringList& arguments) {
         write(stderr, run::texts::FolderDoesNotExist + u'\n');
         return ExitUsage;
     }
-    BatchOptions batch;
-    batch.outputFolder = command.outputFolder;
-    batch.everyN = command.everyN.value_or(0);
-    batch.ranges = command.ranges.value_or(QString());
-    batch.otherMode = OtherMode(command);
-    batch.planOptions.namePattern = command.namePattern;
-    batch.planOptions.keepBookmarks = command.keepBookmarks;
+    run::FixedBatch batch;
+    batch.folder = command.outputFolder;
+    batch.choice = *command.mode;
+    batch.options = command.planOptions;
+    QString password;
     if (!command.passwordFile.isEmpty()) {
         const PasswordFile file = ReadPasswordFile(command.passwordFile);
         if (!file.password)
             return usageError(file.problem);
-        batch.password = *file.password;
-        batch.hasPassword = !batch.password.isEmpty();
+        password = *file.password;
+        batch.askPassword = !password.isEmpty();
     }
 
-    ConsoleUi ui(stderr, command.quiet, batch.password);
+    ConsoleUi ui(stderr, command.quiet, password);
     for (const QString& path : command.paths) {
         if (util::IsFolder(path)) {
             QString folder = path;
@@ -196,7 +184,7 @@ int RunCommandLine(const QStringList& arguments) {
 
     engine::PdftkWithFallback pdftk;
     engine::QpdfEngine builtin;
-    engine::SplitEngine& engine = command.engine == QStringLiteral("builtin")
+    engine::SplitEngine& engine = command.engine == engine::EngineKind::Builtin
                                       ? static_cast<engine::SplitEngine&>(builtin)
                                       : pdftk;
     if (command.timeoutSeconds) {
@@ -205,14 +193,13 @@ int RunCommandLine(const QStringList& arguments) {
         pdftk.pdftk().setTimeLimit(limit);
     }
     if (command.dryRun)
-        return DryRun(engine, batch, command.json);
+        return DryRun(engine, batch, password, command.json);
 
-    BatchControls controls(batch);
-    run::SplitRun run(ui, controls, engine);
+    run::SplitRun run(ui, batch, engine);
     run.setJobs(command.jobs);
     CaughtSignal = 0;
     const StopSignals signals([&run] { run.stop(); });
-    run.PushButton2_Click();
+    run.start();
     if (CaughtSignal != 0)
         return ExitForSignal(CaughtSignal);
     const run::SplitSummary& summary = run.summary();

@@ -30,26 +30,6 @@ bool IsTickCount(const QString& text, const QString& caption) {
 
 } // namespace
 
-QString BatchControls::listItem(int position) const {
-    if (position < 1 || position > m_options.files.size())
-        return QString();
-    return m_options.files.at(position - 1);
-}
-
-std::optional<double> BatchControls::everyN() const {
-    if (m_options.everyN <= 0)
-        return std::nullopt;
-    return m_options.everyN;
-}
-
-plan::SplitMode BatchControls::mode() const {
-    if (m_options.otherMode)
-        return *m_options.otherMode;
-    if (m_options.everyN > 0)
-        return plan::EveryN{static_cast<double>(m_options.everyN)};
-    return plan::Ranges{m_options.ranges};
-}
-
 ConsoleUi::ConsoleUi(std::FILE* out, bool quiet, const QString& password)
     : m_out(out), m_quiet(quiet), m_live(::isatty(fileno(out)) != 0), m_password(password) {}
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "run/batchsource.h"
 #include "util/ui.h"
 
 #include <QStringList>
@@ -8,43 +7,6 @@
 #include <cstdio>
 
 namespace tess::app {
-
-// The split options of one command-line batch, as the split run reads them
-// from the window's controls.
-struct BatchOptions {
-    QStringList files;
-    QString outputFolder;
-    int everyN = 0;   // pages per piece; 0 when ranges are used
-    QString ranges;   // the range text, as in the window
-    QString password; // given for every file; empty for none
-    bool hasPassword = false;
-    // Bookmarks, size or parts: wins over both above.
-    std::optional<plan::SplitMode> otherMode;
-    plan::PlanOptions planOptions;
-};
-
-class BatchControls : public run::SplitControls {
-public:
-    explicit BatchControls(const BatchOptions& options) : m_options(options) {}
-    int listCount() const override { return static_cast<int>(m_options.files.size()); }
-    QString listItem(int position) const override;
-    QString text1() const override { return m_options.outputFolder; }
-    QString text2() const override { return m_options.ranges; }
-    // N is given as a number, so there is no entry text to read.
-    QString combo1() const override { return QString(); }
-    bool option1() const override { return m_options.everyN > 0; }
-    bool option2() const override { return m_options.everyN <= 0; }
-    int check1() const override { return m_options.hasPassword ? 1 : 0; }
-    std::optional<double> everyN() const override;
-    std::optional<plan::SplitMode> otherMode() const override { return m_options.otherMode; }
-    plan::PlanOptions planOptions() const override { return m_options.planOptions; }
-
-    // The mode the run splits by, as the dry run plans it.
-    plan::SplitMode mode() const;
-
-private:
-    const BatchOptions& m_options;
-};
 
 // The window interface on a terminal: captions as progress on standard error
 // (a live line on a terminal; otherwise a line per caption, the file and the

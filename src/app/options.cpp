@@ -1,7 +1,7 @@
 #include "app/options.h"
 
-#include "plan/batchplanner.h"
 #include "plan/naming.h"
+#include "plan/splitmode.h"
 #include "util/numbers.h"
 
 #include <QFile>
@@ -20,7 +20,8 @@ constexpr int MaxJobs = 256;
 // No password is this long; a larger file is not a password file.
 constexpr qint64 PasswordFileLimit = 64 * 1024;
 
-const char* const Usage =
+// The help's first lines: how to call the program and what it does.
+const char* const UsageHead =
     "Usage: tessaline split MODE --output DIR [OPTIONS] PATH...\n"
     "       tessaline            (opens the window)\n"
     "       tessaline FILE...    (opens the window with these files and folders listed)\n"
@@ -29,44 +30,10 @@ const char* const Usage =
     "into pieces named NAME-0001.pdf, NAME-0002.pdf, ... in the output folder.\n"
     "Each piece is written under a temporary name and takes its own name only\n"
     "once it is whole; a piece that would replace one of the input files is\n"
-    "never written.\n"
-    "\n"
-    "MODE is exactly one of:\n"
-    "  --every N             a piece every N pages (N a whole number of at least 1)\n"
-    "  --ranges TEXT         one piece per page range, as in \"2-6, 8-10\"; \"8-\" runs\n"
-    "                        to the last page, \"-3\" from the first, \"end\" is the\n"
-    "                        last page; a range may run backwards (\"end-1\")\n"
-    "  --bookmarks LEVEL     a piece at every bookmark of LEVEL (1 = top) or above\n"
-    "  --max-size MB         pieces of as many pages as fit in MB megabytes\n"
-    "                        (1 MB = 1,000,000 bytes; 0.5 is half of one)\n"
-    "  --parts K             K pieces of equal page counts (the first ones a page\n"
-    "                        longer when they do not divide evenly)\n"
-    "\n"
-    "Options:\n"
-    "  --output DIR          the folder that receives the pieces (must exist)\n"
-    "  --name PATTERN        names the pieces: {base} the file's name without its\n"
-    "                        extension, {n} the piece number (0001; {n:W} with W\n"
-    "                        digits), {first} and {last} its pages, {title} its\n"
-    "                        bookmark; the extension follows (default {base}-{n})\n"
-    "  --keep-bookmarks      pieces keep the bookmarks that point into them\n"
-    "  --ext EXT             extension of the files taken from folders (default pdf;\n"
-    "                        * for every file)\n"
-    "  --password-file FILE  the first line of FILE is the password of every file\n"
-    "  --timeout SECONDS     end a pdftk run still at work after SECONDS plus 50 ms\n"
-    "                        for each page of its file (default 120; 0: no limit)\n"
-    "  --dry-run             print the plan (pages, pieces, output paths, problems)\n"
-    "                        and write nothing\n"
-    "  --json                print the plan as JSON and write nothing (see the\n"
-    "                        manual page for its fields)\n"
-    "  --engine NAME         pdftk (the default) or builtin (in-process, much faster,\n"
-    "                        opens AES-256 files); pieces by size and pieces that\n"
-    "                        keep bookmarks are always made by the builtin engine\n"
-    "  --jobs J              files split at once by the builtin engine (default: one\n"
-    "                        per processor core)\n"
-    "  --quiet               no progress; only problems are reported\n"
-    "  --help                this text\n"
-    "  --version             the version\n"
-    "\n"
+    "never written.\n";
+
+// The help's last lines: stopping and the exit status.
+const char* const UsageTail =
     "Ctrl-C (or SIGTERM, SIGHUP) stops the run: the piece under way is abandoned\n"
     "and removed, and what was written is listed.\n"
     "\n"
@@ -75,6 +42,294 @@ const char* const Usage =
     "reported, or (with --dry-run, --json) the plan has a problem; 2 a usage\n"
     "error or a missing output folder; 129, 130, 143 stopped by SIGHUP, SIGINT,\n"
     "SIGTERM.\n";
+
+// Where an option's help starts on its line.
+constexpr int HelpColumn = 24;
+
+QString Help(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The option's value as a number of at least `least` (and at most `most`
+// when it is not 0); otherwise what is wrong with it. A number too large to
+// hold says so rather than that it is no number.
+std::optional<int> CountValue(const OptionSpec& option, const QString& value, QString& problem) {
+    const QString text = value.trimmed();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok && number >= option.least && (option.most == 0 || number <= option.most))
+        return number;
+    if (option.most != 0) {
+        problem = option.name + QStringLiteral(" needs a whole number from ") +
+                  QString::number(option.least) + QStringLiteral(" to ") +
+                  QString::number(option.most) + QStringLiteral(", not \"") + value + u'"';
+        return std::nullopt;
+    }
+    const QString digits = text.startsWith(u'+') ? text.mid(1) : text;
+    const bool large =
+        !ok && !digits.isEmpty() &&
+        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (large)
+        problem = option.name + QStringLiteral(" is too large: \"") + value +
+                  QStringLiteral("\" (at most ") +
+                  QString::number(std::numeric_limits<int>::max()) + u')';
+    else
+        problem = option.name + QStringLiteral(" needs ") + option.needs +
+                  QStringLiteral(", not \"") + value + u'"';
+    return std::nullopt;
+}
+
+// The bytes of a value in megabytes (1 MB = 1,000,000 bytes) within the
+// size bounds of the modes.
+std::optional<qint64> MegabytesValue(const OptionSpec& option, const QString& value,
+                                     QString& problem) {
+    const double megabyte = double(plan::BytesPerMegabyte);
+    if (const std::optional<double> megabytes = util::ParseNumber(value)) {
+        if (const auto bytes = plan::SizeLimitBytes(*megabytes, plan::BytesPerMegabyte))
+            return bytes;
+    }
+    problem = option.name + QStringLiteral(" needs a number of megabytes from ") +
+              util::ShortestDecimal(double(plan::LeastSizeLimit) / megabyte) +
+              QStringLiteral(" to ") +
+              util::ShortestDecimal(double(plan::MostSizeLimit) / megabyte) +
+              QStringLiteral(", such as 0.5, not \"") + value + u'"';
+    return std::nullopt;
+}
+
+using Store = std::function<std::optional<QString>(SplitCommand&, const QString&)>;
+
+// A store that always takes the value.
+template <typename Set> Store Always(Set set) {
+    return [set](SplitCommand& command, const QString& value) -> std::optional<QString> {
+        set(command, value);
+        return std::nullopt;
+    };
+}
+
+OptionSpec Flag(const QString& name, const QString& shortName, const char* help,
+                std::function<void(SplitCommand&)> set) {
+    return {name,
+            shortName,
+            {},
+            ValueKind::None,
+            false,
+            0,
+            0,
+            {},
+            {},
+            Help(help),
+            Always([set](SplitCommand& command, const QString&) { set(command); })};
+}
+
+QList<OptionSpec> MakeSplitOptions() {
+    using Kind = ValueKind;
+    const auto number = [](const QString& value) { return value.trimmed().toInt(); };
+    return {
+        {QStringLiteral("--every"),
+         {},
+         QStringLiteral("N"),
+         Kind::Count,
+         true,
+         1,
+         0,
+         {},
+         QStringLiteral("a whole number of at least 1"),
+         Help("a piece every N pages (N a whole number of at least 1)"),
+         Always([number](SplitCommand& c, const QString& v) {
+             c.mode = plan::EveryN{double(number(v))};
+         })},
+        {QStringLiteral("--ranges"),
+         {},
+         QStringLiteral("TEXT"),
+         Kind::Text,
+         true,
+         0,
+         0,
+         {},
+         {},
+         Help("one piece per page range, as in \"2-6, 8-10\"; \"8-\" runs\n"
+              "to the last page, \"-3\" from the first, \"end\" is the\n"
+              "last page; a range may run backwards (\"end-1\")"),
+         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
+             if (v.trimmed().isEmpty())
+                 return QStringLiteral("--ranges needs page ranges such as \"2-6, 8-10\"");
+             c.mode = plan::Ranges{v};
+             return std::nullopt;
+         }},
+        {QStringLiteral("--bookmarks"),
+         {},
+         QStringLiteral("LEVEL"),
+         Kind::Count,
+         true,
+         1,
+         plan::MostBookmarkLevel,
+         {},
+         {},
+         Help("a piece at every bookmark of LEVEL (1 = top) or above"),
+         Always(
+             [number](SplitCommand& c, const QString& v) { c.mode = plan::Bookmarks{number(v)}; })},
+        {QStringLiteral("--max-size"),
+         {},
+         QStringLiteral("MB"),
+         Kind::Megabytes,
+         true,
+         0,
+         0,
+         {},
+         {},
+         Help("pieces of as many pages as fit in MB megabytes\n"
+              "(1 MB = 1,000,000 bytes; 0.5 is half of one)"),
+         Always([](SplitCommand& c, const QString& v) { c.mode = plan::MaxSize{v.toLongLong()}; })},
+        {QStringLiteral("--parts"),
+         {},
+         QStringLiteral("K"),
+         Kind::Count,
+         true,
+         1,
+         plan::MostParts,
+         {},
+         {},
+         Help("K pieces of equal page counts (the first ones a page\n"
+              "longer when they do not divide evenly)"),
+         Always([number](SplitCommand& c, const QString& v) { c.mode = plan::Parts{number(v)}; })},
+        {QStringLiteral("--output"),
+         {},
+         QStringLiteral("DIR"),
+         Kind::Folder,
+         false,
+         0,
+         0,
+         {},
+         {},
+         Help("the folder that receives the pieces (must exist)"),
+         Always([](SplitCommand& c, const QString& v) { c.outputFolder = v; })},
+        {QStringLiteral("--name"),
+         {},
+         QStringLiteral("PATTERN"),
+         Kind::Text,
+         false,
+         0,
+         0,
+         {},
+         {},
+         Help("names the pieces: {base} the file's name without its\n"
+              "extension, {n} the piece number (0001; {n:W} with W\n"
+              "digits), {first} and {last} its pages, {title} its\n"
+              "bookmark; the extension follows (default {base}-{n})"),
+         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
+             if (v.isEmpty())
+                 return QStringLiteral("--name needs a naming pattern such as \"{base}_{n}\"");
+             const QString error = plan::NamePatternError(v);
+             if (!error.isEmpty())
+                 return QStringLiteral("--name \"") + v +
+                        QStringLiteral("\" cannot name pieces: ") + error;
+             c.planOptions.namePattern = v;
+             return std::nullopt;
+         }},
+        Flag(QStringLiteral("--keep-bookmarks"), {},
+             "pieces keep the bookmarks that point into them",
+             [](SplitCommand& c) { c.planOptions.keepBookmarks = true; }),
+        {QStringLiteral("--ext"),
+         {},
+         QStringLiteral("EXT"),
+         Kind::Text,
+         false,
+         0,
+         0,
+         {},
+         {},
+         Help("extension of the files taken from folders (default pdf;\n"
+              "* for every file)"),
+         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
+             // ".pdf" means "pdf": the pattern is "*." followed by the extension.
+             QString extension = v;
+             while (extension.startsWith(u'.'))
+                 extension.remove(0, 1);
+             if (extension.isEmpty())
+                 return QStringLiteral("--ext needs an extension such as pdf, or *");
+             c.extension = extension;
+             return std::nullopt;
+         }},
+        {QStringLiteral("--password-file"),
+         {},
+         QStringLiteral("FILE"),
+         Kind::File,
+         false,
+         0,
+         0,
+         {},
+         {},
+         Help("the first line of FILE is the password of every file"),
+         Always([](SplitCommand& c, const QString& v) { c.passwordFile = v; })},
+        {QStringLiteral("--timeout"),
+         {},
+         QStringLiteral("SECONDS"),
+         Kind::Count,
+         false,
+         0,
+         0,
+         {},
+         QStringLiteral("a whole number of seconds (0 for no limit)"),
+         Help("end a pdftk run still at work after SECONDS plus 50 ms\n"
+              "for each page of its file (default 120; 0: no limit)"),
+         Always([number](SplitCommand& c, const QString& v) { c.timeoutSeconds = number(v); })},
+        Flag(QStringLiteral("--dry-run"), QStringLiteral("-n"),
+             "print the plan (pages, pieces, output paths, problems)\n"
+             "and write nothing",
+             [](SplitCommand& c) { c.dryRun = true; }),
+        Flag(QStringLiteral("--json"), {},
+             "print the plan as JSON and write nothing (see the\n"
+             "manual page for its fields)",
+             [](SplitCommand& c) {
+                 c.json = true;
+                 c.dryRun = true;
+             }),
+        {QStringLiteral("--engine"),
+         {},
+         QStringLiteral("NAME"),
+         Kind::Choice,
+         false,
+         0,
+         0,
+         QStringList{engine::EngineName(engine::EngineKind::Pdftk),
+                     engine::EngineName(engine::EngineKind::Builtin)},
+         {},
+         Help("pdftk (the default) or builtin (in-process, much faster,\n"
+              "opens AES-256 files); pieces by size and pieces that\n"
+              "keep bookmarks are always made by the builtin engine"),
+         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
+             const std::optional<engine::EngineKind> kind = engine::ParseEngineName(v);
+             if (!kind)
+                 return QStringLiteral("--engine is pdftk or builtin, not \"") + v + u'"';
+             c.engine = *kind;
+             return std::nullopt;
+         }},
+        {QStringLiteral("--jobs"),
+         {},
+         QStringLiteral("J"),
+         Kind::Count,
+         false,
+         1,
+         MaxJobs,
+         {},
+         {},
+         Help("files split at once by the builtin engine (default: one\n"
+              "per processor core)"),
+         Always([number](SplitCommand& c, const QString& v) { c.jobs = number(v); })},
+        Flag(QStringLiteral("--quiet"), QStringLiteral("-q"),
+             "no progress; only problems are reported", [](SplitCommand& c) { c.quiet = true; }),
+    };
+}
+
+// The help's lines of one option: its name and value, then its help.
+QString HelpLines(const QString& head, const QString& help) {
+    const QStringList lines = help.split(u'\n');
+    QString text =
+        QStringLiteral("  ") + head.leftJustified(HelpColumn - 2) + lines.first() + u'\n';
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        text += QString(HelpColumn, u' ') + lines.at(i) + u'\n';
+    return text;
+}
 
 bool IsOption(const QString& word, const QString& name) {
     return word == name || word.startsWith(name + u'=');
@@ -85,60 +340,6 @@ ParsedCommandLine Failure(const QString& problem) {
     parsed.action = ParsedCommandLine::Action::UsageError;
     parsed.problem = problem;
     return parsed;
-}
-
-// The whole number an option's value holds, at least `least`; otherwise what
-// is wrong with it. A number too large to hold says so rather than that it is
-// no number.
-std::optional<int> WholeNumber(const QString& option, const QString& value, int least,
-                               const QString& needs, QString& problem) {
-    const QString text = value.trimmed();
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (ok && number >= least)
-        return number;
-    const QString digits = text.startsWith(u'+') ? text.mid(1) : text;
-    const bool large =
-        !ok && !digits.isEmpty() &&
-        std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (large)
-        problem = option + QStringLiteral(" is too large: \"") + value +
-                  QStringLiteral("\" (at most ") +
-                  QString::number(std::numeric_limits<int>::max()) + u')';
-    else
-        problem =
-            option + QStringLiteral(" needs ") + needs + QStringLiteral(", not \"") + value + u'"';
-    return std::nullopt;
-}
-
-// The whole number from `least` to `most` an option's value holds; otherwise
-// what is wrong with it.
-std::optional<int> NumberFromTo(const QString& option, const QString& value, int least, int most,
-                                QString& problem) {
-    bool ok = false;
-    const int number = value.trimmed().toInt(&ok);
-    if (ok && number >= least && number <= most)
-        return number;
-    problem = option + QStringLiteral(" needs a whole number from ") + QString::number(least) +
-              QStringLiteral(" to ") + QString::number(most) + QStringLiteral(", not \"") + value +
-              u'"';
-    return std::nullopt;
-}
-
-// The bytes of a --max-size value in megabytes (1 MB = 1,000,000 bytes).
-std::optional<qint64> MaxSizeBytes(const QString& value, QString& problem) {
-    const double megabyte = double(plan::BytesPerMegabyte);
-    const std::optional<double> megabytes = util::ParseNumber(value);
-    if (megabytes) {
-        if (const auto bytes = plan::SizeLimitBytes(*megabytes, plan::BytesPerMegabyte))
-            return bytes;
-    }
-    problem = QStringLiteral("--max-size needs a number of megabytes from ") +
-              util::ShortestDecimal(double(plan::LeastSizeLimit) / megabyte) +
-              QStringLiteral(" to ") +
-              util::ShortestDecimal(double(plan::MostSizeLimit) / megabyte) +
-              QStringLiteral(", such as 0.5, not \"") + value + u'"';
-    return std::nullopt;
 }
 
 ParsedCommandLine PasswordRefused() {
@@ -153,10 +354,55 @@ ParsedCommandLine Just(ParsedCommandLine::Action action) {
     return parsed;
 }
 
+// The option a word names, as "--name" or "--name=value" (or its short
+// name); null for none.
+const OptionSpec* FindOption(const QString& word) {
+    for (const OptionSpec& option : SplitOptions()) {
+        const bool valued = option.kind != ValueKind::None;
+        if ((valued && IsOption(word, option.name)) || word == option.name ||
+            (!option.shortName.isEmpty() && word == option.shortName))
+            return &option;
+    }
+    return nullptr;
+}
+
+// The value of `option` checked as its kind says, in the form its store
+// takes; otherwise what is wrong with it.
+std::optional<QString> CheckedValue(const OptionSpec& option, const QString& value,
+                                    QString& problem) {
+    switch (option.kind) {
+    case ValueKind::Count:
+        if (const auto count = CountValue(option, value, problem))
+            return QString::number(*count);
+        return std::nullopt;
+    case ValueKind::Megabytes:
+        if (const auto bytes = MegabytesValue(option, value, problem))
+            return QString::number(*bytes);
+        return std::nullopt;
+    default:
+        return value;
+    }
+}
+
 } // namespace
 
+const QList<OptionSpec>& SplitOptions() {
+    static const QList<OptionSpec> options = MakeSplitOptions();
+    return options;
+}
+
 QString UsageText() {
-    return QString::fromLatin1(Usage);
+    QString modes;
+    QString others;
+    for (const OptionSpec& option : SplitOptions()) {
+        const QString head =
+            option.valueName.isEmpty() ? option.name : option.name + u' ' + option.valueName;
+        (option.mode ? modes : others) += HelpLines(head, option.help);
+    }
+    others += HelpLines(QStringLiteral("--help"), QStringLiteral("this text"));
+    others += HelpLines(QStringLiteral("--version"), QStringLiteral("the version"));
+    return QString::fromLatin1(UsageHead) + QStringLiteral("\nMODE is exactly one of:\n") + modes +
+           QStringLiteral("\nOptions:\n") + others + u'\n' + QString::fromLatin1(UsageTail);
 }
 
 ParsedCommandLine ParseCommandLine(const QStringList& words) {
@@ -176,151 +422,50 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
     ParsedCommandLine parsed;
     parsed.action = Action::Split;
     SplitCommand& split = parsed.split;
-    bool outputGiven = false;
     bool onlyPaths = false;
-    // The split modes given, each once, in the order typed.
-    QStringList modes;
-    const auto modeGiven = [&modes](const QString& option) {
-        if (!modes.contains(option))
-            modes.append(option);
-    };
+    QStringList modes; // the modes given, each once, in the order typed
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words.at(i);
-        // `--name value` or `--name=value`.
-        QString value;
-        const auto take = [&](const QString& name) {
-            if (word.startsWith(name + u'=')) {
-                value = word.mid(name.size() + 1);
-                return true;
-            }
-            // A password option is never another option's value: it would be
-            // repeated in the problem with that value.
-            if (i + 1 >= words.size() || IsOption(words.at(i + 1), QStringLiteral("--password")))
-                return false;
-            value = words.at(++i);
-            return true;
-        };
-        const auto missing = [](const QString& name) {
-            return Failure(QStringLiteral("option ") + name + QStringLiteral(" needs a value"));
-        };
         if (onlyPaths || !word.startsWith(u'-') || word == QStringLiteral("-")) {
             split.paths.append(word);
-        } else if (word == QStringLiteral("--")) {
+            continue;
+        }
+        if (word == QStringLiteral("--")) {
             onlyPaths = true;
-        } else if (word == QStringLiteral("--help") || word == QStringLiteral("-h")) {
+            continue;
+        }
+        if (word == QStringLiteral("--help") || word == QStringLiteral("-h"))
             return Just(Action::Help);
-        } else if (word == QStringLiteral("--version")) {
+        if (word == QStringLiteral("--version"))
             return Just(Action::Version);
-        } else if (word == QStringLiteral("--quiet") || word == QStringLiteral("-q")) {
-            split.quiet = true;
-        } else if (word == QStringLiteral("--dry-run") || word == QStringLiteral("-n")) {
-            split.dryRun = true;
-        } else if (word == QStringLiteral("--json")) {
-            split.json = true;
-            split.dryRun = true;
-        } else if (word == QStringLiteral("--keep-bookmarks")) {
-            split.keepBookmarks = true;
-        } else if (IsOption(word, QStringLiteral("--every"))) {
-            if (!take(QStringLiteral("--every")))
-                return missing(QStringLiteral("--every"));
-            QString problem;
-            split.everyN = WholeNumber(QStringLiteral("--every"), value, 1,
-                                       QStringLiteral("a whole number of at least 1"), problem);
-            if (!split.everyN)
-                return Failure(problem);
-            modeGiven(QStringLiteral("--every"));
-        } else if (IsOption(word, QStringLiteral("--bookmarks"))) {
-            if (!take(QStringLiteral("--bookmarks")))
-                return missing(QStringLiteral("--bookmarks"));
-            QString problem;
-            split.bookmarkLevel = NumberFromTo(QStringLiteral("--bookmarks"), value, 1,
-                                               plan::MostBookmarkLevel, problem);
-            if (!split.bookmarkLevel)
-                return Failure(problem);
-            modeGiven(QStringLiteral("--bookmarks"));
-        } else if (IsOption(word, QStringLiteral("--max-size"))) {
-            if (!take(QStringLiteral("--max-size")))
-                return missing(QStringLiteral("--max-size"));
-            QString problem;
-            split.maxSizeBytes = MaxSizeBytes(value, problem);
-            if (!split.maxSizeBytes)
-                return Failure(problem);
-            modeGiven(QStringLiteral("--max-size"));
-        } else if (IsOption(word, QStringLiteral("--parts"))) {
-            if (!take(QStringLiteral("--parts")))
-                return missing(QStringLiteral("--parts"));
-            QString problem;
-            split.parts =
-                NumberFromTo(QStringLiteral("--parts"), value, 1, plan::MostParts, problem);
-            if (!split.parts)
-                return Failure(problem);
-            modeGiven(QStringLiteral("--parts"));
-        } else if (IsOption(word, QStringLiteral("--name"))) {
-            if (!take(QStringLiteral("--name")))
-                return missing(QStringLiteral("--name"));
-            if (value.isEmpty())
-                return Failure(
-                    QStringLiteral("--name needs a naming pattern such as \"{base}_{n}\""));
-            const QString error = plan::NamePatternError(value);
-            if (!error.isEmpty())
-                return Failure(QStringLiteral("--name \"") + value +
-                               QStringLiteral("\" cannot name pieces: ") + error);
-            split.namePattern = value;
-        } else if (IsOption(word, QStringLiteral("--timeout"))) {
-            if (!take(QStringLiteral("--timeout")))
-                return missing(QStringLiteral("--timeout"));
-            QString problem;
-            split.timeoutSeconds =
-                WholeNumber(QStringLiteral("--timeout"), value, 0,
-                            QStringLiteral("a whole number of seconds (0 for no limit)"), problem);
-            if (!split.timeoutSeconds)
-                return Failure(problem);
-        } else if (IsOption(word, QStringLiteral("--ranges"))) {
-            if (!take(QStringLiteral("--ranges")))
-                return missing(QStringLiteral("--ranges"));
-            if (value.trimmed().isEmpty())
-                return Failure(QStringLiteral("--ranges needs page ranges such as \"2-6, 8-10\""));
-            split.ranges = value;
-            modeGiven(QStringLiteral("--ranges"));
-        } else if (IsOption(word, QStringLiteral("--output"))) {
-            if (!take(QStringLiteral("--output")))
-                return missing(QStringLiteral("--output"));
-            split.outputFolder = value;
-            outputGiven = true;
-        } else if (IsOption(word, QStringLiteral("--ext"))) {
-            if (!take(QStringLiteral("--ext")))
-                return missing(QStringLiteral("--ext"));
-            // ".pdf" means "pdf": the pattern is "*." followed by the extension.
-            while (value.startsWith(u'.'))
-                value.remove(0, 1);
-            if (value.isEmpty())
-                return Failure(QStringLiteral("--ext needs an extension such as pdf, or *"));
-            split.extension = value;
-        } else if (IsOption(word, QStringLiteral("--engine"))) {
-            if (!take(QStringLiteral("--engine")))
-                return missing(QStringLiteral("--engine"));
-            if (value != QStringLiteral("pdftk") && value != QStringLiteral("builtin"))
-                return Failure(QStringLiteral("--engine is pdftk or builtin, not \"") + value +
-                               u'"');
-            split.engine = value;
-        } else if (IsOption(word, QStringLiteral("--jobs"))) {
-            if (!take(QStringLiteral("--jobs")))
-                return missing(QStringLiteral("--jobs"));
-            QString problem;
-            const std::optional<int> jobs =
-                NumberFromTo(QStringLiteral("--jobs"), value, 1, MaxJobs, problem);
-            if (!jobs)
-                return Failure(problem);
-            split.jobs = *jobs;
-        } else if (IsOption(word, QStringLiteral("--password-file"))) {
-            if (!take(QStringLiteral("--password-file")))
-                return missing(QStringLiteral("--password-file"));
-            split.passwordFile = value;
-        } else if (IsOption(word, QStringLiteral("--password"))) {
-            return PasswordRefused();
-        } else {
+        const OptionSpec* option = FindOption(word);
+        if (!option) {
+            if (IsOption(word, QStringLiteral("--password")))
+                return PasswordRefused();
             return Failure(QStringLiteral("unknown option ") + word);
         }
+        QString value;
+        if (option->kind != ValueKind::None) {
+            if (word.startsWith(option->name + u'=')) {
+                value = word.mid(option->name.size() + 1);
+            } else if (i + 1 < words.size() &&
+                       // A password option is never another option's value:
+                       // it would be repeated in the problem with that value.
+                       !IsOption(words.at(i + 1), QStringLiteral("--password"))) {
+                value = words.at(++i);
+            } else {
+                return Failure(QStringLiteral("option ") + option->name +
+                               QStringLiteral(" needs a value"));
+            }
+        }
+        QString problem;
+        const std::optional<QString> checked = CheckedValue(*option, value, problem);
+        if (!checked)
+            return Failure(problem);
+        if (const std::optional<QString> refused = option->store(split, *checked))
+            return Failure(*refused);
+        if (option->mode && !modes.contains(option->name))
+            modes.append(option->name);
     }
 
     const QString oneMode = QStringLiteral(
@@ -330,7 +475,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
     if (modes.size() > 1)
         return Failure(modes.at(0) + QStringLiteral(" and ") + modes.at(1) +
                        QStringLiteral(" cannot be used together: ") + oneMode);
-    if (!outputGiven || split.outputFolder.isEmpty())
+    if (split.outputFolder.isEmpty())
         return Failure(QStringLiteral("--output DIR is required"));
     if (split.paths.isEmpty())
         return Failure(QStringLiteral("no PDF file or folder given"));

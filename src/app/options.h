@@ -1,8 +1,13 @@
 #pragma once
 
+#include "engine/enginekind.h"
+#include "plan/splitmode.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The command line's words as typed options, apart from running anything, so
@@ -21,26 +26,58 @@ enum ExitCode : int {
 
 // `tessaline split ...`, as typed.
 struct SplitCommand {
-    std::optional<int> everyN;          // --every N
-    std::optional<QString> ranges;      // --ranges TEXT
-    std::optional<int> bookmarkLevel;   // --bookmarks LEVEL
-    std::optional<qint64> maxSizeBytes; // --max-size MB, in bytes
-    std::optional<int> parts;           // --parts K
-    bool keepBookmarks = false;         // --keep-bookmarks
-    QString namePattern;                // --name PATTERN; "" for the usual names
-    bool json = false;                  // --json: the plan as JSON (a dry run)
+    std::optional<plan::SplitMode> mode; // exactly one MODE option
+    plan::PlanOptions planOptions;       // --name PATTERN, --keep-bookmarks
+    bool json = false;                   // --json: the plan as JSON (a dry run)
     QString outputFolder;
     QStringList paths;
     QString extension = QStringLiteral("pdf");
     QString passwordFile;
     bool quiet = false;
     bool dryRun = false;
-    QString engine = QStringLiteral("pdftk"); // --engine pdftk|builtin
-    int jobs = 0;                             // --jobs J; 0: one per processor core
+    engine::EngineKind engine = engine::EngineKind::Pdftk; // --engine pdftk|builtin
+    int jobs = 0;                                          // --jobs J; 0: one per processor core
     // --timeout SECONDS: the base of the tool's time limit; 0 for no limit,
     // nothing for the engine's own.
     std::optional<int> timeoutSeconds;
 };
+
+// What an option takes after it.
+enum class ValueKind {
+    None,      // a flag
+    Count,     // a whole number from `least` to `most`
+    Megabytes, // a number of megabytes within the size bounds of the modes
+    Text,      // any text the option's check accepts
+    Folder,    // a folder
+    File,      // a file
+    Choice,    // one of `choices`
+};
+
+// One option of `tessaline split`: everything the parser, the help, the
+// manual page and the completion need to know of it. A new option is one
+// more row of SplitOptions().
+struct OptionSpec {
+    QString name;      // "--every"
+    QString shortName; // "-q"; "" for none
+    QString valueName; // "N" in the help; "" for a flag
+    ValueKind kind = ValueKind::None;
+    bool mode = false; // one of the MODE options, of which exactly one is given
+    int least = 0;     // the bounds of a Count
+    int most = 0;      // 0: as large as a whole number goes
+    QStringList choices;
+    // How a Count is named when it is refused ("a whole number of at least
+    // 1"); "" to name its bounds.
+    QString needs;
+    QString help; // the help's lines, separated by "\n"
+    // Stores the checked value in the command (the value as typed for
+    // Text, Folder, File and Choice; the number's text for Count and
+    // Megabytes); gives the problem when the option's own rule refuses it.
+    std::function<std::optional<QString>(SplitCommand&, const QString& value)> store;
+};
+
+// The options of `tessaline split`, modes first, in the order --help lists
+// them (without --help and --version).
+const QList<OptionSpec>& SplitOptions();
 
 struct ParsedCommandLine {
     enum class Action { Split, Help, Version, UsageError };

@@ -15,10 +15,6 @@ std::optional<EngineKind> ParseEngineName(const QString& name) {
     return std::nullopt;
 }
 
-EngineKind EngineFromSetting(const QString& stored) {
-    return ParseEngineName(stored).value_or(EngineKind::Pdftk);
-}
-
 QString EngineName(EngineKind kind) {
     return kind == EngineKind::Builtin ? BuiltinName : PdftkName;
 }

@@ -13,10 +13,6 @@ enum class EngineKind { Pdftk, Builtin };
 // "pdftk" or "builtin"; nothing for any other word.
 std::optional<EngineKind> ParseEngineName(const QString& name);
 
-// The stored setting: "builtin" chooses the built-in engine; a missing or
-// unknown value gives pdftk.
-EngineKind EngineFromSetting(const QString& stored);
-
 QString EngineName(EngineKind kind);
 
 } // namespace tess::engine

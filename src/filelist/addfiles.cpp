@@ -32,8 +32,8 @@ qsizetype AnswerLength(const QStringList& files) {
 
 } // namespace
 
-void PushButton1_Click(Ui& ui, FileListModel& list) {
-    Trap trap(ui, Procedure::PushButton1Click);
+void AddChosenFiles(Ui& ui, FileListModel& list) {
+    Trap trap(ui, Procedure::AddFiles);
     // Lines 104 to 110 set up the dialog; here its title and filter are the
     // dialog call's arguments.
     QStringList files;
@@ -56,7 +56,7 @@ void PushButton1_Click(Ui& ui, FileListModel& list) {
     }
 }
 
-void ListView1_OLEDragDrop(Ui& ui, FileListModel& list, const QStringList& droppedPaths) {
+void AddDroppedPaths(Ui& ui, FileListModel& list, const QStringList& droppedPaths) {
     for (const QString& path : droppedPaths) {
         if (util::IsFolder(path))
             list.appendMany(CollectFolderFiles(ui, path, QStringLiteral("*.*")));

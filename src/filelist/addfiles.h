@@ -30,13 +30,13 @@ inline constexpr int MaxFileDialogResult = 30000;
 // dialog's order, each as folder + "/" + name through NormalizePath. An answer
 // longer than MaxFileDialogResult shows TooManyFilesMessage and adds nothing.
 // Failures are reported by the button's error trap.
-void PushButton1_Click(Ui& ui, FileListModel& list);
+void AddChosenFiles(Ui& ui, FileListModel& list);
 
 // A drop of files and folders on the list (the view accepts only drags that
 // carry local files and hands over their paths), each item in order: a
 // folder adds every file of its tree ("*.*", breadth first; names beginning
 // with "~" and writable dot-files are left out), anything else is appended
 // unchanged, whatever its name. Not refused during a split run; no trap.
-void ListView1_OLEDragDrop(Ui& ui, FileListModel& list, const QStringList& droppedPaths);
+void AddDroppedPaths(Ui& ui, FileListModel& list, const QStringList& droppedPaths);
 
 } // namespace tess::filelist

@@ -82,8 +82,8 @@ bool ListContainsPath(const FileListModel& list, const QString& path) {
     return list.texts().contains(path, Qt::CaseSensitive);
 }
 
-void PushButton6_Click(tess::Ui& ui, FileListModel& list) {
-    Trap trap(ui, Procedure::PushButton6Click);
+void ClearFileList(tess::Ui& ui, FileListModel& list) {
+    Trap trap(ui, Procedure::ClearList);
     trap.step(100, [&] {
         if (!ui.isBusy())
             list.clear();

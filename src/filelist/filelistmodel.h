@@ -57,6 +57,6 @@ bool ListContainsPath(const FileListModel& list, const QString& path);
 
 // "Clear List": removes every entry, unless the window is busy (then the list
 // is left untouched). Runs under its own error trap.
-void PushButton6_Click(tess::Ui& ui, FileListModel& list);
+void ClearFileList(tess::Ui& ui, FileListModel& list);
 
 } // namespace tess::filelist

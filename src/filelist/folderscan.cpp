@@ -161,7 +161,7 @@ public:
     // entries as listed (the walk's start); deeper ones were marked when
     // found.
     QStringList listLevel(QStringList& level, bool claim) {
-        Trap trap(m_ui, Procedure::GetSubDirectories2016);
+        Trap trap(m_ui, Procedure::WalkFolders);
         bool reporting = true;
         // A step of steps 108 to 116: reported while no listing has begun.
         auto step = [&](int line, auto&& work) {
@@ -343,7 +343,7 @@ void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse) {
         below += level;
         level = std::move(next);
     }
-    Trap trap(ui, Procedure::GetSubDirectories2016);
+    Trap trap(ui, Procedure::WalkFolders);
     for (const QString& folder : std::as_const(below)) {
         bool isFolder = true;
         trap.step(154, [&] { isFolder = util::IsFolder(folder); });
@@ -383,28 +383,28 @@ QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QStrin
     return paths;
 }
 
-void PushButton4_Click(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
-    Trap trap(ui, Procedure::PushButton4Click);
+void AddFolderFiles(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
+    Trap trap(ui, Procedure::AddFolder);
     QString extension;
     trap.step(100, [&] {
         extension = ui.inputBox(texts::ExtensionPrompt, QString(),
-                                util::GetSetting(util::keys::Extension, texts::DefaultExtension));
+                                util::ReadSetting(util::Setting::Extension));
         if (!extension.isEmpty())
-            util::SaveSetting(util::keys::Extension, extension);
+            util::WriteSetting(util::Setting::Extension, extension);
     });
     trap.enter(102);
     if (extension.isEmpty())
         return;
     QString chosen;
     trap.step(104, [&] {
-        lastFolder = util::GetSetting(util::keys::LastFolder, QString());
+        lastFolder = util::ReadSetting(util::Setting::LastFolder);
         chosen = ui.browseForFolder(tess::texts::SelectFolderPrompt, lastFolder);
     });
     trap.enter(106);
     if (chosen.isEmpty())
         return;
     trap.step(333, [&] { lastFolder = chosen; });
-    trap.step(334, [&] { util::SaveSetting(util::keys::LastFolder, chosen); });
+    trap.step(334, [&] { util::WriteSetting(util::Setting::LastFolder, chosen); });
     trap.step(112, [&] { ui.setBusy(true); });
     QStringList folders;
     trap.step(114, [&] { folders = QStringList{chosen + u'/'}; });

@@ -75,6 +75,6 @@ QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QStrin
 // `lastFolder` and stored), and appends every matching file of the tree to
 // `list`, folder by folder, with the busy sign shown. Cancel at either
 // question adds nothing.
-void PushButton4_Click(tess::Ui& ui, FileListModel& list, QString& lastFolder);
+void AddFolderFiles(tess::Ui& ui, FileListModel& list, QString& lastFolder);
 
 } // namespace tess::filelist

@@ -72,7 +72,7 @@ void RecordSampleFiles(Ui& ui, const QString& programFolder) {
     QStringList paths;
     for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*")))
         paths.append(folder + u'/' + name);
-    util::SaveSetting(util::keys::Snapshot, ScrambleSampleList(ui, paths.join(u'|')));
+    util::WriteSetting(util::Setting::Snapshot, ScrambleSampleList(ui, paths.join(u'|')));
 }
 
 void RecordSampleFiles(Ui& ui) {
@@ -81,7 +81,7 @@ void RecordSampleFiles(Ui& ui) {
 
 void LoadSampleFiles(Ui& ui, FileListModel& list, const QString& programFolder) {
     // An absent key and an empty list both give no paths.
-    const QString plain = UnscrambleSampleList(ui, util::GetSetting(util::keys::Snapshot));
+    const QString plain = UnscrambleSampleList(ui, util::ReadSetting(util::Setting::Snapshot));
     if (!plain.isEmpty()) {
         for (const QString& path : plain.split(u'|')) {
             if (util::FileExists(path) && !ListContainsPath(list, path))
@@ -99,13 +99,13 @@ void LoadSampleFiles(Ui& ui, FileListModel& list) {
     LoadSampleFiles(ui, list, util::ProgramFolder());
 }
 
-void PushButton5_Click(Ui& ui, FileListModel& list, const QString& programFolder) {
-    Trap trap(ui, Procedure::PushButton5Click);
+void AddSampleFiles(Ui& ui, FileListModel& list, const QString& programFolder) {
+    Trap trap(ui, Procedure::LoadSamples);
     trap.step(100, [&] { LoadSampleFiles(ui, list, programFolder); });
 }
 
-void PushButton5_Click(Ui& ui, FileListModel& list) {
-    PushButton5_Click(ui, list, util::ProgramFolder());
+void AddSampleFiles(Ui& ui, FileListModel& list) {
+    AddSampleFiles(ui, list, util::ProgramFolder());
 }
 
 } // namespace tess::filelist

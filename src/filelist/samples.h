@@ -68,7 +68,7 @@ void LoadSampleFiles(Ui& ui, FileListModel& list);
 
 // "Load Sample/Example Files": LoadSampleFiles under the button's error
 // trap (line 100).
-void PushButton5_Click(Ui& ui, FileListModel& list, const QString& programFolder);
-void PushButton5_Click(Ui& ui, FileListModel& list);
+void AddSampleFiles(Ui& ui, FileListModel& list, const QString& programFolder);
+void AddSampleFiles(Ui& ui, FileListModel& list);
 
 } // namespace tess::filelist

@@ -15,6 +15,5 @@ inline const QString ListToolTip =
 inline const QString ExtensionPrompt =
     QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
                    "for all doc files, etc.)");
-inline const QString DefaultExtension = QStringLiteral("pdf");
 
 } // namespace tess::filelist::texts

@@ -12,22 +12,27 @@ namespace tess::plan {
 // A piece every `n` pages.
 struct EveryN {
     double n = 0; // pages per piece, a whole number of at least 1
+    friend bool operator==(const EveryN&, const EveryN&) = default;
 };
 // One piece per entry of a range text.
 struct Ranges {
     QString text; // the range text, as typed; "5-", "-3" and "end" are open bounds
+    friend bool operator==(const Ranges&, const Ranges&) = default;
 };
 // A piece at every bookmark of `level` (1 = top) or a level above it.
 struct Bookmarks {
     int level = 1;
+    friend bool operator==(const Bookmarks&, const Bookmarks&) = default;
 };
 // Pieces of consecutive pages, each as large as fits under `bytes`.
 struct MaxSize {
     qint64 bytes = 0;
+    friend bool operator==(const MaxSize&, const MaxSize&) = default;
 };
 // `parts` pieces whose page counts differ by at most one, the first larger.
 struct Parts {
     int parts = 0;
+    friend bool operator==(const Parts&, const Parts&) = default;
 };
 using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts>;
 

@@ -1,41 +1,62 @@
 #pragma once
 
-#include "plan/batchplanner.h"
+#include "plan/splitmode.h"
 
 #include <QString>
+#include <QStringList>
 
-#include <optional>
+#include <variant>
 
+// Where a split run reads its batch from, as it goes: a front end changes
+// what it answers while a run is under way, and the change takes effect
+// where the run next reads it (the mode from the next file on, the output
+// folder from the next piece on).
 namespace tess::run {
 
-// The window's controls as the split run reads them, as it goes: a change
-// made during a run takes effect where the run next reads it.
-class SplitControls {
+// Every N pages, with N asked of the user once per run ("Enter every x
+// page:").
+struct AskEveryN {
+    friend bool operator==(const AskEveryN&, const AskEveryN&) = default;
+};
+
+// How the files are cut: a mode the front end knows in full, or every N
+// pages with N still to be asked.
+using ModeChoice = std::variant<plan::SplitMode, AskEveryN>;
+
+class BatchSource {
 public:
-    virtual ~SplitControls() = default;
-    // Number of entries in the file list now.
-    virtual int listCount() const = 0;
-    // Text of the entry at `position` (1 = first); "" when there is none.
-    virtual QString listItem(int position) const = 0;
+    virtual ~BatchSource() = default;
+
+    // Number of files in the batch now.
+    virtual int fileCount() const = 0;
+    // The file at `position` (1 = first); "" when there is none.
+    virtual QString file(int position) const = 0;
     // The output folder text, used unchanged.
-    virtual QString text1() const = 0;
-    // The range text.
-    virtual QString text2() const = 0;
-    // The text of the selected every-N entry (" Split every 10 pages", " Custom").
-    virtual QString combo1() const = 0;
-    // Which split mode is selected.
-    virtual bool option1() const = 0;
-    virtual bool option2() const = 0;
-    // 1 when "Prompt for password ..." is ticked.
-    virtual int check1() const = 0;
-    // A front end that knows N as a number (the command line) gives it here,
-    // and the every-N entry is then not read.
-    virtual std::optional<double> everyN() const { return std::nullopt; }
-    // A mode beyond the two above (bookmarks, size, parts) when the front end
-    // has one selected; it then wins over both.
-    virtual std::optional<plan::SplitMode> otherMode() const { return std::nullopt; }
+    virtual QString outputFolder() const = 0;
+    // True when each file's password is asked for.
+    virtual bool asksPassword() const = 0;
+    virtual ModeChoice mode() const = 0;
     // The naming pattern and what pieces keep, read once when a run starts.
     virtual plan::PlanOptions planOptions() const { return {}; }
+};
+
+// A batch fixed in advance, for the command line, the tests and the
+// benchmarks. Its fields may be changed during a run, as a window's controls
+// may.
+class FixedBatch : public BatchSource {
+public:
+    int fileCount() const override { return static_cast<int>(files.size()); }
+    QString file(int position) const override;
+    QString outputFolder() const override { return folder; }
+    bool asksPassword() const override { return askPassword; }
+    ModeChoice mode() const override { return choice; }
+    plan::PlanOptions planOptions() const override { return options; }
+
+    QStringList files;
+    QString folder;
+    ModeChoice choice = plan::EveryN{10};
+    bool askPassword = false;
+    plan::PlanOptions options;
 };
 
 } // namespace tess::run

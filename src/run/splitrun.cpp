@@ -38,8 +38,6 @@ using plan::FilePlan;
 using plan::PlannedPiece;
 using plan::PlanOptions;
 using plan::Problem;
-using plan::Ranges;
-using plan::ReadEveryN;
 using plan::SizeText;
 using plan::SplitMode;
 
@@ -59,8 +57,8 @@ private:
 
 } // namespace
 
-SplitRun::SplitRun(Ui& ui, SplitControls& controls, SplitEngine& engine)
-    : m_ui(ui), m_controls(controls), m_engine(&engine) {}
+SplitRun::SplitRun(Ui& ui, BatchSource& batch, SplitEngine& engine)
+    : m_ui(ui), m_batch(batch), m_engine(&engine) {}
 
 SplitRun::~SplitRun() {
     if (m_pool)
@@ -68,7 +66,7 @@ SplitRun::~SplitRun() {
 }
 
 void SplitRun::setEngine(SplitEngine& engine) {
-    if (!m_splitBusy)
+    if (!m_busy)
         m_engine = &engine;
 }
 
@@ -80,22 +78,23 @@ template <typename Work> bool SplitRun::step(Trap& trap, int line, Work&& work) 
 }
 
 void SplitRun::stop() {
-    if (!m_splitBusy)
+    if (!m_busy)
         return;
     m_stopRequested = true;
     m_engine->stop();
 }
 
-void SplitRun::PushButton2_Click() {
-    Trap trap(m_ui, Procedure::PushButton2Click);
+void SplitRun::start() {
+    Trap trap(m_ui, Procedure::StartSplitting);
     trap.enter(100);
-    if (m_splitBusy)
+    if (m_busy)
         return;
     trap.enter(102);
-    const BusyFlag busy(m_splitBusy);
+    const BusyFlag busy(m_busy);
     m_summary = SplitSummary();
     m_writtenBy.clear();
     m_passwordForRest.reset();
+    m_everyN.clear();
     m_stopRequested = false;
     m_engine->resetStop();
     run(trap);
@@ -104,14 +103,14 @@ void SplitRun::PushButton2_Click() {
 
 void SplitRun::run(Trap& trap) {
     bool empty = false;
-    step(trap, 104, [&] { empty = m_controls.listCount() == 0; });
+    step(trap, 104, [&] { empty = m_batch.fileCount() == 0; });
     if (empty) {
         m_summary.end = SplitSummary::End::NoFiles;
         step(trap, 244, [&] { m_ui.showMessage(texts::NoFilesAdded); });
         return;
     }
     bool folder = false;
-    step(trap, 106, [&] { folder = util::IsFolder(m_controls.text1()); });
+    step(trap, 106, [&] { folder = util::IsFolder(m_batch.outputFolder()); });
     if (!folder) {
         m_summary.end = SplitSummary::End::NoFolder;
         step(trap, 242, [&] { m_ui.showMessage(texts::FolderDoesNotExist); });
@@ -119,21 +118,20 @@ void SplitRun::run(Trap& trap) {
     }
 
     int fileCount = 0;
-    step(trap, 108, [&] { fileCount = m_controls.listCount(); });
+    step(trap, 108, [&] { fileCount = m_batch.fileCount(); });
     // Every input of the batch, as listed when the run starts: no piece may
     // ever replace one of them.
     QStringList inputs;
     for (int position = 1; position <= fileCount; ++position)
-        inputs.append(m_controls.listItem(position));
+        inputs.append(m_batch.file(position));
     PlanOptions options;
-    step(trap, 108, [&] { options = m_controls.planOptions(); });
+    step(trap, 108, [&] { options = m_batch.planOptions(); });
     BatchPlanner planner(inputs, options);
-    QString everyN; // belongs to this run only
     m_summary.end = SplitSummary::End::Finished;
     m_fileCount = fileCount;
     m_filesFinished = 0;
     for (int position = 1; position <= fileCount; ++position) {
-        if (m_stopRequested || !splitFile(trap, position, everyN, planner))
+        if (m_stopRequested || !splitFile(trap, position, planner))
             break;
     }
     collectWorkers();
@@ -142,114 +140,46 @@ void SplitRun::run(Trap& trap) {
     finish(trap);
 }
 
-// One file of the list. False when the run must leave the file loop.
-bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner& planner) {
+// One file of the batch. False when the run must leave the file loop.
+bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
     // Entries removed during the run: the loop ends with the list.
-    if (position > m_controls.listCount())
+    if (position > m_batch.fileCount())
         return false;
     QString input;
-    if (!step(trap, 110, [&] { input = m_controls.listItem(position); }))
+    if (!step(trap, 110, [&] { input = m_batch.file(position); }))
         return true;
-    step(trap, 112, [&] {
-        // Whole-number arithmetic: the 29th of 100 files is at 29, not 28.999...
-        // Files split on workers count when they are finished.
-        const int value =
-            static_cast<int>(qint64(m_engine->inProcess() ? m_filesFinished : position) * 100 /
-                             m_controls.listCount());
-        if (ProgressBar* bar = m_ui.progressBar())
-            bar->setValue(value);
-    });
-    step(trap, 114, [&] {
-        if (ProgressBar* bar = m_ui.progressBar())
-            bar->setText(texts::Processing + util::GetFileName(input));
-    });
-    step(trap, 116, [&] { m_ui.yield(); });
+    showFile(trap, position, input);
     if (m_stopRequested)
         return false;
     step(trap, 118, [&] { m_ui.setBusy(true); });
-
-    QString password;
-    trap.enter(136);
-    bool askPassword = false;
-    step(trap, 138, [&] { askPassword = m_controls.check1() == 1; });
-    if (askPassword && m_passwordForRest) {
-        password = *m_passwordForRest;
-    } else if (askPassword) {
-        step(trap, 140, [&] {
-            bool forRest = false;
-            password =
-                m_ui.passwordBox(texts::PasswordPrompt(input), texts::PasswordTitle, forRest);
-            if (forRest)
-                m_passwordForRest = password;
-        });
-    }
+    const QString password = askPassword(trap, input);
     if (m_stopRequested)
         return false;
-
-    // With neither mode selected the run splits by fixed number.
-    std::optional<SplitMode> other;
-    step(trap, 142, [&] { other = m_controls.otherMode(); });
-    bool byRange = false;
-    if (!other)
-        step(trap, 142, [&] { byRange = m_controls.option2() && !m_controls.option1(); });
-    std::optional<double> given;
-    if (!byRange && !other)
-        given = m_controls.everyN();
-    if (!byRange && !other && !given) {
-        bool cancelled = false;
-        step(trap, 142, [&] {
-            cancelled = !ChooseEveryN(m_ui, m_controls.combo1(), everyN, &trap).has_value();
-        });
-        if (cancelled) {
-            m_summary.end = SplitSummary::End::Cancelled;
-            return false;
-        }
-    }
-
-    PageCount count;
-    step(trap, 156,
-         [&] { RunEngineWork(*m_engine, [&] { count = m_engine->pageCount(input, password); }); });
-    if (count.problem.kind == Problem::Kind::Stopped)
+    const std::optional<SplitMode> mode = chooseMode(trap);
+    if (!mode) {
+        m_summary.end = SplitSummary::End::Cancelled;
         return false;
-    trap.enter(158);
-    if (count.pages < 1) {
-        m_engine->releaseFile(input);
-        m_summary.unreadableFiles.append(input);
-        m_summary.unreadableWhy.append(count.problem);
-        step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
-        trap.enter(228);
-        return true;
     }
+    PageCount count;
+    if (!countPages(trap, input, password, count))
+        return !m_stopRequested && count.problem.kind != Problem::Kind::Stopped;
     trap.enter(160);
 
     // A plan that cannot be made gives no pieces: nothing is ever written
     // with bounds the user did not ask for.
     FilePlan plan;
     step(trap, 162, [&] {
-        SplitMode mode = Ranges{m_controls.text2()};
-        if (other)
-            mode = *other;
-        else if (!byRange)
-            mode = EveryN{given ? *given : ReadEveryN(everyN)};
-        plan = PlanFile(*m_engine, planner, input, count.pages, password, mode, m_controls.text1());
+        plan = PlanFile(*m_engine, planner, input, count.pages, password, *mode,
+                        m_batch.outputFolder());
     });
     if (m_stopRequested || plan.problem.kind == Problem::Kind::Stopped) {
         m_engine->releaseFile(input);
         return false;
     }
-    if (plan.problem && plan.pieces.isEmpty()) {
+    if (!takePlan(plan, count)) {
         m_engine->releaseFile(input);
-        m_summary.unsplitFiles.append(input);
-        m_summary.unsplitWhy.append(plan.problem);
         return true;
     }
-    if (plan.problem) {
-        m_summary.notedPaths.append(input);
-        m_summary.notedWhy.append(plan.problem);
-    }
-    ++m_summary.filesDone;
-    if (count.byFallback)
-        m_summary.builtinFiles.append(input);
     trap.enter(172);
     if (m_engine->inProcess()) {
         submitFile(trap, plan, password);
@@ -262,6 +192,93 @@ bool SplitRun::splitFile(Trap& trap, int position, QString& everyN, BatchPlanner
         trap.enter(224);
     }
     m_engine->releaseFile(input);
+    return true;
+}
+
+// The bar shows the file's share of the batch and its name.
+void SplitRun::showFile(Trap& trap, int position, const QString& input) {
+    step(trap, 112, [&] {
+        // Whole-number arithmetic: the 29th of 100 files is at 29, not 28.999...
+        // Files split on workers count when they are finished.
+        const int value = static_cast<int>(
+            qint64(m_engine->inProcess() ? m_filesFinished : position) * 100 / m_batch.fileCount());
+        if (ProgressBar* bar = m_ui.progressBar())
+            bar->setValue(value);
+    });
+    step(trap, 114, [&] {
+        if (ProgressBar* bar = m_ui.progressBar())
+            bar->setText(texts::Processing + util::GetFileName(input));
+    });
+    step(trap, 116, [&] { m_ui.yield(); });
+}
+
+// The file's password: "" unless the batch asks for passwords; the one the
+// user gave for the rest of the run, if any.
+QString SplitRun::askPassword(Trap& trap, const QString& input) {
+    trap.enter(136);
+    bool ask = false;
+    step(trap, 138, [&] { ask = m_batch.asksPassword(); });
+    if (!ask)
+        return QString();
+    if (m_passwordForRest)
+        return *m_passwordForRest;
+    QString password;
+    step(trap, 140, [&] {
+        bool forRest = false;
+        password = m_ui.passwordBox(texts::PasswordPrompt(input), texts::PasswordTitle, forRest);
+        if (forRest)
+            m_passwordForRest = password;
+    });
+    return password;
+}
+
+// The mode of this file; nothing when the user cancelled the N prompt.
+std::optional<SplitMode> SplitRun::chooseMode(Trap& trap) {
+    ModeChoice choice = SplitMode(EveryN{});
+    step(trap, 142, [&] { choice = m_batch.mode(); });
+    if (const auto* mode = std::get_if<SplitMode>(&choice))
+        return *mode;
+    std::optional<double> n;
+    step(trap, 144, [&] { n = AskEveryNValue(m_ui, m_everyN, &trap); });
+    if (!n)
+        return std::nullopt;
+    return EveryN{*n};
+}
+
+// The page count; false, after telling the user, when the file cannot be
+// read (or the count was stopped).
+bool SplitRun::countPages(Trap& trap, const QString& input, const QString& password,
+                          PageCount& count) {
+    step(trap, 156,
+         [&] { RunEngineWork(*m_engine, [&] { count = m_engine->pageCount(input, password); }); });
+    if (count.problem.kind == Problem::Kind::Stopped)
+        return false;
+    trap.enter(158);
+    if (count.pages >= 1)
+        return true;
+    m_engine->releaseFile(input);
+    m_summary.unreadableFiles.append(input);
+    m_summary.unreadableWhy.append(count.problem);
+    step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
+    trap.enter(228);
+    return false;
+}
+
+// Notes what the plan says of the file as a whole; false when it gives no
+// pieces.
+bool SplitRun::takePlan(const FilePlan& plan, const PageCount& count) {
+    if (plan.problem && plan.pieces.isEmpty()) {
+        m_summary.unsplitFiles.append(plan.input);
+        m_summary.unsplitWhy.append(plan.problem);
+        return false;
+    }
+    if (plan.problem) {
+        m_summary.notedPaths.append(plan.input);
+        m_summary.notedWhy.append(plan.problem);
+    }
+    ++m_summary.filesDone;
+    if (count.byFallback)
+        m_summary.builtinFiles.append(plan.input);
     return true;
 }
 
@@ -278,7 +295,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
     // The output folder is read for every piece: a change made during a file
     // moves the rest of its pieces, checked anew.
     if (!step(trap, 190, [&] {
-            const QString folder = m_controls.text1();
+            const QString folder = m_batch.outputFolder();
             if (folder != plan.folder)
                 planner.moveRest(plan, index, folder);
         }))
@@ -296,7 +313,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
     }
     const QString caption = bar ? bar->text() : QString();
     const int startValue = bar ? bar->value() : 0;
-    const int fileCount = m_controls.listCount();
+    const int fileCount = m_batch.fileCount();
     Tick tick;
     if (bar)
         tick = [&](qint64 cycle) {

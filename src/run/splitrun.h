@@ -26,7 +26,7 @@ class Ui;
 // the other, planned and then cut into pieces by the engine.
 namespace tess::run {
 
-class SplitControls;
+class BatchSource;
 
 // How writing one planned piece went.
 struct PieceResult {
@@ -43,23 +43,23 @@ PieceResult WritePlannedPiece(engine::SplitEngine& engine, const plan::FilePlan&
                               const plan::PlannedPiece& piece, const QString& password,
                               const engine::Tick& tick);
 
-// One window's split run. It reads the controls as it goes (a change made
+// One front end's split run. It reads the batch as it goes (a change made
 // during a run takes effect where the run next reads it), talks to the user
 // through `ui`, works through `engine`, and reports run-time errors through
-// the error trap of "PushButton2_Click", going on with the next step. Each
+// the error trap of "Start Splitting", going on with the next step. Each
 // file is planned before its first piece is written; a piece that would
 // replace an input of the batch is never written.
 class SplitRun {
 public:
-    SplitRun(Ui& ui, SplitControls& controls, engine::SplitEngine& engine);
+    SplitRun(Ui& ui, BatchSource& batch, engine::SplitEngine& engine);
     ~SplitRun();
 
-    // "Start Splitting". Returns when the run has ended; does nothing while a
+    // Splits the batch. Returns when the run has ended; does nothing while a
     // run is under way (a press during a run's waits).
-    void PushButton2_Click();
+    void start();
 
     // True from the start of a run until it ends.
-    bool SplitBusy() const { return m_splitBusy; }
+    bool busy() const { return m_busy; }
 
     // Stops the run under way: the piece being written is abandoned (its
     // tool ended, its partial file removed) and no further piece is begun.
@@ -83,7 +83,13 @@ public:
 
 private:
     void run(Trap& trap);
-    bool splitFile(Trap& trap, int position, QString& everyN, plan::BatchPlanner& planner);
+    bool splitFile(Trap& trap, int position, plan::BatchPlanner& planner);
+    void showFile(Trap& trap, int position, const QString& input);
+    QString askPassword(Trap& trap, const QString& input);
+    std::optional<plan::SplitMode> chooseMode(Trap& trap);
+    bool countPages(Trap& trap, const QString& input, const QString& password,
+                    engine::PageCount& count);
+    bool takePlan(const plan::FilePlan& plan, const engine::PageCount& count);
     void writePiece(Trap& trap, const QString& password, plan::FilePlan& plan, qsizetype index,
                     plan::BatchPlanner& planner);
     bool reportBadEntry(Trap& trap, const plan::PlannedPiece& piece);
@@ -99,9 +105,9 @@ private:
     template <typename Work> bool step(Trap& trap, int line, Work&& work);
 
     Ui& m_ui;
-    SplitControls& m_controls;
+    BatchSource& m_batch;
     engine::SplitEngine* m_engine;
-    bool m_splitBusy = false;
+    bool m_busy = false;
     std::atomic<bool> m_stopRequested = false;
     int m_jobs = 0;
     int m_fileCount = 0;
@@ -112,6 +118,7 @@ private:
     SplitSummary m_summary;
     QHash<QString, QStringList> m_writtenBy;  // input -> pieces written this run
     std::optional<QString> m_passwordForRest; // the user's password for every file left
+    QString m_everyN;                         // the N the user typed in this run
 };
 
 } // namespace tess::run

@@ -8,8 +8,7 @@
 // user sees them. Tests quote the same constants.
 namespace tess::run::texts {
 
-// Every-N choice.
-inline const QString CustomEntry = QStringLiteral(" Custom");
+// The every-N prompt.
 inline const QString CustomPrompt = QStringLiteral("Enter every x page:");
 inline const QString CustomDefault = QStringLiteral("10");
 

@@ -14,25 +14,25 @@ QString LocationText(Procedure procedure) {
                QStringLiteral(" ");
     };
     switch (procedure) {
-    case Procedure::FormLoad:
+    case Procedure::StartUp:
         return form("Form_Load");
-    case Procedure::PushButton1Click:
+    case Procedure::AddFiles:
         return form("PushButton1_Click");
-    case Procedure::PushButton2Click:
+    case Procedure::StartSplitting:
         return form("PushButton2_Click");
-    case Procedure::PushButton3Click:
+    case Procedure::Help:
         return form("PushButton3_Click");
-    case Procedure::PushButton4Click:
+    case Procedure::AddFolder:
         return form("PushButton4_Click");
-    case Procedure::PushButton5Click:
+    case Procedure::LoadSamples:
         return form("PushButton5_Click");
-    case Procedure::PushButton6Click:
+    case Procedure::ClearList:
         return form("PushButton6_Click");
-    case Procedure::PushButton7Click:
+    case Procedure::ChooseOutputFolder:
         return form("PushButton7_Click");
-    case Procedure::PushButton8Click:
+    case Procedure::RangeHelp:
         return form("PushButton8_Click");
-    case Procedure::GetSubDirectories2016:
+    case Procedure::WalkFolders:
         return QStringLiteral("in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 ");
     }
     return QString();

@@ -23,16 +23,16 @@ private:
 
 // The procedures that carry an error trap.
 enum class Procedure {
-    FormLoad,
-    PushButton1Click,
-    PushButton2Click,
-    PushButton3Click,
-    PushButton4Click,
-    PushButton5Click,
-    PushButton6Click,
-    PushButton7Click,
-    PushButton8Click,
-    GetSubDirectories2016,
+    StartUp,            // the window's start-up
+    AddFiles,           // "Add PDF File(s)"
+    StartSplitting,     // "Start Splitting"
+    Help,               // "Help"
+    AddFolder,          // "Add All PDF File(s) In Folder"
+    LoadSamples,        // "Load Sample/Example Files"
+    ClearList,          // "Clear List"
+    ChooseOutputFolder, // the output folder's "..."
+    RangeHelp,          // "What is this feature?"
+    WalkFolders,        // the walk of a folder tree
 };
 
 // The fixed location text that names a trapped procedure in the report.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -9,34 +10,80 @@
 // read and write goes to the file at once.
 namespace tess::util {
 
-namespace keys {
-inline const QString Combo1 = QStringLiteral("Combo1");
-inline const QString Option1 = QStringLiteral("Option1");
-inline const QString Option2 = QStringLiteral("Option2");
-inline const QString Text1 = QStringLiteral("Text1");
-inline const QString Text2 = QStringLiteral("Text2");
-inline const QString LastFolder = QStringLiteral("LastFolder");
-inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
-inline const QString Extension = QStringLiteral("Extension");
-inline const QString Snapshot = QStringLiteral("Snapshot");
-// "pdftk" (also when missing or unknown) or "builtin".
-inline const QString Engine = QStringLiteral("Engine");
-// The third split mode: "True" when chosen (then "Option1" and "Option2" are
-// both "False"), its kind ("bookmarks", "size" or "parts") and the value of
-// each kind as typed (the size in the unit of "SizeUnit").
-inline const QString Option3 = QStringLiteral("Option3");
-inline const QString OtherMode = QStringLiteral("OtherMode");
-inline const QString BookmarkLevel = QStringLiteral("BookmarkLevel");
-inline const QString SizeLimit = QStringLiteral("SizeLimit");
-inline const QString Parts = QStringLiteral("Parts");
-// The options dialog: the naming pattern ("" for the usual names), "True"
-// when pieces keep their bookmarks, and the size unit ("KB" or "MB").
-inline const QString NamePattern = QStringLiteral("NamePattern");
-inline const QString KeepBookmarks = QStringLiteral("KeepBookmarks");
-inline const QString SizeUnit = QStringLiteral("SizeUnit");
-} // namespace keys
+// Every key of the store. Most keys bear the name of the window's control
+// whose value they keep.
+enum class Setting {
+    Combo1,        // the every-N list's index
+    Option1,       // "Split By Fixed Number" chosen
+    Option2,       // "Split By Range" chosen
+    Text1,         // the output folder
+    Text2,         // the range text
+    LastFolder,    // the folder scan's last folder
+    LastFolderDot, // the output folder last picked
+    Extension,     // the folder scan's extension
+    Snapshot,      // the sample files' paths, scrambled
+    Engine,        // "pdftk" or "builtin"
+    // The third split mode: "True" when chosen (then "Option1" and "Option2"
+    // are both "False"), its kind and the value of each kind as typed (the
+    // size in the unit of "SizeUnit").
+    Option3,
+    OtherMode,
+    BookmarkLevel,
+    SizeLimit,
+    Parts,
+    // The options dialog: the naming pattern ("" for the usual names), "True"
+    // when pieces keep their bookmarks, and the size unit.
+    NamePattern,
+    KeepBookmarks,
+    SizeUnit,
+};
 
-// The stored text of `key`, or `defaultValue` when the key is missing.
+// How a stored text reads.
+enum class SettingType {
+    Text,   // as it is
+    Bool,   // ReadBool
+    Index,  // ReadInt16
+    Number, // a number as typed, read by its user
+    Choice, // one of the row's choices
+};
+
+// A row of the settings table: the key as stored, how its text reads, the
+// text a missing key gives, and for a Choice the texts it may hold.
+struct SettingRow {
+    Setting setting;
+    QString key;
+    SettingType type;
+    QString defaultText;
+    QStringList choices;
+};
+
+// The row of `setting`; a new key is one more row of this table.
+const SettingRow& SettingInfo(Setting setting);
+
+// The key of `setting` as the file holds it ("Combo1").
+QString SettingKey(Setting setting);
+
+// The stored text of `setting`, or its default when it is missing. "Text1"
+// defaults to the user's desktop folder (GetDesktopFolder).
+QString ReadSetting(Setting setting);
+
+// The default of `setting`.
+QString SettingDefault(Setting setting);
+
+// Stores `value` and writes the file before returning.
+void WriteSetting(Setting setting, const QString& value);
+void WriteSetting(Setting setting, bool value);
+
+// The stored text read as its row's type; nothing when it does not read (a
+// missing key reads its default).
+std::optional<bool> ReadBoolSetting(Setting setting);
+std::optional<int> ReadIndexSetting(Setting setting);
+
+// The stored choice, or the default when the stored text is not one of the
+// row's choices.
+QString ReadChoiceSetting(Setting setting);
+
+// The stored text of the key `key`, or `defaultValue` when it is missing.
 QString GetSetting(const QString& key, const QString& defaultValue = QString());
 
 // Stores `value` under `key` and writes the file before returning.

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include "engine/enginekind.h"
 #include "filelist/addfiles.h"
 #include "filelist/folderscan.h"
 #include "filelist/samples.h"
@@ -58,9 +59,7 @@ namespace tess::window {
 
 namespace {
 
-using tess::util::GetSetting;
-using tess::util::SaveSetting;
-namespace keys = tess::util::keys;
+using tess::util::Setting;
 
 // Positions are designed in twips; 15 twips make one pixel at 96 dots per inch.
 int px(int twips) {
@@ -93,66 +92,32 @@ QPoint cursorHotSpot(const QByteArray& bytes, const QSize& size) {
     return QPoint(size.width() / 2, size.height() / 2);
 }
 
-// Window managers cut a title that is wider than its box, and a short
-// message makes a narrow box: the box is kept wide enough for its title and
-// the title bar's buttons.
-void keepTitleWhole(QMessageBox& box) {
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const QFontMetrics metrics(titleFont);
-    const int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-// The text of a message box. A web address in it is one link that opens in
-// the browser; word joiners after its slashes and hyphens keep it from being
-// broken over two lines.
-void setMessageText(QMessageBox& box, const QString& text) {
-    static const QRegularExpression address(QStringLiteral("https?://[^\\s]*[^\\s.,;:!?)]"));
-    const QString shown = tess::texts::WithLineBreaks(text);
-    if (!shown.contains(address)) {
-        box.setTextFormat(Qt::PlainText);
-        box.setText(shown);
-        return;
-    }
-    const auto plain = [](const QString& part) {
-        return part.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-    };
-    QString html;
-    qsizetype done = 0;
-    for (const QRegularExpressionMatch& match : address.globalMatch(shown)) {
-        const QString url = match.captured();
-        QString unbroken = url.toHtmlEscaped();
-        unbroken.replace(u'/', QStringLiteral("/&#x2060;"))
-            .replace(u'-', QStringLiteral("-&#x2060;"));
-        html += plain(shown.mid(done, match.capturedStart() - done)) +
-                QStringLiteral("<a href=\"") + url.toHtmlEscaped() + QStringLiteral("\">") +
-                unbroken + QStringLiteral("</a>");
-        done = match.capturedEnd();
-    }
-    html += plain(shown.mid(done));
-    box.setTextFormat(Qt::RichText);
-    box.setText(html);
-    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-}
-
 // A stored Boolean for an option button, or the start-up's failure.
-bool storedBool(const QString& text) {
-    const auto value = util::ReadBool(text);
+bool storedBool(Setting setting) {
+    const auto value = util::ReadBoolSetting(setting);
     if (!value)
         throw RuntimeError(texts::TypeMismatch);
     return *value;
 }
 
+// The engine list's entries by the index the window keeps: pdftk first.
+int EngineIndex(tess::engine::EngineKind kind) {
+    return kind == tess::engine::EngineKind::Builtin ? 1 : 0;
+}
+tess::engine::EngineKind EngineAt(int index) {
+    return index == 1 ? tess::engine::EngineKind::Builtin : tess::engine::EngineKind::Pdftk;
+}
+
 } // namespace
 
-Form1::Form1(QWidget* parent, ExitFunction exitFunction)
+Form1::Form1(QWidget* parent, ExitFunction exitFunction, std::unique_ptr<WindowUi> ui)
     : QWidget(parent), m_list(new tess::filelist::FileListModel(this)),
-      m_splitRun(*this, *this, m_pdftk),
+      m_ui(ui ? std::move(ui) : std::make_unique<WindowUi>()), m_splitRun(*m_ui, m_batch, m_pdftk),
       m_exit(exitFunction ? std::move(exitFunction) : ExitFunction(&Form1::EndProgram)) {
     createControls();
+    m_ui->attach(
+        this, m_controls.ProgressBar1, [this](bool busy) { setBusy(busy); },
+        [this] { return isBusy(); });
     setTabOrder();
     connectHandlers();
     m_controls.ListView1->setFocus();
@@ -161,7 +126,6 @@ Form1::Form1(QWidget* parent, ExitFunction exitFunction)
 Form1::~Form1() = default;
 
 void Form1::createControls() {
-    Controls& c = m_controls;
     setFixedSize(px(8040), px(8730));
     // Nothing moves with the window's size, so it offers no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -177,22 +141,47 @@ void Form1::createControls() {
     setAutoFillBackground(true);
     setMouseTracking(true);
 
-    const QFont buttonFont = arialBold(11.25);
-    const auto button = [&](QWidget* parent, const QString& caption) {
-        auto* pushButton = new QPushButton(caption, parent);
-        pushButton->setFont(buttonFont);
-        pushButton->setMouseTracking(true);
-        pushButton->installEventFilter(this);
-        return pushButton;
-    };
-    const auto frame = [&](const QString& caption) {
-        auto* groupBox = new QGroupBox(caption, this);
-        groupBox->setMouseTracking(true);
-        groupBox->installEventFilter(this);
-        return groupBox;
-    };
+    createListButtons();
+    createPasswordFrame();
+    createSplitFrame();
+    createOutputFrame();
+    createRunControls();
+    // Before start-up restores the split mode, "Split By Range" is chosen.
+    m_controls.Option2->setChecked(true);
+}
 
-    c.PushButton3 = button(this, texts::HelpCaption);
+QPushButton* Form1::makeButton(QWidget* parent, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setFont(arialBold(11.25));
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+    return button;
+}
+
+QGroupBox* Form1::makeFrame(const QString& caption) {
+    auto* frame = new QGroupBox(caption, this);
+    frame->setMouseTracking(true);
+    frame->installEventFilter(this);
+    return frame;
+}
+
+namespace {
+
+// A small button added in free space beside the designed controls.
+QToolButton* makeToolButton(QWidget* parent, const QString& caption, const QString& tip) {
+    auto* tool = new QToolButton(parent);
+    tool->setText(caption);
+    tool->setFont(arialBold(9));
+    tool->setToolTip(tip);
+    return tool;
+}
+
+} // namespace
+
+// "Help", the list and the four buttons below it.
+void Form1::createListButtons() {
+    Controls& c = m_controls;
+    c.PushButton3 = makeButton(this, texts::HelpCaption);
     place(c.PushButton3, 120, 120, 7800, 405);
 
     c.ListView1 = new FileListView(
@@ -201,21 +190,31 @@ void Form1::createControls() {
     c.ListView1->header()->setVisible(false);
     place(c.ListView1, 120, 630, 7800, 2300);
 
-    c.PushButton1 = button(this, texts::AddFilesCaption);
+    c.PushButton1 = makeButton(this, texts::AddFilesCaption);
     place(c.PushButton1, 120, 3010, 3840, 405);
-    c.PushButton4 = button(this, texts::AddFolderCaption);
+    c.PushButton4 = makeButton(this, texts::AddFolderCaption);
     place(c.PushButton4, 4080, 3010, 3840, 405);
-    c.PushButton6 = button(this, texts::ClearListCaption);
+    c.PushButton6 = makeButton(this, texts::ClearListCaption);
     place(c.PushButton6, 120, 3520, 3840, 405);
-    c.PushButton5 = button(this, texts::SamplesCaption);
+    c.PushButton5 = makeButton(this, texts::SamplesCaption);
     place(c.PushButton5, 4080, 3520, 3840, 405);
+}
 
-    c.Frame1 = frame(texts::PasswordFrameCaption);
+// "Password Option", with "Options..." in its free space.
+void Form1::createPasswordFrame() {
+    Controls& c = m_controls;
+    c.Frame1 = makeFrame(texts::PasswordFrameCaption);
     place(c.Frame1, 120, 3975, 7800, 735);
     c.Check1 = new QCheckBox(texts::PasswordCheckCaption, c.Frame1);
     place(c.Check1, 240, 300, 6375, 255);
+    c.OptionsButton = makeToolButton(c.Frame1, texts::OptionsCaption, texts::OptionsToolTip);
+    place(c.OptionsButton, 6690, 285, 990, 300);
+}
 
-    c.Frame4 = frame(texts::SplitFrameCaption);
+// "Split Options": the designed two modes, the engine and the third mode.
+void Form1::createSplitFrame() {
+    Controls& c = m_controls;
+    c.Frame4 = makeFrame(texts::SplitFrameCaption);
     place(c.Frame4, 120, 4770, 7800, 1905);
     c.Option1 = new QRadioButton(texts::FixedNumberCaption, c.Frame4);
     place(c.Option1, 240, 300, 4215, 240);
@@ -227,20 +226,8 @@ void Form1::createControls() {
     place(c.Option2, 240, 1100, 4215, 240);
     c.Text2 = new QLineEdit(texts::Text2Initial, c.Frame4);
     place(c.Text2, 480, 1400, 4320, 345);
-    c.PushButton8 = button(c.Frame4, texts::RangeHelpCaption);
+    c.PushButton8 = makeButton(c.Frame4, texts::RangeHelpCaption);
     place(c.PushButton8, 4920, 1395, 2370, 345);
-
-    c.Frame3 = frame(texts::OutputFrameCaption);
-    place(c.Frame3, 120, 6740, 7800, 825);
-    c.Text1 = new QLineEdit(texts::Text1Initial, c.Frame3);
-    place(c.Text1, 240, 300, 6495, 345);
-    c.PushButton7 = button(c.Frame3, texts::BrowseCaption);
-    place(c.PushButton7, 6840, 300, 720, 345);
-
-    c.PushButton2 = button(this, texts::StartCaption);
-    place(c.PushButton2, 120, 7680, 7800, 405);
-    c.ProgressBar1 = new CaptionProgressBar(this);
-    place(c.ProgressBar1, 120, 8200, 7800, 405);
 
     // The engine choice sits in the free space right of "Split By Fixed
     // Number", so every designed control keeps its place.
@@ -252,16 +239,6 @@ void Form1::createControls() {
     c.EngineCombo->setToolTip(texts::EngineToolTip);
     c.EngineLabel->setBuddy(c.EngineCombo);
     place(c.EngineCombo, 5400, 255, 1920, 300);
-
-    // Not one of the designed controls: it only appears during a run, over the
-    // bar's right end, so every other control keeps its place.
-    c.StopButton = new QToolButton(this);
-    c.StopButton->setText(texts::StopCaption);
-    c.StopButton->setFont(arialBold(9));
-    c.StopButton->setToolTip(texts::StopToolTip);
-    c.StopButton->setFocusPolicy(Qt::NoFocus);
-    place(c.StopButton, 120 + 7800 - 900 - 30, 8200 + 30, 900, 405 - 60);
-    c.StopButton->hide();
 
     // The third mode sits right of "Split By Range", in the same exclusive
     // choice; its kind list reads as its caption.
@@ -279,23 +256,34 @@ void Form1::createControls() {
     c.OtherValue->setAccessibleName(texts::OtherValueName);
     c.OtherValue->setToolTip(texts::OtherValueName);
     place(c.OtherValue, 6720, 1070, 600, 300);
+}
 
-    // Additions in free space, small so every designed control keeps its place.
-    const auto toolButton = [&](QWidget* parent, const QString& caption, const QString& tip) {
-        auto* tool = new QToolButton(parent);
-        tool->setText(caption);
-        tool->setFont(arialBold(9));
-        tool->setToolTip(tip);
-        return tool;
-    };
-    c.OptionsButton = toolButton(c.Frame1, texts::OptionsCaption, texts::OptionsToolTip);
-    place(c.OptionsButton, 6690, 285, 990, 300);
-    // At rest the bar's right end holds "Preview"; during a run, Stop.
-    c.PreviewButton = toolButton(this, texts::PreviewCaption, texts::PreviewToolTip);
+// "Save Results To This Folder": the folder text and its "...".
+void Form1::createOutputFrame() {
+    Controls& c = m_controls;
+    c.Frame3 = makeFrame(texts::OutputFrameCaption);
+    place(c.Frame3, 120, 6740, 7800, 825);
+    c.Text1 = new QLineEdit(texts::Text1Initial, c.Frame3);
+    place(c.Text1, 240, 300, 6495, 345);
+    c.PushButton7 = makeButton(c.Frame3, texts::BrowseCaption);
+    place(c.PushButton7, 6840, 300, 720, 345);
+}
+
+// "Start Splitting", the bar, and over the bar's right end "Preview" at rest
+// and Stop during a run, so every designed control keeps its place.
+void Form1::createRunControls() {
+    Controls& c = m_controls;
+    c.PushButton2 = makeButton(this, texts::StartCaption);
+    place(c.PushButton2, 120, 7680, 7800, 405);
+    c.ProgressBar1 = new CaptionProgressBar(this);
+    place(c.ProgressBar1, 120, 8200, 7800, 405);
+
+    c.StopButton = makeToolButton(this, texts::StopCaption, texts::StopToolTip);
+    c.StopButton->setFocusPolicy(Qt::NoFocus);
+    place(c.StopButton, 120 + 7800 - 900 - 30, 8200 + 30, 900, 405 - 60);
+    c.StopButton->hide();
+    c.PreviewButton = makeToolButton(this, texts::PreviewCaption, texts::PreviewToolTip);
     c.PreviewButton->setGeometry(c.StopButton->geometry());
-
-    // Before start-up restores the split mode, "Split By Range" is chosen.
-    c.Option2->setChecked(true);
 }
 
 void Form1::setTabOrder() {
@@ -374,15 +362,15 @@ void Form1::connectHandlers() {
 
 void Form1::Form_Load() {
     Controls& c = m_controls;
-    Trap trap(*this, Procedure::FormLoad);
+    Trap trap(*m_ui, Procedure::StartUp);
     trap.step(100, [&] { ApplySkin(this); });
     bool handPicture = false;
     trap.step(104, [&] { handPicture = util::FileExists(util::BesideProgram(HandPictureName)); });
     if (handPicture)
         trap.step(106, [&] { loadHandPointer(); });
     const auto recordSamples = [&] {
-        if (GetSetting(keys::Snapshot, QString()).isEmpty())
-            tess::filelist::RecordSampleFiles(*this);
+        if (util::ReadSetting(Setting::Snapshot).isEmpty())
+            tess::filelist::RecordSampleFiles(*m_ui);
     };
     trap.step(108, recordSamples);
     trap.step(124, recordSamples);
@@ -402,7 +390,7 @@ void Form1::Form_Load() {
         });
     }
     trap.step(164, [&] {
-        const QString stored = GetSetting(keys::Combo1, texts::Combo1Default);
+        const QString stored = util::ReadSetting(Setting::Combo1);
         const auto index = util::ReadInt16(stored);
         if (!index)
             throw RuntimeError(util::ReadsAsNumber(stored) ? texts::Overflow : texts::TypeMismatch);
@@ -410,23 +398,15 @@ void Form1::Form_Load() {
             throw RuntimeError(texts::InvalidPropertyValue);
         c.Combo1->setCurrentIndex(*index);
     });
-    trap.step(166, [&] {
-        const QString desktop = util::GetDesktopFolder();
-        c.Text1->setText(GetSetting(keys::Text1, desktop));
-    });
-    trap.step(168, [&] { c.Text2->setText(GetSetting(keys::Text2, texts::Text2Default)); });
-    trap.step(170, [&] {
-        setOption(c.Option1, storedBool(GetSetting(keys::Option1, texts::Option1Default)));
-    });
-    trap.step(172, [&] {
-        setOption(c.Option2, storedBool(GetSetting(keys::Option2, texts::Option2Default)));
-    });
+    trap.step(166, [&] { c.Text1->setText(util::ReadSetting(Setting::Text1)); });
+    trap.step(168, [&] { c.Text2->setText(util::ReadSetting(Setting::Text2)); });
+    trap.step(170, [&] { setOption(c.Option1, storedBool(Setting::Option1)); });
+    trap.step(172, [&] { setOption(c.Option2, storedBool(Setting::Option2)); });
     // Read without writing it back: a missing key stays missing.
     const QSignalBlocker quiet(c.EngineCombo);
-    c.EngineCombo->setCurrentIndex(tess::engine::EngineFromSetting(GetSetting(keys::Engine)) ==
-                                           tess::engine::EngineKind::Builtin
-                                       ? 1
-                                       : 0);
+    c.EngineCombo->setCurrentIndex(
+        EngineIndex(tess::engine::ParseEngineName(util::ReadChoiceSetting(Setting::Engine))
+                        .value_or(tess::engine::EngineKind::Pdftk)));
     restoreAdditions();
 }
 
@@ -434,24 +414,25 @@ void Form1::Form_Load() {
 // that cannot be used gives the default.
 void Form1::restoreAdditions() {
     Controls& c = m_controls;
-    m_sizeUnit = ParseSizeUnit(GetSetting(keys::SizeUnit)).value_or(SizeUnit::MB);
-    m_namePattern = GetSetting(keys::NamePattern);
+    m_sizeUnit = ParseSizeUnit(util::ReadChoiceSetting(Setting::SizeUnit)).value_or(SizeUnit::MB);
+    m_namePattern = util::ReadSetting(Setting::NamePattern);
     if (!tess::plan::NamePatternError(m_namePattern).isEmpty())
         m_namePattern.clear();
-    m_keepBookmarks = util::ReadBool(GetSetting(keys::KeepBookmarks)).value_or(false);
+    m_keepBookmarks = util::ReadBoolSetting(Setting::KeepBookmarks).value_or(false);
     {
         const QSignalBlocker quiet(c.OtherCombo);
         c.OtherCombo->setItemText(int(OtherKind::Size),
                                   OtherKindEntries(m_sizeUnit)[int(OtherKind::Size)]);
         c.OtherCombo->setCurrentIndex(
-            int(ParseOtherKind(GetSetting(keys::OtherMode)).value_or(OtherKind::Parts)));
+            int(ParseOtherKind(util::ReadChoiceSetting(Setting::OtherMode))
+                    .value_or(OtherKind::Parts)));
     }
     {
         const QSignalBlocker quiet(c.OtherValue);
         c.OtherValue->setText(storedOtherValue(otherKind()));
     }
     // The third mode only when neither designed mode was restored.
-    if (util::ReadBool(GetSetting(keys::Option3)).value_or(false) && !c.Option1->isChecked() &&
+    if (util::ReadBoolSetting(Setting::Option3).value_or(false) && !c.Option1->isChecked() &&
         !c.Option2->isChecked()) {
         const QSignalBlocker quiet(c.Option3);
         c.Option3->setChecked(true);
@@ -488,12 +469,12 @@ void Form1::setOption(QRadioButton* option, bool value) {
 // ---------------------------------------------------------------- settings
 
 void Form1::Combo1_Click() {
-    SaveSetting(keys::Combo1, QString::number(m_controls.Combo1->currentIndex()));
+    util::WriteSetting(Setting::Combo1, QString::number(m_controls.Combo1->currentIndex()));
 }
 
 void Form1::writeOptions() {
-    SaveSetting(keys::Option1, util::BoolText(m_controls.Option1->isChecked()));
-    SaveSetting(keys::Option2, util::BoolText(m_controls.Option2->isChecked()));
+    util::WriteSetting(Setting::Option1, m_controls.Option1->isChecked());
+    util::WriteSetting(Setting::Option2, m_controls.Option2->isChecked());
 }
 
 void Form1::Option1_Click() {
@@ -506,21 +487,21 @@ void Form1::Option2_Click() {
 
 void Form1::Option3_Click() {
     writeOptions();
-    SaveSetting(keys::Option3, util::BoolText(true));
+    util::WriteSetting(Setting::Option3, true);
 }
 
 namespace {
 
-const QString& otherValueKey(OtherKind kind) {
+util::Setting otherValueSetting(OtherKind kind) {
     switch (kind) {
     case OtherKind::Bookmarks:
-        return keys::BookmarkLevel;
+        return Setting::BookmarkLevel;
     case OtherKind::Size:
-        return keys::SizeLimit;
+        return Setting::SizeLimit;
     case OtherKind::Parts:
         break;
     }
-    return keys::Parts;
+    return Setting::Parts;
 }
 
 } // namespace
@@ -533,20 +514,20 @@ OtherKind Form1::otherKind() const {
 }
 
 QString Form1::storedOtherValue(OtherKind kind) const {
-    const QString stored = GetSetting(otherValueKey(kind), OtherValueDefault(kind));
+    const QString stored = util::ReadSetting(otherValueSetting(kind));
     return ReadOtherMode(kind, stored, m_sizeUnit) ? stored : OtherValueDefault(kind);
 }
 
 void Form1::OtherCombo_Click() {
     const OtherKind kind = otherKind();
-    SaveSetting(keys::OtherMode, OtherKindName(kind));
+    util::WriteSetting(Setting::OtherMode, OtherKindName(kind));
     const QSignalBlocker quiet(m_controls.OtherValue);
     m_controls.OtherValue->setText(storedOtherValue(kind));
     showOtherValidity();
 }
 
 void Form1::OtherValue_Change() {
-    SaveSetting(otherValueKey(otherKind()), m_controls.OtherValue->text());
+    util::WriteSetting(otherValueSetting(otherKind()), m_controls.OtherValue->text());
     showOtherValidity();
 }
 
@@ -567,25 +548,25 @@ bool Form1::checkOtherValue() {
     QLineEdit* value = m_controls.OtherValue;
     if (!m_controls.Option3->isChecked() || ReadOtherMode(otherKind(), value->text(), m_sizeUnit))
         return true;
-    showMessage(OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
+    m_ui->showMessage(OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
     value->setFocus();
     value->selectAll();
     return false;
 }
 
 void Form1::Text1_Change() {
-    SaveSetting(keys::Text1, m_controls.Text1->text());
+    util::WriteSetting(Setting::Text1, m_controls.Text1->text());
 }
 
 // The range text is kept between runs as the output folder is.
 void Form1::Text2_Change() {
-    SaveSetting(keys::Text2, m_controls.Text2->text());
+    util::WriteSetting(Setting::Text2, m_controls.Text2->text());
 }
 
 // ---------------------------------------------------------------- buttons
 
 void Form1::PushButton1_Click() {
-    tess::filelist::PushButton1_Click(*this, *m_list);
+    tess::filelist::AddChosenFiles(*m_ui, *m_list);
 }
 
 tess::engine::SplitEngine& Form1::chosenEngine() {
@@ -595,7 +576,7 @@ tess::engine::SplitEngine& Form1::chosenEngine() {
 }
 
 void Form1::PushButton2_Click() {
-    if (m_splitRun.SplitBusy() || m_previewEngine)
+    if (m_splitRun.busy() || m_previewEngine)
         return; // a press during a run does nothing
     if (!checkOtherValue())
         return;
@@ -605,7 +586,7 @@ void Form1::PushButton2_Click() {
     m_controls.PreviewButton->hide();
     m_controls.StopButton->show();
     m_controls.StopButton->raise();
-    m_splitRun.PushButton2_Click();
+    m_splitRun.start();
     m_controls.StopButton->hide();
     m_controls.PreviewButton->setEnabled(true);
     m_controls.PreviewButton->show();
@@ -622,17 +603,17 @@ void Form1::OptionsButton_Click() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_namePattern = dialog.pattern();
-    SaveSetting(keys::NamePattern, m_namePattern);
+    util::WriteSetting(Setting::NamePattern, m_namePattern);
     m_keepBookmarks = dialog.keepBookmarks();
-    SaveSetting(keys::KeepBookmarks, util::BoolText(m_keepBookmarks));
+    util::WriteSetting(Setting::KeepBookmarks, m_keepBookmarks);
     const SizeUnit unit = dialog.unit();
     if (unit == m_sizeUnit)
         return;
     // The size limit keeps its meaning: 2 MB becomes 2000 KB.
     const QString size = ConvertSizeValue(storedOtherValue(OtherKind::Size), m_sizeUnit, unit);
     m_sizeUnit = unit;
-    SaveSetting(keys::SizeUnit, SizeUnitName(unit));
-    SaveSetting(keys::SizeLimit, size);
+    util::WriteSetting(Setting::SizeUnit, SizeUnitName(unit));
+    util::WriteSetting(Setting::SizeLimit, size);
     m_controls.OtherCombo->setItemText(int(OtherKind::Size),
                                        OtherKindEntries(unit)[int(OtherKind::Size)]);
     if (otherKind() == OtherKind::Size) {
@@ -642,41 +623,44 @@ void Form1::OptionsButton_Click() {
     showOtherValidity();
 }
 
+// The mode as the run would choose it, N asked now for the custom entry.
+std::optional<plan::SplitMode> Form1::previewMode() {
+    const run::ModeChoice choice = m_batch.mode();
+    if (std::holds_alternative<run::AskEveryN>(choice)) {
+        QString everyN;
+        const std::optional<double> n = run::AskEveryNValue(*m_ui, everyN);
+        if (!n)
+            return std::nullopt;
+        return plan::EveryN{*n};
+    }
+    const plan::SplitMode mode = std::get<plan::SplitMode>(choice);
+    if (const auto* every = std::get_if<plan::EveryN>(&mode);
+        every && !plan::EveryNValue(util::ShortestDecimal(every->n))) {
+        m_ui->showMessage(plan::texts::BadEveryN(util::ShortestDecimal(every->n)));
+        return std::nullopt;
+    }
+    return mode;
+}
+
 void Form1::PreviewButton_Click() {
     namespace engine = tess::engine;
-    if (m_splitRun.SplitBusy() || m_previewEngine || !checkOtherValue())
+    if (m_splitRun.busy() || m_previewEngine || !checkOtherValue())
         return;
-    if (listCount() == 0) {
-        showMessage(run::texts::NoFilesAdded);
-        return;
-    }
-    if (!util::IsFolder(text1())) {
-        showMessage(run::texts::FolderDoesNotExist);
+    if (m_batch.fileCount() == 0) {
+        m_ui->showMessage(run::texts::NoFilesAdded);
         return;
     }
-    // The mode as the run would choose it.
-    std::optional<plan::SplitMode> mode = otherMode();
-    if (!mode && option2() && !option1())
-        mode = plan::Ranges{text2()};
-    if (!mode) {
-        QString everyN;
-        const auto chosen = run::ChooseEveryN(*this, combo1(), everyN);
-        if (!chosen)
-            return;
-        const auto n = plan::EveryNValue(*chosen);
-        if (!n) {
-            showMessage(plan::texts::BadEveryN(*chosen));
-            return;
-        }
-        mode = plan::EveryN{*n};
+    if (!util::IsFolder(m_batch.outputFolder())) {
+        m_ui->showMessage(run::texts::FolderDoesNotExist);
+        return;
     }
+    const std::optional<plan::SplitMode> mode = previewMode();
+    if (!mode)
+        return;
     QString password;
-    if (check1() == 1)
-        password =
-            AskPassword(this, texts::PreviewPasswordPrompt, run::texts::PasswordTitle, nullptr);
-    QStringList inputs;
-    for (int position = 1; position <= listCount(); ++position)
-        inputs.append(listItem(position));
+    if (m_batch.asksPassword())
+        password = m_ui->previewPassword(texts::PreviewPasswordPrompt, run::texts::PasswordTitle);
+    const QStringList inputs = m_batch.files();
 
     engine::SplitEngine& planner = chosenEngine();
     m_previewEngine = &planner;
@@ -684,9 +668,9 @@ void Form1::PreviewButton_Click() {
     m_controls.PreviewButton->setEnabled(false);
     m_controls.PushButton2->setEnabled(false);
     setBusy(true);
-    const QList<run::PlannedFile> batch =
-        run::PlanBatch(planner, inputs, *mode, text1(), password, planOptions());
-    for (const QString& input : std::as_const(inputs))
+    const QList<run::PlannedFile> batch = run::PlanBatch(
+        planner, inputs, *mode, m_batch.outputFolder(), password, m_batch.planOptions());
+    for (const QString& input : inputs)
         planner.releaseFile(input);
     setBusy(false);
     m_controls.PushButton2->setEnabled(true);
@@ -703,49 +687,48 @@ void Form1::PreviewButton_Click() {
 }
 
 void Form1::EngineCombo_Click() {
-    SaveSetting(keys::Engine, tess::engine::EngineName(m_controls.EngineCombo->currentIndex() == 1
-                                                           ? tess::engine::EngineKind::Builtin
-                                                           : tess::engine::EngineKind::Pdftk));
+    util::WriteSetting(Setting::Engine,
+                       tess::engine::EngineName(EngineAt(m_controls.EngineCombo->currentIndex())));
 }
 
 bool Form1::SplitBusy() const {
-    return m_splitRun.SplitBusy();
+    return m_splitRun.busy();
 }
 
 void Form1::PushButton3_Click() {
-    Trap trap(*this, Procedure::PushButton3Click);
-    trap.step(100, [&] { showMessage(texts::HelpMessagePrefix + tess::texts::ContactPage); });
+    Trap trap(*m_ui, Procedure::Help);
+    trap.step(100, [&] { m_ui->showMessage(texts::HelpMessagePrefix + tess::texts::ContactPage); });
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& droppedPaths) {
-    tess::filelist::ListView1_OLEDragDrop(*this, *m_list, droppedPaths);
+    tess::filelist::AddDroppedPaths(*m_ui, *m_list, droppedPaths);
 }
 
 void Form1::PushButton4_Click() {
-    tess::filelist::PushButton4_Click(*this, *m_list, m_lastFolder);
+    tess::filelist::AddFolderFiles(*m_ui, *m_list, m_lastFolder);
 }
 
 void Form1::PushButton5_Click() {
-    tess::filelist::PushButton5_Click(*this, *m_list);
+    tess::filelist::AddSampleFiles(*m_ui, *m_list);
 }
 
 void Form1::PushButton6_Click() {
-    tess::filelist::PushButton6_Click(*this, *m_list);
+    tess::filelist::ClearFileList(*m_ui, *m_list);
 }
 
 void Form1::PushButton7_Click() {
-    Trap trap(*this, Procedure::PushButton7Click);
+    Trap trap(*m_ui, Procedure::ChooseOutputFolder);
     QString chosen;
     trap.step(100, [&] {
-        m_lastFolder = GetSetting(keys::LastFolder, QString());
-        chosen = browseForFolder(tess::texts::SelectFolderPrompt, m_lastFolder);
+        m_lastFolder = util::ReadSetting(Setting::LastFolder);
+        chosen = m_ui->browseForFolder(tess::texts::SelectFolderPrompt, m_lastFolder);
     });
     trap.enter(102);
     if (chosen.isEmpty())
         return;
     bool endsInSeparator = false;
     trap.step(104, [&] {
-        SaveSetting(keys::LastFolderDot, chosen);
+        util::WriteSetting(Setting::LastFolderDot, chosen);
         endsInSeparator = chosen.endsWith(u'/');
     });
     if (!endsInSeparator)
@@ -755,8 +738,8 @@ void Form1::PushButton7_Click() {
 }
 
 void Form1::PushButton8_Click() {
-    Trap trap(*this, Procedure::PushButton8Click);
-    trap.step(100, [&] { showMessage(texts::RangeHelpMessage); });
+    Trap trap(*m_ui, Procedure::RangeHelp);
+    trap.step(100, [&] { m_ui->showMessage(texts::RangeHelpMessage); });
 }
 
 // ---------------------------------------------------------------- pointers
@@ -834,7 +817,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::Form_Unload() {
     // Work done inside this program ends with it: stop it, so no partial
     // piece is left behind. A pdftk child finishes its piece on its own.
-    if (m_splitRun.SplitBusy())
+    if (m_splitRun.busy())
         m_splitRun.abandon();
     m_exit(0);
 }
@@ -850,60 +833,7 @@ void Form1::EndProgram(int status) {
     ::_exit(status);
 }
 
-// ---------------------------------------------------------------- tess::Ui
-
-void Form1::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), QString(), QMessageBox::Ok, this);
-    setMessageText(box, text);
-    keepTitleWhole(box);
-    box.exec();
-}
-
-bool Form1::askYesNo(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), QString(),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    setMessageText(box, text);
-    keepTitleWhole(box);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
-}
-
-QString Form1::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(title.isEmpty() ? util::AppTitle() : title);
-    dialog.setLabelText(tess::texts::WithLineBreaks(prompt));
-    dialog.setTextValue(defaultText);
-    // A password typed here is not shown on the screen.
-    if (title == tess::run::texts::PasswordTitle)
-        dialog.setTextEchoMode(QLineEdit::Password);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.textValue();
-}
-
-QString Form1::passwordBox(const QString& prompt, const QString& title, bool& forRest) {
-    return AskPassword(this, prompt, title, &forRest);
-}
-
-void Form1::showErrorReport(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, tess::texts::ErrorReportTitle, QString(), QMessageBox::Ok,
-                    this);
-    setMessageText(box, text);
-    keepTitleWhole(box);
-    box.exec();
-}
-
-QString Form1::browseForFolder(const QString& prompt, const QString& startFolder) {
-    return BrowseForFolder(this, prompt, startFolder);
-}
-
-QStringList Form1::chooseFiles(const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileNames(this, title, QString(), filter);
-}
-
-bool Form1::openFolder(const QString& folder) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
+// ---------------------------------------------------------------- busy sign
 
 void Form1::setBusy(bool busy) {
     setPointer(busy ? BusyPointer : DefaultPointer);
@@ -913,47 +843,7 @@ bool Form1::isBusy() const {
     return m_pointer == BusyPointer;
 }
 
-void Form1::yield() {
-    QCoreApplication::processEvents();
-}
-
-tess::ProgressBar* Form1::progressBar() {
-    return m_controls.ProgressBar1;
-}
-
-// ---------------------------------------------------------------- controls
-
-int Form1::listCount() const {
-    return m_list->count();
-}
-
-QString Form1::listItem(int position) const {
-    return m_list->text(position);
-}
-
-QString Form1::text1() const {
-    return m_controls.Text1->text();
-}
-
-QString Form1::text2() const {
-    return m_controls.Text2->text();
-}
-
-QString Form1::combo1() const {
-    return m_controls.Combo1->currentIndex() < 0 ? QString() : m_controls.Combo1->currentText();
-}
-
-bool Form1::option1() const {
-    return m_controls.Option1->isChecked();
-}
-
-bool Form1::option2() const {
-    return m_controls.Option2->isChecked();
-}
-
-int Form1::check1() const {
-    return m_controls.Check1->isChecked() ? 1 : 0;
-}
+// ---------------------------------------------------------------- the mode
 
 std::optional<tess::plan::SplitMode> Form1::otherMode() const {
     if (!m_controls.Option3->isChecked())
@@ -965,10 +855,6 @@ std::optional<tess::plan::SplitMode> Form1::otherMode() const {
     if (m_checkedOther)
         return m_checkedOther;
     return ReadOtherMode(kind, OtherValueDefault(kind), m_sizeUnit);
-}
-
-tess::plan::PlanOptions Form1::planOptions() const {
-    return {m_namePattern, m_keepBookmarks};
 }
 
 } // namespace tess::window

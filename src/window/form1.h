@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/enginekind.h"
 #include "engine/fallback.h"
 #include "filelist/filelistmodel.h"
-#include "run/batchsource.h"
 #include "run/splitrun.h"
-#include "util/ui.h"
 #include "window/othermode.h"
+#include "window/windowbatch.h"
+#include "window/windowui.h"
 
 #include <QCursor>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -22,18 +22,22 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
+namespace tess {
+class Trap;
+}
+
 namespace tess::window {
 
 class CaptionProgressBar;
 class FileListView;
 
 // The main window: every control of the program, the start-up sequence
-// (Form_Load), the settings written at every change, the output-folder and
-// help buttons, the hover pointers and the end of the program. The controls
-// are the state: the split run reads them live through SplitControls, and
-// the core's procedures reach the user through the Ui port this window
-// implements (message boxes, dialogs, the busy pointer, the progress bar).
-class Form1 : public QWidget, public tess::Ui, public tess::run::SplitControls {
+// (Form_Load), the settings written at every change, the handlers of its
+// buttons, the hover pointers and the end of the program. The controls are
+// the state: the split run reads them live through the window's batch
+// (WindowBatch), and the core's procedures reach the user through the
+// window's dialogs (WindowUi).
+class Form1 : public QWidget {
     Q_OBJECT
 
 public:
@@ -82,7 +86,9 @@ public:
         QToolButton* PreviewButton = nullptr;
     };
 
-    explicit Form1(QWidget* parent = nullptr, ExitFunction exitFunction = {});
+    // `ui` answers the core's questions; the window's own dialogs when null.
+    explicit Form1(QWidget* parent = nullptr, ExitFunction exitFunction = {},
+                   std::unique_ptr<WindowUi> ui = nullptr);
     ~Form1() override;
 
     // The start-up sequence; run once before the window is first shown.
@@ -91,6 +97,9 @@ public:
 
     const Controls& controls() const { return m_controls; }
     tess::filelist::FileListModel& fileList() { return *m_list; }
+    const tess::filelist::FileListModel& fileList() const { return *m_list; }
+    WindowUi& ui() { return *m_ui; }
+    const WindowBatch& batch() const { return m_batch; }
     // The window-wide last folder shared by both folder pickers.
     const QString& lastFolder() const { return m_lastFolder; }
     // The window's pointer (DefaultPointer, BusyPointer or HandPointer).
@@ -129,32 +138,10 @@ public:
     void ListView1_OLEDragDrop(const QStringList& droppedPaths);
     void Form_Unload();
 
-    // tess::Ui
-    void showMessage(const QString& text) override;
-    bool askYesNo(const QString& text) override;
-    QString inputBox(const QString& prompt, const QString& title,
-                     const QString& defaultText) override;
-    QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override;
-    void showErrorReport(const QString& text) override;
-    QString browseForFolder(const QString& prompt, const QString& startFolder) override;
-    QStringList chooseFiles(const QString& title, const QString& filter) override;
-    bool openFolder(const QString& folder) override;
-    void setBusy(bool busy) override;
-    bool isBusy() const override;
-    void yield() override;
-    tess::ProgressBar* progressBar() override;
-
-    // tess::run::SplitControls
-    int listCount() const override;
-    QString listItem(int position) const override;
-    QString text1() const override;
-    QString text2() const override;
-    QString combo1() const override;
-    bool option1() const override;
-    bool option2() const override;
-    int check1() const override;
-    std::optional<tess::plan::SplitMode> otherMode() const override;
-    tess::plan::PlanOptions planOptions() const override;
+    // The third mode as chosen: nothing when it is not; when its value
+    // cannot be used (made so during a run), the value the run was started
+    // with.
+    std::optional<tess::plan::SplitMode> otherMode() const;
 
     // The options of the options dialog, as the window holds them.
     const QString& namePattern() const { return m_namePattern; }
@@ -173,6 +160,14 @@ protected:
 
 private:
     void createControls();
+    void createListButtons();
+    void createPasswordFrame();
+    void createSplitFrame();
+    void createOutputFrame();
+    void createRunControls();
+    QPushButton* makeButton(QWidget* parent, const QString& caption);
+    QGroupBox* makeFrame(const QString& caption);
+    void restoreDesignedSettings(Trap& trap);
     void setTabOrder();
     void connectHandlers();
     void setPointer(int pointer);
@@ -184,10 +179,16 @@ private:
     void showOtherValidity();
     bool checkOtherValue();
     tess::engine::SplitEngine& chosenEngine();
+    bool isBusy() const;
+    void setBusy(bool busy);
+    // The mode of a preview: nothing when the user cancelled the N prompt.
+    std::optional<tess::plan::SplitMode> previewMode();
     void restoreAdditions();
 
     Controls m_controls;
     tess::filelist::FileListModel* m_list = nullptr;
+    std::unique_ptr<WindowUi> m_ui;
+    WindowBatch m_batch{*this};
     tess::engine::PdftkWithFallback m_pdftk;
     tess::engine::QpdfEngine m_builtin;
     tess::run::SplitRun m_splitRun;

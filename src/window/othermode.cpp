@@ -1,5 +1,6 @@
 #include "window/othermode.h"
 
+#include "plan/pieces.h"
 #include "util/numbers.h"
 #include "window/texts.h"
 
@@ -111,6 +112,19 @@ QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit) {
         break;
     }
     return texts::BadParts(value, plan::MostParts);
+}
+
+QString EveryNText(const QString& entry) {
+    const QString rest = entry.mid(13);
+    const qsizetype blank = rest.indexOf(u' ');
+    return blank < 0 ? rest : rest.left(blank);
+}
+
+run::ModeChoice ModeOfEntry(const QString& entry) {
+    if (entry.contains(texts::CustomEntry))
+        return run::AskEveryN{};
+    // An entry that holds no N gives 0, which the plan refuses.
+    return plan::SplitMode(plan::EveryN{plan::EveryNValue(EveryNText(entry)).value_or(0)});
 }
 
 } // namespace tess::window

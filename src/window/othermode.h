@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plan/batchplanner.h"
+#include "plan/splitmode.h"
+#include "run/batchsource.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,5 +45,12 @@ QStringList OtherKindEntries(SizeUnit unit);
 
 // What is wrong with `value` for `kind`, as the message says it.
 QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit);
+
+// The every-N list: the N an entry text holds, as the text from its 14th
+// character up to the next blank (" Split every 5 pages" gives "5"), and the
+// mode an entry chooses: every N pages, or N asked of the user for the custom
+// entry (" Custom").
+QString EveryNText(const QString& entry);
+run::ModeChoice ModeOfEntry(const QString& entry);
 
 } // namespace tess::window

@@ -109,6 +109,9 @@ inline const QString PasswordForRestCaption =
 inline const QString Text1Initial = QStringLiteral("Text1");
 inline const QString Text2Initial = QStringLiteral("Text2");
 
+// The every-N list's entry whose N the run asks for.
+inline const QString CustomEntry = QStringLiteral(" Custom");
+
 // The entries of the every-N list, by the index the settings store keeps;
 // the last is the entry the split run asks its own N for.
 inline const QStringList Combo1Entries = {
@@ -119,7 +122,7 @@ inline const QStringList Combo1Entries = {
     QStringLiteral(" Split every 25 pages"),  QStringLiteral(" Split every 30 pages"),
     QStringLiteral(" Split every 35 pages"),  QStringLiteral(" Split every 40 pages"),
     QStringLiteral(" Split every 45 pages"),  QStringLiteral(" Split every 50 pages"),
-    QStringLiteral(" Split every 100 pages"), tess::run::texts::CustomEntry,
+    QStringLiteral(" Split every 100 pages"), QStringLiteral(" Custom"),
 };
 
 // Defaults of the restored settings.

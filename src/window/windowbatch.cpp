@@ -1,0 +1,51 @@
+#include "window/windowbatch.h"
+
+#include "filelist/filelistmodel.h"
+#include "window/form1.h"
+#include "window/othermode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace tess::window {
+
+int WindowBatch::fileCount() const {
+    return m_form.fileList().count();
+}
+
+QString WindowBatch::file(int position) const {
+    return m_form.fileList().text(position);
+}
+
+QStringList WindowBatch::files() const {
+    QStringList inputs;
+    for (int position = 1; position <= fileCount(); ++position)
+        inputs.append(file(position));
+    return inputs;
+}
+
+QString WindowBatch::outputFolder() const {
+    return m_form.controls().Text1->text();
+}
+
+bool WindowBatch::asksPassword() const {
+    return m_form.controls().Check1->isChecked();
+}
+
+run::ModeChoice WindowBatch::mode() const {
+    const Form1::Controls& c = m_form.controls();
+    if (const std::optional<plan::SplitMode> other = m_form.otherMode())
+        return *other;
+    // With neither designed mode chosen the run splits by fixed number.
+    if (c.Option2->isChecked() && !c.Option1->isChecked())
+        return plan::SplitMode(plan::Ranges{c.Text2->text()});
+    return ModeOfEntry(c.Combo1->currentIndex() < 0 ? QString() : c.Combo1->currentText());
+}
+
+plan::PlanOptions WindowBatch::planOptions() const {
+    return {m_form.namePattern(), m_form.keepBookmarks()};
+}
+
+} // namespace tess::window
