@@ -83,6 +83,7 @@ void TestErrorTrap::everyProcedureAsShown() {
     tess::Trap trap(ui, procedure);
     QVERIFY(!trap.step(line, [] { fail("Path not found"); }));
     QCOMPARE(ui.errorReports, QStringList{QStringLiteral("Path not found\r\n") + shown + Request});
+    QVERIFY(ui.messages.isEmpty());
 }
 
 void TestErrorTrap::reportGoesToErrorBox() {
