@@ -19,6 +19,14 @@ namespace {
 
 using Result = testsupport::Finished;
 
+// Input files by name and page count.
+using Inputs = QList<QPair<QString, int>>;
+
+// The words of a command line without quotes ("--every 2 --output /tmp").
+QStringList words(const char* line) {
+    return QString::fromLatin1(line).split(u' ');
+}
+
 Result runTessaline(const QStringList& arguments) {
     // No display at all: the front end must never need one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,8 +43,8 @@ class TestCli : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void everyN();
-    void ranges();
+    void eachModeWritesItsPieces_data();
+    void eachModeWritesItsPieces();
     void folderArgument();
     void unreadableAmongGood();
     void encryptedWithPasswordFile();
@@ -53,8 +61,6 @@ private Q_SLOTS:
     void passwordFileThatNeverEnds();
     void hungToolIsEndedAtTheTimeout();
     void progressOffATerminalIsALinePerPiece();
-    void equalParts();
-    void openRanges();
     void namingPattern();
     void patternWithoutNumberWritesTheFirstOnly();
     void fewerPagesThanPartsFailsTheRun();
@@ -64,10 +70,14 @@ private Q_SLOTS:
     void piecesWithinTheSize();
 
 private:
-    // A stand-in pdftk in its own folder: a one-page report for "data_dump",
-    // and `piece` (shell code; "$out" is the output) for anything else.
-    QString standIn(const QByteArray& piece);
+    // A stand-in pdftk in its own folder: the report of a file of `pages`
+    // pages for "data_dump", and `piece` (shell code; "$out" is the output)
+    // for anything else. Returns the folder ("" when it cannot be made).
+    QString standIn(const QByteArray& piece, int pages = 1);
     Result runWithTool(const QString& bin, const QStringList& arguments);
+    // The stand-in that wrote its process id to `started` is gone, and the
+    // output folder holds nothing.
+    void toolEndedAndNothingWritten(const QString& started);
 
     QScopedPointer<QTemporaryDir> m_dir;
     QString m_in;
@@ -89,40 +99,72 @@ void TestCli::init() {
     QVERIFY(QDir().mkpath(m_out));
 }
 
-void TestCli::everyN() {
-    makePdf(m_in + QStringLiteral("/report.pdf"), 20);
-    makePdf(m_in + QStringLiteral("/short.pdf"), 7);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("10"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/report.pdf"),
-                      m_in + QStringLiteral("/short.pdf")});
-    QCOMPARE(r.status, 0);
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/report-0001.pdf")),
-             QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/report-0002.pdf")),
-             QList<int>({11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/short-0001.pdf")), QList<int>({1, 2, 3, 4, 5, 6, 7}));
-    QVERIFY(!QFile::exists(m_out + QStringLiteral("/short-0002.pdf")));
+void TestCli::eachModeWritesItsPieces_data() {
+    QTest::addColumn<Inputs>("inputs");       // made in the input folder, given in this order
+    QTest::addColumn<QStringList>("options"); // after "split", before --output
+    QTest::addColumn<QStringList>("pieces");  // the output folder, as folderPieces() lists it
+    QTest::addColumn<QString>("err");         // all that standard error shows
+
     // Standard error is not a terminal here: one line per caption, in order.
-    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
-    const qsizetype processing = lines.indexOf(QStringLiteral("Processing: report.pdf"));
-    QVERIFY2(processing >= 0, qPrintable(r.err));
-    QCOMPARE(lines.value(processing + 1), QStringLiteral("Please wait.. 1 of 2"));
-    QCOMPARE(lines.value(processing + 2), QStringLiteral("Please wait.. 2 of 2"));
-    QVERIFY(lines.contains(QStringLiteral("Processing: short.pdf")));
-    QCOMPARE(lines.last(), QStringLiteral("Done."));
+    QTest::newRow("every N") << Inputs{{QStringLiteral("report.pdf"), 20},
+                                       {QStringLiteral("short.pdf"), 7}}
+                             << words("--every 10")
+                             << QStringList{QStringLiteral("report-0001.pdf:1,2,3,4,5,6,7,8,9,10"),
+                                            QStringLiteral("report-0002.pdf:11,12,13,14,15,16,17,"
+                                                           "18,19,20"),
+                                            QStringLiteral("short-0001.pdf:1,2,3,4,5,6,7")}
+                             << QStringLiteral("Processing: report.pdf\n"
+                                               "Please wait.. 1 of 2\n"
+                                               "Please wait.. 2 of 2\n"
+                                               "Processing: short.pdf\n"
+                                               "Please wait.. 1 of 1\n"
+                                               "Done.\n");
+    // Quiet, and all went well: nothing at all.
+    QTest::newRow("ranges, quiet")
+        << Inputs{{QStringLiteral("twelve.pdf"), 12}}
+        << QStringList{QStringLiteral("--ranges"), QStringLiteral("2-6, 8-10"),
+                       QStringLiteral("--quiet")}
+        << QStringList{QStringLiteral("twelve-0001.pdf:2,3,4,5,6"),
+                       QStringLiteral("twelve-0002.pdf:8,9,10")}
+        << QString();
+    QTest::newRow("equal parts") << Inputs{{QStringLiteral("ten.pdf"), 10}} << words("--parts 3")
+                                 << QStringList{QStringLiteral("ten-0001.pdf:1,2,3,4"),
+                                                QStringLiteral("ten-0002.pdf:5,6,7"),
+                                                QStringLiteral("ten-0003.pdf:8,9,10")}
+                                 << QStringLiteral("Processing: ten.pdf\n"
+                                                   "Please wait.. 1 of 3\n"
+                                                   "Please wait.. 2 of 3\n"
+                                                   "Please wait.. 3 of 3\n"
+                                                   "Done.\n");
+    // "end-1" runs backwards, from the last page to the first.
+    QTest::newRow("open ranges") << Inputs{{QStringLiteral("ten.pdf"), 10}}
+                                 << QStringList{QStringLiteral("--ranges"),
+                                                QStringLiteral("8-,end-1, -2")}
+                                 << QStringList{QStringLiteral("ten-0001.pdf:8,9,10"),
+                                                QStringLiteral("ten-0002.pdf:10,9,8,7,6,5,4,3,2,1"),
+                                                QStringLiteral("ten-0003.pdf:1,2")}
+                                 << QStringLiteral("Processing: ten.pdf\n"
+                                                   "Please wait.. 1 of 3\n"
+                                                   "Please wait.. 2 of 3\n"
+                                                   "Please wait.. 3 of 3\n"
+                                                   "Done.\n");
 }
 
-void TestCli::ranges() {
-    makePdf(m_in + QStringLiteral("/twelve.pdf"), 12);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
-                      QStringLiteral("2-6, 8-10"), QStringLiteral("--output"), m_out,
-                      QStringLiteral("--quiet"), m_in + QStringLiteral("/twelve.pdf")});
+void TestCli::eachModeWritesItsPieces() {
+    QFETCH(Inputs, inputs);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, err);
+    QStringList arguments = QStringList{QStringLiteral("split")} + options +
+                            QStringList{QStringLiteral("--output"), m_out};
+    for (const auto& [name, pages] : inputs) {
+        makePdf(m_in + u'/' + name, pages);
+        arguments.append(m_in + u'/' + name);
+    }
+    const Result r = runTessaline(arguments);
     QCOMPARE(r.status, 0);
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/twelve-0001.pdf")), QList<int>({2, 3, 4, 5, 6}));
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/twelve-0002.pdf")), QList<int>({8, 9, 10}));
-    QCOMPARE(r.err, QString()); // quiet and all went well
+    QCOMPARE(folderPieces(m_out), pieces);
+    QCOMPARE(r.err, err);
 }
 
 void TestCli::folderArgument() {
@@ -236,72 +278,22 @@ void TestCli::missingOutputFolder() {
 void TestCli::usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
-    const QString pdf = QStringLiteral("x.pdf");
-    const QString out = QStringLiteral("/tmp");
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("splitt"),
-                                                    QStringLiteral("--every"),
-                                                    QStringLiteral("2"),
-                                                    QStringLiteral("--output"),
-                                                    out,
-                                                    pdf}
-                                     << QStringLiteral("unknown command splitt");
-    QTest::newRow("unknown option")
-        << QStringList{QStringLiteral("split"), QStringLiteral("--frobnicate"), pdf}
-        << QStringLiteral("--frobnicate");
-    QTest::newRow("neither mode") << QStringList{QStringLiteral("split"),
-                                                 QStringLiteral("--output"), out, pdf}
-                                  << QStringLiteral("--every");
-    QTest::newRow("both modes") << QStringList{QStringLiteral("split"),
-                                               QStringLiteral("--every"),
-                                               QStringLiteral("2"),
-                                               QStringLiteral("--ranges"),
-                                               QStringLiteral("1-2"),
-                                               QStringLiteral("--output"),
-                                               out,
-                                               pdf}
-                                << QStringLiteral("--ranges");
-    QTest::newRow("every zero") << QStringList{QStringLiteral("split"),
-                                               QStringLiteral("--every"),
-                                               QStringLiteral("0"),
-                                               QStringLiteral("--output"),
-                                               out,
-                                               pdf}
-                                << QStringLiteral("--every");
-    QTest::newRow("every not a number") << QStringList{QStringLiteral("split"),
-                                                       QStringLiteral("--every"),
-                                                       QStringLiteral("2.5"),
-                                                       QStringLiteral("--output"),
-                                                       out,
-                                                       pdf}
-                                        << QStringLiteral("--every");
-    QTest::newRow("value missing")
-        << QStringList{QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("2"), pdf,
-                       QStringLiteral("--output")}
-        << QStringLiteral("--output");
-    QTest::newRow("no output") << QStringList{QStringLiteral("split"), QStringLiteral("--every"),
-                                              QStringLiteral("2"), pdf}
-                               << QStringLiteral("--output");
-    QTest::newRow("no paths") << QStringList{QStringLiteral("split"), QStringLiteral("--every"),
-                                             QStringLiteral("2"), QStringLiteral("--output"), out}
-                              << QStringLiteral("no PDF file");
-    QTest::newRow("password as argument") << QStringList{QStringLiteral("split"),
-                                                         QStringLiteral("--every"),
-                                                         QStringLiteral("2"),
-                                                         QStringLiteral("--password"),
-                                                         QStringLiteral("secret"),
-                                                         QStringLiteral("--output"),
-                                                         out,
-                                                         pdf}
-                                          << QStringLiteral("--password-file");
-    QTest::newRow("unreadable password file") << QStringList{QStringLiteral("split"),
-                                                             QStringLiteral("--every"),
-                                                             QStringLiteral("2"),
-                                                             QStringLiteral("--password-file"),
-                                                             QStringLiteral("/nonexistent/pw"),
-                                                             QStringLiteral("--output"),
-                                                             out,
-                                                             pdf}
-                                              << QStringLiteral("/nonexistent/pw");
+    const auto row = [](const char* name, const char* line, const char* named) {
+        QTest::newRow(name) << words(line) << QString::fromLatin1(named);
+    };
+    row("unknown command", "splitt --every 2 --output /tmp x.pdf", "unknown command splitt");
+    row("unknown option", "split --frobnicate x.pdf", "--frobnicate");
+    row("neither mode", "split --output /tmp x.pdf", "--every");
+    row("both modes", "split --every 2 --ranges 1-2 --output /tmp x.pdf", "--ranges");
+    row("every zero", "split --every 0 --output /tmp x.pdf", "--every");
+    row("every not a number", "split --every 2.5 --output /tmp x.pdf", "--every");
+    row("value missing", "split --every 2 x.pdf --output", "--output");
+    row("no output", "split --every 2 x.pdf", "--output");
+    row("no paths", "split --every 2 --output /tmp", "no PDF file");
+    row("password as argument", "split --every 2 --password secret --output /tmp x.pdf",
+        "--password-file");
+    row("unreadable password file",
+        "split --every 2 --password-file /nonexistent/pw --output /tmp x.pdf", "/nonexistent/pw");
 }
 
 void TestCli::usageErrors() {
@@ -407,20 +399,11 @@ void TestCli::signalsStopTheRun_data() {
 void TestCli::signalsStopTheRun() {
     QFETCH(int, signal);
     QFETCH(int, status);
-    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    const QString bin =
+        standIn("printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$STARTED\"; sleep 60", 2);
+    QVERIFY(!bin.isEmpty());
     const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
-    QVERIFY(QDir().mkpath(bin));
     QVERIFY(QDir().mkpath(tmp));
-    writeScript(bin + QStringLiteral("/pdftk"),
-                "#!/bin/sh\n"
-                "prev=''; out=''\n"
-                "for a in \"$@\"; do [ \"$prev\" = output ] && out=\"$a\"; prev=\"$a\"; done\n"
-                "case \" $* \" in\n"
-                "*' data_dump '*) n=2\n{\n" +
-                    toolReportScript("n") +
-                    "} > \"$out\" ;;\n"
-                    "*) printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$STARTED\"; sleep 60 ;;\n"
-                    "esac\n");
     makePdf(m_in + QStringLiteral("/one.pdf"), 2);
     makePdf(m_in + QStringLiteral("/two.pdf"), 2);
 
@@ -442,12 +425,9 @@ void TestCli::signalsStopTheRun() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), status);
 
-    const int tool = readBytes(started).trimmed().toInt();
-    QVERIFY(tool > 0);
-    // Ended with its whole process group; it may take a moment to go.
-    QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(tool), "the tool still runs", 5000);
-    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    toolEndedAndNothingWritten(started);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -467,7 +447,7 @@ void TestCli::passwordFileThatNeverEnds() {
     QVERIFY(r.err.contains(QStringLiteral("/dev/zero")));
 }
 
-QString TestCli::standIn(const QByteArray& piece) {
+QString TestCli::standIn(const QByteArray& piece, int pages) {
     const QString bin = m_dir->filePath(QStringLiteral("bin"));
     if (!QDir().mkpath(bin))
         return QString();
@@ -476,8 +456,9 @@ QString TestCli::standIn(const QByteArray& piece) {
                 "prev=''; out=''\n"
                 "for a in \"$@\"; do [ \"$prev\" = output ] && out=\"$a\"; prev=\"$a\"; done\n"
                 "case \" $* \" in\n"
-                "*' data_dump '*) n=1\n{\n" +
-                    toolReportScript("n") + "} > \"$out\" ;;\n*) " + piece + " ;;\nesac\n");
+                "*' data_dump '*) n=" +
+                    QByteArray::number(pages) + "\n{\n" + toolReportScript("n") +
+                    "} > \"$out\" ;;\n*) " + piece + " ;;\nesac\n");
     return bin;
 }
 
@@ -487,6 +468,15 @@ Result TestCli::runWithTool(const QString& bin, const QStringList& arguments) {
     const Result result = runTessaline(arguments);
     qputenv("PATH", path);
     return result;
+}
+
+void TestCli::toolEndedAndNothingWritten(const QString& started) {
+    const int tool = readBytes(started).trimmed().toInt();
+    QVERIFY(tool > 0);
+    // Ended with its whole process group; it may take a moment to go.
+    QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(tool), "the tool still runs", 5000);
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 // A tool that never returns is ended at the limit the command line sets, and
@@ -506,12 +496,7 @@ void TestCli::hungToolIsEndedAtTheTimeout() {
                                                    "work after ")),
              qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral(" and was ended")));
-    const int tool = readBytes(started).trimmed().toInt();
-    QVERIFY(tool > 0);
-    // Ended with its whole process group; it may take a moment to go.
-    QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(tool), "the tool still runs", 5000);
-    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    toolEndedAndNothingWritten(started);
 }
 
 // Off a terminal, a piece that takes its time gives its own line and no
@@ -526,31 +511,6 @@ void TestCli::progressOffATerminalIsALinePerPiece() {
     QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("Processing: a.pdf"),
                           QStringLiteral("Please wait.. 1 of 1"), QStringLiteral("Done.")}));
-}
-
-void TestCli::equalParts() {
-    makePdf(m_in + QStringLiteral("/ten.pdf"), 10);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--parts"), QStringLiteral("3"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/ten.pdf")});
-    QCOMPARE(r.status, 0);
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0001.pdf")), QList<int>({1, 2, 3, 4}));
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0002.pdf")), QList<int>({5, 6, 7}));
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0003.pdf")), QList<int>({8, 9, 10}));
-    QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).size(), 3);
-}
-
-void TestCli::openRanges() {
-    makePdf(m_in + QStringLiteral("/ten.pdf"), 10);
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
-                                   QStringLiteral("8-,end-1, -2"), QStringLiteral("--output"),
-                                   m_out, m_in + QStringLiteral("/ten.pdf")});
-    QCOMPARE(r.status, 0);
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0001.pdf")), QList<int>({8, 9, 10}));
-    // "end-1" runs backwards, from the last page to the first.
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0002.pdf")),
-             QList<int>({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
-    QCOMPARE(pagesOf(m_out + QStringLiteral("/ten-0003.pdf")), QList<int>({1, 2}));
 }
 
 void TestCli::namingPattern() {

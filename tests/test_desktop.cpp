@@ -4,6 +4,7 @@
 
 #include "testsupport.h"
 
+#include "app/options.h"
 #include "window/appicon.h"
 
 #include <QDir>
@@ -49,16 +50,49 @@ QMap<QString, QString> desktopEntry(const QString& path) {
     return keys;
 }
 
-// The options `tessaline split --help` lists.
-QStringList helpOptions() {
-    const Finished help = runProgram(testsupport::builtProgram(),
-                                     {QStringLiteral("split"), QStringLiteral("--help")});
-    QStringList options;
-    static const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?(--[a-z][a-z-]*)"),
-                                           QRegularExpression::MultilineOption);
-    for (const QRegularExpressionMatch& match : option.globalMatch(help.out))
-        options.append(match.captured(1));
-    return options;
+// An option's name as a word of `text`: not part of a longer option.
+bool hasWord(const QString& text, const QString& name) {
+    const QRegularExpression word(QStringLiteral("(^|[\\s\"])") + QRegularExpression::escape(name) +
+                                      QStringLiteral("([\\s\"]|$)"),
+                                  QRegularExpression::MultilineOption);
+    return text.contains(word);
+}
+
+// The word lists of the completion script (`local takes_number="--every
+// ..."`), by name.
+QMap<QString, QStringList> completionLists(const QString& script) {
+    static const QRegularExpression list(
+        QStringLiteral("^\\s*local (takes_\\w+|flags)=\"([^\"]*)\"$"),
+        QRegularExpression::MultilineOption);
+    QMap<QString, QStringList> lists;
+    for (const QRegularExpressionMatch& match : list.globalMatch(script))
+        lists.insert(match.captured(1), match.captured(2).split(u' ', Qt::SkipEmptyParts));
+    return lists;
+}
+
+// The completion list an option belongs in, by what it takes: a number, a
+// text (an extension has its own list, which offers pdf), a folder, a file,
+// one of its choices (each choice option its own list, named after it), or
+// nothing.
+QString completionListOf(const tess::app::OptionSpec& option) {
+    using tess::app::ValueKind;
+    switch (option.kind) {
+    case ValueKind::Count:
+    case ValueKind::Megabytes:
+        return QStringLiteral("takes_number");
+    case ValueKind::Text:
+        return option.valueName == QStringLiteral("EXT") ? QStringLiteral("takes_extension")
+                                                         : QStringLiteral("takes_text");
+    case ValueKind::Folder:
+        return QStringLiteral("takes_folder");
+    case ValueKind::File:
+        return QStringLiteral("takes_file");
+    case ValueKind::Choice:
+        return QStringLiteral("takes_") + option.name.mid(2);
+    case ValueKind::None:
+        return QStringLiteral("flags");
+    }
+    return QString();
 }
 
 // How far two pictures of one size differ: the mean difference of their
@@ -218,24 +252,55 @@ void TestDesktop::manualPage() {
         QVERIFY2(text.contains(section), qPrintable(section));
 }
 
-// A new option of `tessaline split` is described in the manual page and
-// offered by the completion.
+// Every option of `tessaline split` (a row of its options table, and --help
+// and --version) is in its help, described in the manual page, and offered
+// by the completion in the list that fits what it takes.
 void TestDesktop::everyOptionIsDocumentedAndCompleted() {
-    const QStringList options = helpOptions();
-    QVERIFY(options.contains(QStringLiteral("--every")));
+    QList<tess::app::OptionSpec> options = tess::app::SplitOptions();
+    for (const char* name : {"--help", "--version"}) {
+        tess::app::OptionSpec flag;
+        flag.name = QString::fromLatin1(name);
+        options.append(flag);
+    }
+
+    // What --help prints is the help the table gives.
+    const QString usage = tess::app::UsageText();
+    const Finished help = runProgram(testsupport::builtProgram(),
+                                     {QStringLiteral("split"), QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QCOMPARE(help.out, usage);
     QString manual = testsupport::readText(builtFile(QStringLiteral("tessaline.1")));
     manual.replace(QStringLiteral("\\-"), QStringLiteral("-"));
-    const QString completion =
+    const QString script =
         testsupport::readText(sourceFile(QStringLiteral("tessaline.bash-completion")));
-    for (const QString& option : options) {
-        const QRegularExpression word(QStringLiteral("(^|[\\s\"])") +
-                                          QRegularExpression::escape(option) +
-                                          QStringLiteral("([\\s\"]|$)"),
-                                      QRegularExpression::MultilineOption);
-        QVERIFY2(manual.contains(word),
-                 qPrintable(option + QStringLiteral(" is not in tessaline.1")));
-        QVERIFY2(completion.contains(word),
-                 qPrintable(option + QStringLiteral(" is not in the bash completion")));
+    const QMap<QString, QStringList> lists = completionLists(script);
+    QVERIFY2(lists.contains(QStringLiteral("flags")), qPrintable(script));
+
+    QStringList named;
+    for (const tess::app::OptionSpec& option : std::as_const(options)) {
+        named.append(option.name);
+        QVERIFY2(hasWord(usage, option.name),
+                 qPrintable(option.name + QStringLiteral(" is not in the help")));
+        QVERIFY2(hasWord(manual, option.name),
+                 qPrintable(option.name + QStringLiteral(" is not in tessaline.1")));
+        if (!option.shortName.isEmpty())
+            QVERIFY2(hasWord(manual, option.shortName),
+                     qPrintable(option.shortName + QStringLiteral(" is not in tessaline.1")));
+        const QString list = completionListOf(option);
+        QVERIFY2(lists.value(list).contains(option.name),
+                 qPrintable(option.name + QStringLiteral(" is not in the completion's ") + list));
+        if (option.kind == tess::app::ValueKind::Choice) {
+            // Its list offers its choices.
+            const QRegularExpression offered(QStringLiteral("for word in \\$") + list +
+                                             QStringLiteral("; do[^}]*compgen -W \"([^\"]*)\""));
+            QCOMPARE(offered.match(script).captured(1).split(u' '), option.choices);
+        }
+    }
+    QVERIFY(named.contains(QStringLiteral("--every")));
+    // The completion offers no option the program does not take.
+    for (auto list = lists.cbegin(); list != lists.cend(); ++list) {
+        for (const QString& word : list.value())
+            QVERIFY2(named.contains(word), qPrintable(word + QStringLiteral(" in ") + list.key()));
     }
 }
 

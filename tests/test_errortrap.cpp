@@ -1,3 +1,5 @@
+// The error report as the user reads it: real failures caught by a real trap,
+// and the whole text the error box received compared with the text expected.
 #include "testsupport.h"
 #include "util/errortrap.h"
 
@@ -9,12 +11,32 @@ using tess::Procedure;
 
 Q_DECLARE_METATYPE(tess::Procedure)
 
+namespace {
+
+// How every report ends, after the line that says where it failed.
+const QString Request =
+    QStringLiteral("\r\rPlease email screenshot of this message to support@marrowgate.example");
+
+[[noreturn]] void fail(const char* description) {
+    throw tess::RuntimeError(QString::fromLatin1(description));
+}
+
+// Stands for a routine without a trap of its own, some calls deep.
+void untrappedInner() {
+    fail("Invalid procedure call or argument");
+}
+int untrappedOuter() {
+    untrappedInner();
+    return 1;
+}
+
+} // namespace
+
 class TestErrorTrap : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void locationTexts_data();
-    void locationTexts();
-    void reportText();
+    void everyProcedureAsShown_data();
+    void everyProcedureAsShown();
     void reportGoesToErrorBox();
     void twoFailingStepsInOneCall();
     void failureInLoopReportedEachPass();
@@ -23,53 +45,63 @@ private Q_SLOTS:
     void foreignExceptionsAreReported();
 };
 
-void TestErrorTrap::locationTexts_data() {
+// Every procedure with a trap, failing at a line it really reports, and the
+// place the report names for it.
+void TestErrorTrap::everyProcedureAsShown_data() {
     QTest::addColumn<Procedure>("procedure");
-    QTest::addColumn<QString>("expected");
-    const auto form = [](const char* name) -> QString {
-        return QStringLiteral("in Quorvex2021/08/31.Form1.") + QLatin1String(name) + u' ';
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const char* name, Procedure procedure, int line, const char* shown) {
+        QTest::newRow(name) << procedure << line << QString::fromLatin1(shown);
     };
-    QTest::newRow("Form_Load") << Procedure::StartUp << form("Form_Load");
-    QTest::newRow("PushButton1") << Procedure::AddFiles << form("PushButton1_Click");
-    QTest::newRow("PushButton2") << Procedure::StartSplitting << form("PushButton2_Click");
-    QTest::newRow("PushButton3") << Procedure::Help << form("PushButton3_Click");
-    QTest::newRow("PushButton4") << Procedure::AddFolder << form("PushButton4_Click");
-    QTest::newRow("PushButton5") << Procedure::LoadSamples << form("PushButton5_Click");
-    QTest::newRow("PushButton6") << Procedure::ClearList << form("PushButton6_Click");
-    QTest::newRow("PushButton7") << Procedure::ChooseOutputFolder << form("PushButton7_Click");
-    QTest::newRow("PushButton8") << Procedure::RangeHelp << form("PushButton8_Click");
-    QTest::newRow("GetSubDirectories2016")
-        << Procedure::WalkFolders
-        << QStringLiteral("in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 ");
+    row("Form_Load", Procedure::StartUp, 164, "in Quorvex2021/08/31.Form1.Form_Load at line 164");
+    row("PushButton1", Procedure::AddFiles, 112,
+        "in Quorvex2021/08/31.Form1.PushButton1_Click at line 112");
+    row("PushButton2", Procedure::StartSplitting, 176,
+        "in Quorvex2021/08/31.Form1.PushButton2_Click at line 176");
+    row("PushButton3", Procedure::Help, 100,
+        "in Quorvex2021/08/31.Form1.PushButton3_Click at line 100");
+    row("PushButton4", Procedure::AddFolder, 116,
+        "in Quorvex2021/08/31.Form1.PushButton4_Click at line 116");
+    row("PushButton5", Procedure::LoadSamples, 100,
+        "in Quorvex2021/08/31.Form1.PushButton5_Click at line 100");
+    row("PushButton6", Procedure::ClearList, 100,
+        "in Quorvex2021/08/31.Form1.PushButton6_Click at line 100");
+    row("PushButton7", Procedure::ChooseOutputFolder, 104,
+        "in Quorvex2021/08/31.Form1.PushButton7_Click at line 104");
+    row("PushButton8", Procedure::RangeHelp, 100,
+        "in Quorvex2021/08/31.Form1.PushButton8_Click at line 100");
+    row("GetSubDirectories2016", Procedure::WalkFolders, 154,
+        "in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 at line 154");
 }
 
-void TestErrorTrap::locationTexts() {
+void TestErrorTrap::everyProcedureAsShown() {
     QFETCH(Procedure, procedure);
-    QFETCH(QString, expected);
-    QCOMPARE(tess::LocationText(procedure), expected);
-}
-
-void TestErrorTrap::reportText() {
-    const QString text =
-        tess::ErrorReportText(tess::LocationText(Procedure::StartUp), 166,
-                              QStringLiteral("Invalid procedure call or argument"));
-    QCOMPARE(text, QStringLiteral("Invalid procedure call or argument\r\n"
-                                  "in Quorvex2021/08/31.Form1.Form_Load at line 166\r\r"
-                                  "Please email screenshot of this message to "
-                                  "support@marrowgate.example"));
-    QCOMPARE(text.count(QStringLiteral("\r\n")), 1);
-    QCOMPARE(text.count(u'\r'), 3);
-    QCOMPARE(text.count(u'\n'), 1);
-    QVERIFY(!text.endsWith(u'\n') && !text.endsWith(u'\r'));
+    QFETCH(int, line);
+    QFETCH(QString, shown);
+    testsupport::FakeUi ui;
+    tess::Trap trap(ui, procedure);
+    QVERIFY(!trap.step(line, [] { fail("Path not found"); }));
+    QCOMPARE(ui.errorReports, QStringList{QStringLiteral("Path not found\r\n") + shown + Request});
+    QVERIFY(ui.messages.isEmpty());
 }
 
 void TestErrorTrap::reportGoesToErrorBox() {
     testsupport::FakeUi ui;
-    tess::ReportError(ui, tess::LocationText(Procedure::ChooseOutputFolder), 104,
-                      QStringLiteral("Path not found"));
+    tess::Trap trap(ui, Procedure::StartUp);
+    trap.step(166, [] { fail("Invalid procedure call or argument"); });
     QCOMPARE(ui.errorReports,
-             QStringList{tess::ErrorReportText(tess::LocationText(Procedure::ChooseOutputFolder),
-                                               104, QStringLiteral("Path not found"))});
+             QStringList{QStringLiteral("Invalid procedure call or argument\r\n"
+                                        "in Quorvex2021/08/31.Form1.Form_Load at line 166\r\r"
+                                        "Please email screenshot of this message to "
+                                        "support@marrowgate.example")});
+    // The line breaks as the box gets them: one CR LF, then CR CR, none at the end.
+    const QString& text = ui.errorReports.first();
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 1);
+    QCOMPARE(text.count(u'\r'), 3);
+    QCOMPARE(text.count(u'\n'), 1);
+    QVERIFY(!text.endsWith(u'\n') && !text.endsWith(u'\r'));
+    // A report is an error box, never a plain message.
     QVERIFY(ui.messages.isEmpty());
 }
 
@@ -79,17 +111,21 @@ void TestErrorTrap::twoFailingStepsInOneCall() {
     QStringList done;
     QVERIFY(trap.step(100, [&] { done << QStringLiteral("100"); }));
     QVERIFY(!trap.step(102, [&] {
-        throw tess::RuntimeError(QStringLiteral("first failure"));
+        fail("first failure");
         done << QStringLiteral("rest of 102");
     }));
     QVERIFY(trap.step(104, [&] { done << QStringLiteral("104"); }));
-    QVERIFY(!trap.step(106, [] { throw tess::RuntimeError(QStringLiteral("second failure")); }));
+    QVERIFY(!trap.step(106, [] { fail("second failure"); }));
     QVERIFY(trap.step(108, [&] { done << QStringLiteral("108"); }));
 
-    const QString location = tess::LocationText(Procedure::StartSplitting);
-    QCOMPARE(ui.errorReports,
-             (QStringList{tess::ErrorReportText(location, 102, QStringLiteral("first failure")),
-                          tess::ErrorReportText(location, 106, QStringLiteral("second failure"))}));
+    QCOMPARE(
+        ui.errorReports,
+        (QStringList{QStringLiteral("first failure\r\n"
+                                    "in Quorvex2021/08/31.Form1.PushButton2_Click at line 102") +
+                         Request,
+                     QStringLiteral("second failure\r\n"
+                                    "in Quorvex2021/08/31.Form1.PushButton2_Click at line 106") +
+                         Request}));
     QCOMPARE(done,
              (QStringList{QStringLiteral("100"), QStringLiteral("104"), QStringLiteral("108")}));
     QCOMPARE(trap.currentLine(), 108);
@@ -101,33 +137,26 @@ void TestErrorTrap::failureInLoopReportedEachPass() {
     int passes = 0;
     for (int i = 0; i < 3; ++i) {
         trap.enter(172);
-        trap.step(176, [] { throw tess::RuntimeError(QStringLiteral("Type mismatch")); });
+        trap.step(176, [] { fail("Type mismatch"); });
         trap.step(224, [&] { ++passes; });
     }
     QCOMPARE(passes, 3);
-    QCOMPARE(ui.errorReports.size(), 3);
-    for (const QString& report : std::as_const(ui.errorReports))
-        QVERIFY(report.contains(QStringLiteral("PushButton2_Click at line 176\r\r")));
+    const QString report =
+        QStringLiteral(
+            "Type mismatch\r\nin Quorvex2021/08/31.Form1.PushButton2_Click at line 176") +
+        Request;
+    QCOMPARE(ui.errorReports, QStringList({report, report, report}));
 }
 
 void TestErrorTrap::firstStepReportsLine100() {
     testsupport::FakeUi ui;
     tess::Trap trap(ui, Procedure::ClearList);
-    trap.step(100, [] { throw tess::RuntimeError(QStringLiteral("x")); });
-    QCOMPARE(ui.errorReports.size(), 1);
-    QVERIFY(ui.errorReports.at(0).contains(QStringLiteral(" at line 100\r\r")));
+    trap.step(100, [] { fail("x"); });
+    QCOMPARE(ui.errorReports,
+             QStringList{
+                 QStringLiteral("x\r\nin Quorvex2021/08/31.Form1.PushButton6_Click at line 100") +
+                 Request});
 }
-
-namespace {
-// Stands for a routine without a trap of its own, some calls deep.
-void untrappedInner() {
-    throw tess::RuntimeError(QStringLiteral("Invalid procedure call or argument"));
-}
-int untrappedOuter() {
-    untrappedInner();
-    return 1;
-}
-} // namespace
 
 void TestErrorTrap::failureDeepInUntrappedRoutine() {
     testsupport::FakeUi ui;
@@ -146,14 +175,22 @@ void TestErrorTrap::failureDeepInUntrappedRoutine() {
                                         "support@marrowgate.example")});
 }
 
+// What a library throws is reported in its own words; anything else as an
+// unknown error.
 void TestErrorTrap::foreignExceptionsAreReported() {
     testsupport::FakeUi ui;
     tess::Trap trap(ui, Procedure::WalkFolders);
     trap.step(110, [] { throw std::runtime_error("disk went away"); });
     trap.step(112, [] { throw 42; });
-    QCOMPARE(ui.errorReports.size(), 2);
-    QVERIFY(ui.errorReports.at(0).startsWith(QStringLiteral("disk went away\r\nin Ledgerwick")));
-    QVERIFY(ui.errorReports.at(1).contains(QStringLiteral("at line 112")));
+    QCOMPARE(ui.errorReports,
+             (QStringList{QStringLiteral("disk went away\r\n"
+                                         "in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 "
+                                         "at line 110") +
+                              Request,
+                          QStringLiteral("Unknown error\r\n"
+                                         "in Ledgerwick2021/08/31.AddFolder.GetSubDirectories2016 "
+                                         "at line 112") +
+                              Request}));
 }
 
 QTEST_GUILESS_MAIN(TestErrorTrap)

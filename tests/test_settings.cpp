@@ -5,15 +5,52 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tess::util;
+
+Q_DECLARE_METATYPE(tess::util::Setting)
+Q_DECLARE_METATYPE(tess::util::SettingType)
+
+namespace {
+
+// A value with its type, "int:5", so that 5 and "5" differ.
+QString typed(const QVariant& value) {
+    return QString::fromLatin1(value.typeName()) + u':' + value.toString();
+}
+
+// The stored text of `setting` read as its row's type says (the text for
+// Text and Number, a bool, an int, the choice), written as typed() does;
+// "none" when it does not read.
+QString readByType(Setting setting) {
+    const auto typedOrNone = [](const auto& value) {
+        return value ? typed(QVariant(*value)) : QStringLiteral("none");
+    };
+    switch (SettingInfo(setting).type) {
+    case SettingType::Text:
+    case SettingType::Number:
+        return typed(ReadSetting(setting));
+    case SettingType::Bool:
+        return typedOrNone(ReadBoolSetting(setting));
+    case SettingType::Index:
+        return typedOrNone(ReadIndexSetting(setting));
+    case SettingType::Choice:
+        return typed(ReadChoiceSetting(setting));
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void everySetting_data();
+    void everySetting();
     void missingKeyGivesCallersDefault_data();
     void missingKeyGivesCallersDefault();
     void roundTrip_data();
@@ -27,6 +64,114 @@ private Q_SLOTS:
     void int16Conversion_data();
     void int16Conversion();
 };
+
+void TestSettings::everySetting_data() {
+    QTest::addColumn<Setting>("setting");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<SettingType>("type");
+    QTest::addColumn<QString>("defaultText");  // "<desktop>" for the desktop folder
+    QTest::addColumn<QVariant>("defaultRead"); // the default read by type
+    QTest::addColumn<QString>("stored");       // a value written
+    QTest::addColumn<QVariant>("storedRead");  // and read back by type
+
+    const QString desktop = QStringLiteral("<desktop>");
+    const auto row = [](const char* name, Setting setting, SettingType type,
+                        const QString& defaultText, const QVariant& defaultRead,
+                        const QString& stored, const QVariant& storedRead) {
+        QTest::newRow(name) << setting << QString::fromLatin1(name) << type << defaultText
+                            << defaultRead << stored << storedRead;
+    };
+    using Type = SettingType;
+    const auto text = [](const char* value) { return QString::fromUtf8(value); };
+    row("Combo1", Setting::Combo1, Type::Index, text("5"), 5, text("15"), 15);
+    row("Option1", Setting::Option1, Type::Bool, text("1"), true, text("False"), false);
+    row("Option2", Setting::Option2, Type::Bool, text("0"), false, text("True"), true);
+    row("Text1", Setting::Text1, Type::Text, desktop, desktop, text("/data/out/"),
+        text("/data/out/"));
+    row("Text2", Setting::Text2, Type::Text, text("5-6,9-10"), text("5-6,9-10"), text("2-6, 8-10"),
+        text("2-6, 8-10"));
+    row("LastFolder", Setting::LastFolder, Type::Text, QString(), QString(), text("/scans"),
+        text("/scans"));
+    row("LastFolderDot", Setting::LastFolderDot, Type::Text, QString(), QString(),
+        text("/data/Out"), text("/data/Out"));
+    row("Extension", Setting::Extension, Type::Text, text("pdf"), text("pdf"), text("txt"),
+        text("txt"));
+    row("Snapshot", Setting::Snapshot, Type::Text, QString(), QString(), text("XwX1gl"),
+        text("XwX1gl"));
+    row("Engine", Setting::Engine, Type::Choice, text("pdftk"), text("pdftk"), text("builtin"),
+        text("builtin"));
+    row("Option3", Setting::Option3, Type::Bool, text("False"), false, text("True"), true);
+    row("OtherMode", Setting::OtherMode, Type::Choice, text("parts"), text("parts"),
+        text("bookmarks"), text("bookmarks"));
+    row("BookmarkLevel", Setting::BookmarkLevel, Type::Number, text("1"), text("1"), text("3"),
+        text("3"));
+    row("SizeLimit", Setting::SizeLimit, Type::Number, text("10"), text("10"), text("0.5"),
+        text("0.5"));
+    row("Parts", Setting::Parts, Type::Number, text("2"), text("2"), text("7"), text("7"));
+    row("NamePattern", Setting::NamePattern, Type::Text, QString(), QString(), text("{base}_{n}"),
+        text("{base}_{n}"));
+    row("KeepBookmarks", Setting::KeepBookmarks, Type::Bool, text("False"), false, text("True"),
+        true);
+    row("SizeUnit", Setting::SizeUnit, Type::Choice, text("MB"), text("MB"), text("KB"),
+        text("KB"));
+}
+
+// Each row of the settings table: its key and default as an empty store
+// reads them, a value written under its key and read back by its type, and
+// for a choice that an unknown text reads as the default.
+void TestSettings::everySetting() {
+    QFETCH(Setting, setting);
+    QFETCH(QString, key);
+    QFETCH(SettingType, type);
+    QFETCH(QString, defaultText);
+    QFETCH(QVariant, defaultRead);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, storedRead);
+
+    testsupport::TempConfig config;
+    // A home with a desktop folder: that is where "Text1" points at first.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    const QString desktop = home.path() + QStringLiteral("/Desktop/");
+    const auto expand = [&](const QVariant& value) {
+        return value == QVariant(QStringLiteral("<desktop>")) ? QVariant(desktop) : value;
+    };
+
+    const SettingRow& row = SettingInfo(setting);
+    QCOMPARE(row.setting, setting);
+    QCOMPARE(row.key, key);
+    QCOMPARE(SettingKey(setting), key);
+    QCOMPARE(row.type, type);
+
+    QCOMPARE(SettingDefault(setting), expand(defaultText).toString());
+    QCOMPARE(ReadSetting(setting), expand(defaultText).toString());
+    QCOMPARE(readByType(setting), typed(expand(defaultRead)));
+    // Reading writes nothing.
+    QVERIFY(!QFile::exists(SettingsFilePath()));
+
+    if (type == SettingType::Bool)
+        WriteSetting(setting, stored == QStringLiteral("True"));
+    else
+        WriteSetting(setting, stored);
+    QSettings file(SettingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Tessaline/") + key).toString(), stored);
+    QCOMPARE(ReadSetting(setting), stored);
+    QCOMPARE(readByType(setting), typed(storedRead));
+
+    if (type == SettingType::Choice) {
+        QVERIFY(!row.choices.isEmpty());
+        QVERIFY(row.choices.contains(row.defaultText));
+        WriteSetting(setting, QStringLiteral("no such choice"));
+        QCOMPARE(ReadSetting(setting), QStringLiteral("no such choice"));
+        QCOMPARE(ReadChoiceSetting(setting), expand(defaultText).toString());
+    } else {
+        QVERIFY(row.choices.isEmpty());
+    }
+}
 
 void TestSettings::missingKeyGivesCallersDefault_data() {
     QTest::addColumn<QString>("key");

@@ -7,7 +7,6 @@
 #include "windowsupport.h"
 
 #include "filelist/filelistmodel.h"
-#include "util/errortrap.h"
 #include "util/paths.h"
 #include "util/settings.h"
 #include "util/texts.h"
@@ -37,6 +36,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+#include <optional>
+
 using tess::util::Setting;
 using tess::util::SettingKey;
 
@@ -60,8 +62,12 @@ QString stored(const QString& key) {
     return value.isValid() ? value.toString() : Missing;
 }
 
+// The report start-up shows for a failure at `line`, as the user reads it.
 QString formLoadReport(int line, const QString& description) {
-    return tess::ErrorReportText(tess::LocationText(tess::Procedure::StartUp), line, description);
+    return description + QStringLiteral("\r\nin Quorvex2021/08/31.Form1.Form_Load at line ") +
+           QString::number(line) +
+           QStringLiteral("\r\rPlease email screenshot of this message to "
+                          "support@marrowgate.example");
 }
 
 // Answers the next modal box with `answer` and hands it to `inspect` first.
@@ -106,6 +112,9 @@ class TestWindowForm1 : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
+    void cleanup();
+
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void fontsSizeAndEntries();
@@ -113,11 +122,11 @@ private Q_SLOTS:
 
     void startUp_data();
     void startUp();
-    void startUpReportsBeforeShowing();
 
     void settingsWrittenAtEveryChange();
     void outputFolderButton_data();
     void outputFolderButton();
+    void helpMessages_data();
     void helpMessages();
 
     void hoverPointers();
@@ -142,7 +151,34 @@ private Q_SLOTS:
     void closingDuringRunLeavesWholePiece();
     void programStartsAndRestores();
     void programWithoutDisplaySaysSo();
+
+private:
+    // The test's window, started: made on the test's own settings and
+    // started (Form_Load) at the first call, so that what a test stores, or
+    // puts beside the program, before that call is what start-up finds.
+    TestWindow& started();
+
+    std::optional<testsupport::TempConfig> m_config;
+    std::unique_ptr<TestWindow> m_form;
 };
+
+// Every test has a settings store of its own, empty at first.
+void TestWindowForm1::init() {
+    m_config.emplace();
+}
+
+void TestWindowForm1::cleanup() {
+    m_form.reset();
+    m_config.reset();
+}
+
+TestWindow& TestWindowForm1::started() {
+    if (!m_form) {
+        m_form = std::make_unique<TestWindow>();
+        m_form->Form_Load();
+    }
+    return *m_form;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -220,7 +256,6 @@ void TestWindowForm1::controlsAsDesigned() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, twips);
-    testsupport::TempConfig config;
     TestWindow form;
     QWidget* widget = control(form, name);
     QVERIFY(widget);
@@ -241,7 +276,6 @@ void TestWindowForm1::controlsAsDesigned() {
 }
 
 void TestWindowForm1::fontsSizeAndEntries() {
-    testsupport::TempConfig config;
     TestWindow form;
     QCOMPARE(form.size(), QSize(536, 582));
     QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -298,9 +332,7 @@ void TestWindowForm1::fontsSizeAndEntries() {
 }
 
 void TestWindowForm1::focusOrderAndStartFocus() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.controls().ListView1);
@@ -396,6 +428,16 @@ void TestWindowForm1::startUp_data() {
         << Settings{s("Combo1", QStringLiteral("40000"))} << QString() << 1 << desktop << ranges
         << QStringList{formLoadReport(164, QStringLiteral("Overflow"))}
         << Settings{s("Combo1", QStringLiteral("40000"))};
+    // Two failures, each reported with its own line, and the steps between
+    // and after them still done.
+    QTest::newRow("two failures")
+        << Settings{s("Combo1", QStringLiteral("16")), s("Option1", QStringLiteral("maybe")),
+                    s("Option2", QStringLiteral("True")), s("Text2", QStringLiteral("2-3"))}
+        << QString() << 2 << desktop << QStringLiteral("2-3")
+        << QStringList{formLoadReport(164, QStringLiteral("Invalid property value")),
+                       formLoadReport(170, QStringLiteral("Type mismatch"))}
+        << Settings{s("Combo1", QStringLiteral("16")), s("Option1", QStringLiteral("maybe")),
+                    s("Option2", QStringLiteral("True")), s("Text2", QStringLiteral("2-3"))};
     QTest::newRow("Text1 empty") << Settings{s("Text1", QString())} << every10 << 1 << QString()
                                  << ranges << QStringList() << Settings{s("Text1", QString())};
     QTest::newRow("Text1 and Text2 kept")
@@ -413,7 +455,6 @@ void TestWindowForm1::startUp() {
     QFETCH(QStringList, reports);
     QFETCH(Settings, storedAfter);
 
-    testsupport::TempConfig config;
     for (const auto& [key, value] : prepared)
         tess::util::SaveSetting(key, value);
     const QString desktop = tess::util::GetDesktopFolder();
@@ -421,11 +462,12 @@ void TestWindowForm1::startUp() {
         return text == QStringLiteral("<desktop>") ? desktop : text;
     };
 
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     const Form1::Controls& c = form.controls();
 
     QCOMPARE(form.recorder().errorReports, reports);
+    // Reported before the window shows.
+    QCOMPARE(form.recorder().visibleAtReport, QList<bool>(reports.size(), false));
     QCOMPARE(c.Combo1->currentIndex() < 0 ? QString() : c.Combo1->currentText(), combo);
     QCOMPARE(c.Option1->isChecked(), option == 1);
     QCOMPARE(c.Option2->isChecked(), option == 2);
@@ -441,31 +483,10 @@ void TestWindowForm1::startUp() {
     QCOMPARE(stored(QStringLiteral("Check1")), Missing);
 }
 
-void TestWindowForm1::startUpReportsBeforeShowing() {
-    testsupport::TempConfig config;
-    tess::util::SaveSetting(SettingKey(Setting::Combo1), QStringLiteral("16"));
-    tess::util::SaveSetting(SettingKey(Setting::Option1), QStringLiteral("maybe"));
-    tess::util::SaveSetting(SettingKey(Setting::Option2), QStringLiteral("True"));
-    tess::util::SaveSetting(SettingKey(Setting::Text2), QStringLiteral("2-3"));
-    TestWindow form;
-    form.Form_Load();
-    // Two failures, each reported with its own line, and the steps between
-    // and after them still done.
-    QCOMPARE(form.recorder().errorReports,
-             QStringList({formLoadReport(164, QStringLiteral("Invalid property value")),
-                          formLoadReport(170, QStringLiteral("Type mismatch"))}));
-    QCOMPARE(form.recorder().visibleAtReport, QList<bool>({false, false}));
-    QCOMPARE(form.controls().Text2->text(), QStringLiteral("2-3"));
-    QVERIFY(form.controls().Option2->isChecked());
-    QCOMPARE(form.controls().Text1->text(), tess::util::GetDesktopFolder());
-}
-
 // ---------------------------------------------------------------- handlers
 
 void TestWindowForm1::settingsWrittenAtEveryChange() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const Form1::Controls& c = form.controls();
@@ -539,11 +560,9 @@ void TestWindowForm1::outputFolderButton() {
     QFETCH(QString, text1);
     QFETCH(QString, lastFolderDot);
 
-    testsupport::TempConfig config;
     tess::util::SaveSetting(SettingKey(Setting::Text1), QStringLiteral("/before/"));
     tess::util::SaveSetting(SettingKey(Setting::LastFolder), QStringLiteral("/scanned"));
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.recorder().folderAnswers = {answer};
     QTest::mouseClick(form.controls().PushButton7, Qt::LeftButton);
 
@@ -559,31 +578,35 @@ void TestWindowForm1::outputFolderButton() {
     QVERIFY(form.recorder().errorReports.isEmpty());
 }
 
-void TestWindowForm1::helpMessages() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
-    QTest::mouseClick(form.controls().PushButton3, Qt::LeftButton);
-    QTest::mouseClick(form.controls().PushButton8, Qt::LeftButton);
+void TestWindowForm1::helpMessages_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
     const QString cr = QStringLiteral("\r\r");
-    QCOMPARE(form.recorder().messages,
-             QStringList({QStringLiteral("Questions? Please contact Team Marrowgate at "
-                                         "https://marrowgate.example/contact/"),
-                          QStringLiteral("This feature will allow you to do custom splits.") + cr +
-                              QStringLiteral("For example, if you type this into the text box:") +
-                              cr + QStringLiteral("2-6, 8-10") + cr +
-                              QStringLiteral("This software will create 2 pdf files.") + cr +
-                              QStringLiteral("The first output PDF file will contain pages 2, 3, "
-                                             "4, 5, 6 and the second will contain pages 8, 9, "
-                                             "10.")}));
+    QTest::newRow("Help") << QStringLiteral("PushButton3")
+                          << QStringLiteral("Questions? Please contact Team Marrowgate at "
+                                            "https://marrowgate.example/contact/");
+    QTest::newRow("What is this feature?")
+        << QStringLiteral("PushButton8")
+        << QStringLiteral("This feature will allow you to do custom splits.") + cr +
+               QStringLiteral("For example, if you type this into the text box:") + cr +
+               QStringLiteral("2-6, 8-10") + cr +
+               QStringLiteral("This software will create 2 pdf files.") + cr +
+               QStringLiteral("The first output PDF file will contain pages 2, 3, 4, 5, 6 and the "
+                              "second will contain pages 8, 9, 10.");
+}
+
+void TestWindowForm1::helpMessages() {
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    TestWindow& form = started();
+    QTest::mouseClick(control(form, button), Qt::LeftButton);
+    QCOMPARE(form.recorder().messages, QStringList{message});
 }
 
 // ---------------------------------------------------------------- pointers
 
 void TestWindowForm1::hoverPointers() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
@@ -624,9 +647,7 @@ void TestWindowForm1::hoverPointers() {
 }
 
 void TestWindowForm1::busyPointerStays() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
@@ -686,7 +707,6 @@ void TestWindowForm1::handPicture() {
     QFETCH(QStringList, reports);
     QFETCH(int, shape);
     QFETCH(QPoint, hotSpot);
-    testsupport::TempConfig config;
     const QString path = tess::util::BesideProgram(QStringLiteral("HAND-M.CUR"));
     QVERIFY(!QFile::exists(path));
     QFile file(path);
@@ -695,8 +715,7 @@ void TestWindowForm1::handPicture() {
     file.close();
     const auto removed = qScopeGuard([&] { QFile::remove(path); });
 
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     QCOMPARE(form.recorder().errorReports, reports);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -714,7 +733,6 @@ void TestWindowForm1::handPicture() {
 // ---------------------------------------------------------------- boxes
 
 void TestWindowForm1::messageBoxes() {
-    testsupport::TempConfig config;
     Form1 form(nullptr, [](int) {});
     form.Form_Load();
 
@@ -778,7 +796,6 @@ void TestWindowForm1::messageBoxes() {
 }
 
 void TestWindowForm1::progressBarCaption() {
-    testsupport::TempConfig config;
     Form1 form(nullptr, [](int) {});
     tess::ProgressBar* bar = form.ui().progressBar();
     QCOMPARE(bar, static_cast<tess::ProgressBar*>(form.controls().ProgressBar1));
@@ -812,9 +829,7 @@ void TestWindowForm1::captionsReadableUnderDarkScheme() {
         dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
     QApplication::setPalette(dark);
 
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     const Form1::Controls& c = form.controls();
     for (QWidget* widget : std::initializer_list<QWidget*>{&form, c.Frame1, c.Check1, c.Frame4,
                                                            c.Option1, c.Option2, c.Frame3}) {
@@ -827,9 +842,7 @@ void TestWindowForm1::captionsReadableUnderDarkScheme() {
 }
 
 void TestWindowForm1::batchReadLive() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     const Form1::Controls& c = form.controls();
     const tess::window::WindowBatch& batch = form.batch();
     QCOMPARE(batch.fileCount(), 0);
@@ -863,7 +876,6 @@ void TestWindowForm1::batchReadLive() {
 // ---------------------------------------------------------------- wiring
 
 void TestWindowForm1::buttonsReachTheirHandlers() {
-    testsupport::TempConfig config;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.path();
@@ -871,8 +883,7 @@ void TestWindowForm1::buttonsReachTheirHandlers() {
     testsupport::makePdf(folder + QStringLiteral("/a.pdf"), 1);
     testsupport::makePdf(folder + QStringLiteral("/sub/b.pdf"), 1);
 
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     const Form1::Controls& c = form.controls();
     tess::filelist::FileListModel& list = form.fileList();
 
@@ -919,15 +930,13 @@ void TestWindowForm1::buttonsReachTheirHandlers() {
 }
 
 void TestWindowForm1::startSplittingRunsTheBatch() {
-    testsupport::TempConfig config;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString in = dir.path() + QStringLiteral("/report.pdf");
     testsupport::makePdf(in, 3);
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
 
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
@@ -988,11 +997,9 @@ void TestWindowForm1::engineRestored_data() {
 void TestWindowForm1::engineRestored() {
     QFETCH(QString, stored);
     QFETCH(int, index);
-    testsupport::TempConfig config;
     if (stored != Missing)
         tess::util::SaveSetting(SettingKey(Setting::Engine), stored);
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     const Form1::Controls& c = form.controls();
     QCOMPARE(c.EngineCombo->currentIndex(), index);
     QCOMPARE(c.EngineCombo->itemText(0), QStringLiteral("pdftk"));
@@ -1005,14 +1012,12 @@ void TestWindowForm1::engineRestored() {
 }
 
 void TestWindowForm1::builtinEngineChosenAndUsed() {
-    testsupport::TempConfig config;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString in = dir.path() + QStringLiteral("/locked.pdf");
     QVERIFY(testsupport::makeAes256Pdf(in, 4, QStringLiteral("pw")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
@@ -1050,7 +1055,6 @@ void TestWindowForm1::stopDuringRun_data() {
 // only while the run is under way, and ends the piece without leaving a file.
 void TestWindowForm1::stopDuringRun() {
     QFETCH(bool, escape);
-    testsupport::TempConfig config;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString in = dir.path() + QStringLiteral("/big.pdf");
@@ -1058,8 +1062,7 @@ void TestWindowForm1::stopDuringRun() {
     testsupport::makePdf(in, 3000);
     QVERIFY(QDir().mkpath(out));
 
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
@@ -1103,9 +1106,7 @@ void TestWindowForm1::stopDuringRun() {
 }
 
 void TestWindowForm1::closingEndsProgram() {
-    testsupport::TempConfig config;
-    TestWindow form;
-    form.Form_Load();
+    TestWindow& form = started();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto before = stored(SettingKey(Setting::Text1));
