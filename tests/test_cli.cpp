@@ -103,7 +103,7 @@ void TestCli::eachModeWritesItsPieces_data() {
     QTest::addColumn<Inputs>("inputs");       // made in the input folder, given in this order
     QTest::addColumn<QStringList>("options"); // after "split", before --output
     QTest::addColumn<QStringList>("pieces");  // the output folder, as folderPieces() lists it
-    QTest::addColumn<QString>("err");         // all that standard error shows
+    QTest::addColumn<QString>("err"); // all that standard error shows; <out> the output folder
 
     // Standard error is not a terminal here: one line per caption, in order.
     QTest::newRow("every N") << Inputs{{QStringLiteral("report.pdf"), 20},
@@ -118,7 +118,8 @@ void TestCli::eachModeWritesItsPieces_data() {
                                                "Please wait.. 2 of 2\n"
                                                "Processing: short.pdf\n"
                                                "Please wait.. 1 of 1\n"
-                                               "Done.\n");
+                                               "Done.\n"
+                                               "3 pieces written from 2 files to <out>.\n");
     // Quiet, and all went well: nothing at all.
     QTest::newRow("ranges, quiet")
         << Inputs{{QStringLiteral("twelve.pdf"), 12}}
@@ -135,7 +136,8 @@ void TestCli::eachModeWritesItsPieces_data() {
                                                    "Please wait.. 1 of 3\n"
                                                    "Please wait.. 2 of 3\n"
                                                    "Please wait.. 3 of 3\n"
-                                                   "Done.\n");
+                                                   "Done.\n"
+                                                   "3 pieces written from 1 file to <out>.\n");
     // "end-1" runs backwards, from the last page to the first.
     QTest::newRow("open ranges") << Inputs{{QStringLiteral("ten.pdf"), 10}}
                                  << QStringList{QStringLiteral("--ranges"),
@@ -147,7 +149,8 @@ void TestCli::eachModeWritesItsPieces_data() {
                                                    "Please wait.. 1 of 3\n"
                                                    "Please wait.. 2 of 3\n"
                                                    "Please wait.. 3 of 3\n"
-                                                   "Done.\n");
+                                                   "Done.\n"
+                                                   "3 pieces written from 1 file to <out>.\n");
 }
 
 void TestCli::eachModeWritesItsPieces() {
@@ -164,7 +167,7 @@ void TestCli::eachModeWritesItsPieces() {
     const Result r = runTessaline(arguments);
     QCOMPARE(r.status, 0);
     QCOMPARE(folderPieces(m_out), pieces);
-    QCOMPARE(r.err, err);
+    QCOMPARE(r.err, QString(err).replace(QStringLiteral("<out>"), m_out));
 }
 
 void TestCli::folderArgument() {
@@ -432,7 +435,8 @@ void TestCli::signalsStopTheRun() {
              QStringList());
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("Stopped. 0 pieces were written before the run was "
-                                         "stopped.\n\nSome pieces could not be written:\n") +
+                                         "stopped.\nNothing was written; 1 piece could not be "
+                                         "written.\n\nSome pieces could not be written:\n") +
                           m_out + QStringLiteral("/one-0001.pdf: the run was stopped")),
              qPrintable(err));
 }
@@ -510,7 +514,8 @@ void TestCli::progressOffATerminalIsALinePerPiece() {
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("Processing: a.pdf"),
-                          QStringLiteral("Please wait.. 1 of 1"), QStringLiteral("Done.")}));
+                          QStringLiteral("Please wait.. 1 of 1"), QStringLiteral("Done."),
+                          QStringLiteral("1 piece written from 1 file to ") + m_out + u'.'}));
 }
 
 void TestCli::namingPattern() {
@@ -576,9 +581,8 @@ void TestCli::fileWithoutBookmarksIsNotSplit() {
              QStringList());
 }
 
-// The JSON plan names exactly the pieces the run then writes: a range entry
-// that gives no piece and a name taken twice by a pattern are left out of
-// both.
+// The JSON plan names exactly the pieces the run then writes: a name taken
+// twice by a pattern is left out of both.
 void TestCli::jsonPlanIsWhatTheRunWrites() {
     const QString a = m_in + QStringLiteral("/a.pdf");
     const QString b = m_in + QStringLiteral("/b.pdf");
@@ -586,7 +590,7 @@ void TestCli::jsonPlanIsWhatTheRunWrites() {
     makePdf(b, 3);
     const QStringList split = {QStringLiteral("split"),
                                QStringLiteral("--ranges"),
-                               QStringLiteral("1-2,2,x,3-"),
+                               QStringLiteral("1-2,2,3-"),
                                QStringLiteral("--name"),
                                QStringLiteral("{base}_{last}"),
                                QStringLiteral("--output"),
@@ -608,20 +612,15 @@ void TestCli::jsonPlanIsWhatTheRunWrites() {
     QCOMPARE(first.value(QStringLiteral("readable")), QJsonValue(true));
     QVERIFY(first.value(QStringLiteral("problem")).isNull());
     const QJsonArray pieces = first.value(QStringLiteral("pieces")).toArray();
-    QCOMPARE(pieces.size(), 4);
+    QCOMPARE(pieces.size(), 3);
     const QJsonObject twoToTwo = pieces.at(1).toObject();
     QCOMPARE(twoToTwo.value(QStringLiteral("first")), QJsonValue(2));
     QCOMPARE(twoToTwo.value(QStringLiteral("last")), QJsonValue(2));
     QCOMPARE(twoToTwo.value(QStringLiteral("write")), QJsonValue(false));
     QCOMPARE(twoToTwo.value(QStringLiteral("problem"))[QStringLiteral("kind")],
              QJsonValue(QStringLiteral("same_name_in_run")));
-    const QJsonObject entryX = pieces.at(2).toObject();
-    QCOMPARE(entryX.value(QStringLiteral("number")), QJsonValue(3));
-    QCOMPARE(entryX.value(QStringLiteral("write")), QJsonValue(false));
-    QVERIFY(entryX.value(QStringLiteral("first")).isNull());
-    QVERIFY(entryX.value(QStringLiteral("output")).isNull());
-    QVERIFY(entryX.value(QStringLiteral("error")).toString().contains(u'x'));
-    const QJsonObject last = pieces.at(3).toObject();
+    const QJsonObject last = pieces.at(2).toObject();
+    QCOMPARE(last.value(QStringLiteral("number")), QJsonValue(3));
     QCOMPARE(last.value(QStringLiteral("last")), QJsonValue(5));
     QCOMPARE(last.value(QStringLiteral("name")), QJsonValue(QStringLiteral("a_5.pdf")));
     QVERIFY(last.value(QStringLiteral("error")).isNull());

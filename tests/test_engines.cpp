@@ -101,7 +101,7 @@ void TestEngines::fallbackOpensWhatPdftkCannot() {
         (QStringList{QStringLiteral("locked-0001.pdf:1,2"), QStringLiteral("locked-0002.pdf:3,4"),
                      QStringLiteral("locked-0003.pdf:5"), QStringLiteral("plain-0001.pdf:1,2"),
                      QStringLiteral("plain-0002.pdf:3")}));
-    QCOMPARE(ui.messages, QStringList{QStringLiteral("Done.\r\r") +
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(5, 2, out) + QStringLiteral("\r\r") +
                                       tess::run::texts::SplitByBuiltin + u'\r' + locked});
     QCOMPARE(run.summary().builtinFiles, QStringList{locked});
     QVERIFY(run.summary().succeeded());
@@ -121,10 +121,14 @@ void TestEngines::fallbackKeepsTheRightReason() {
     SplitRun run(ui, batch, engine);
     run.start();
 
-    QCOMPARE(ui.messages, (QStringList{tess::run::texts::UnableToRead(locked) +
-                                           QStringLiteral("\r\rReason: the password does not "
-                                                          "open the file."),
-                                       QStringLiteral("Done.")}));
+    QCOMPARE(ui.messages,
+             (QStringList{tess::run::texts::UnableToRead(locked) +
+                              QStringLiteral("\r\rReason: the password does not "
+                                             "open the file."),
+                          QStringLiteral("Done.\rNothing was written; 1 file could "
+                                         "not be read.\r\rThese files could not be "
+                                         "read:\r") +
+                              locked + QStringLiteral(": the password does not open the file")}));
 }
 
 // pdftk can neither measure a piece nor keep bookmarks: the built-in engine
@@ -213,8 +217,7 @@ void TestEngines::workersGiveWhatOneFileAtATimeGives() {
         tess::run::FixedBatch batch;
         batch.files = files + QStringList{inside};
         batch.folder = out;
-        batch.choice =
-            tess::plan::SplitMode(tess::plan::Ranges{QStringLiteral("1-2, 3-4, 8-9, x")});
+        batch.choice = tess::plan::SplitMode(tess::plan::Ranges{QStringLiteral("1-2, 3-4, 8-9")});
         tess::engine::QpdfEngine engine;
         SplitRun run(ui, batch, engine);
         run.setJobs(jobs[round]);
@@ -310,7 +313,7 @@ void TestEngines::piecesHaveTheModeOfNewFiles() {
     tess::engine::QpdfEngine qpdf;
     SplitRun run(ui, batch, builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk);
     run.start();
-    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(1, 1, out)});
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/r-0001.pdf")).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0644));

@@ -130,7 +130,7 @@ void TestModes::piecesOfEachMode() {
     tess::run::SplitRun run(ui, batch, *engine);
     run.start();
     QCOMPARE(ui.errorReports, QStringList());
-    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(int(expected.size()), 1, m_out)});
     QVERIFY(run.summary().succeeded());
     QCOMPARE(testsupport::folderPieces(m_out), expected);
 }
@@ -158,10 +158,10 @@ void TestModes::piecesStayWithinTheSize() {
     testsupport::FakeUi ui;
     tess::run::SplitRun run(ui, batch, *engine);
     run.start();
-    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
     // Every page once, in order, in pieces each within the limit on disk,
     // and each as large as fits: the next page would not have.
     const QStringList names = QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(int(names.size()), 1, m_out)});
     QVERIFY(names.size() >= 4);
     QList<int> all;
     for (const QString& name : names) {
@@ -202,7 +202,7 @@ void TestModes::keptBookmarksPointIntoThePiece() {
     testsupport::FakeUi ui;
     tess::run::SplitRun run(ui, batch, engine);
     run.start();
-    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
     tess::engine::QpdfEngine reader;
     const auto titles = [&](const QString& name) {
         QStringList result;
@@ -239,7 +239,8 @@ void TestModes::fileWithoutBookmarksIsNotSplit() {
     QVERIFY(!run.summary().succeeded());
     QCOMPARE(run.summary().unsplitFiles, QStringList{plain});
     QCOMPARE(ui.messages.size(), 1);
-    QCOMPARE(ui.messages.first(), tess::run::texts::Done + QStringLiteral("\r\r") +
+    QCOMPARE(ui.messages.first(), QStringLiteral("Done.\r5 pieces written from 1 of 2 files to ") +
+                                      m_out + QStringLiteral("; 1 file was not split.\r\r") +
                                       tess::run::texts::FilesNotSplit + u'\r' + plain +
                                       QStringLiteral(": the document has no bookmarks at level 2"));
     // The other file is split all the same.
@@ -274,7 +275,7 @@ void TestModes::passwordForTheRestOfTheRun() {
     tess::run::SplitRun run(ui, batch, engine);
     run.start();
     QCOMPARE(ui.prompts.size(), prompts);
-    QCOMPARE(ui.messages, QStringList{tess::run::texts::Done});
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(6, 3, m_out)});
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
     // The next run asks again.
     ui.inputAnswers = {QStringLiteral("s3cret")};

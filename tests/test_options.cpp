@@ -115,6 +115,13 @@ void TestOptions::parse_data() {
     row("unknown command", "splitt --every 2", "usage: unknown command splitt");
     row("unknown option", "split --frobnicate a.pdf", "usage: unknown option --frobnicate");
     row("neither mode", "split --output /o a.pdf", OneMode);
+    row("ranges: letters", "split --ranges abc --output /o a.pdf",
+        "usage: --ranges: 'abc' is not a page range. Write pages like 2-6, 8-10 or 7.");
+    row("ranges: page zero", "split --ranges 0-3,5 --output /o a.pdf",
+        "usage: --ranges: '0-3': page numbers start at 1. Write pages like 2-6, 8-10 or 7.");
+    row("ranges: two commas", "split --ranges 1,,3 --output /o a.pdf",
+        "usage: --ranges: '1,,3' has an empty range between two commas or at an end. Write "
+        "pages like 2-6, 8-10 or 7.");
     row("both modes", "split --every 2 --ranges 1-2 --output /o a.pdf",
         "usage: --every and --ranges cannot be used together: " ONE_MODE);
     row("open ranges", "split --ranges 8-,end-1,-3 --output /o a.pdf",
@@ -261,8 +268,10 @@ void TestOptions::valuesWithBlanks() {
     QCOMPARE(std::get<tess::plan::Ranges>(*parsed.split.mode).text, QStringLiteral(" 2-6, 8-10 "));
     QCOMPARE(parsed.split.outputFolder, QStringLiteral("/my out"));
     QCOMPARE(parsed.split.paths, QStringList{QStringLiteral("my file.pdf")});
+    // A range text that gives no piece is refused before anything runs.
     QCOMPARE(summary(ParseCommandLine(words("split --ranges , --output /o a.pdf"))),
-             QStringLiteral("split ranges=, out=/o ext=pdf paths=a.pdf"));
+             QStringLiteral("usage: --ranges: ',' has an empty range between two commas or at an "
+                            "end. Write pages like 2-6, 8-10 or 7."));
 }
 
 void TestOptions::passwordFile_data() {

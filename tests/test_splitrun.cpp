@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(tess::run::SplitSummary)
+Q_DECLARE_METATYPE(tess::run::ModeChoice)
 
 namespace texts = tess::run::texts;
 using tess::run::SplitRun;
@@ -68,11 +69,6 @@ QStringList withoutWaitingCaptions(const QStringList& captions) {
             result.append(caption);
     }
     return result;
-}
-
-QString errorReport(int line, const QString& description) {
-    return tess::ErrorReportText(tess::LocationText(tess::Procedure::StartSplitting), line,
-                                 description);
 }
 
 // A stand-in pdftk: records every call (arguments, then standard input),
@@ -134,7 +130,6 @@ private Q_SLOTS:
     void rangeBeyondFileReported();
     void outputFolderEndingInSlash();
     void sameNameFromTwoFolders();
-    void badRangeEntryGivesNoPiece();
 
     // With a stand-in pdftk.
     void exactArgumentsAndInput_data();
@@ -147,7 +142,8 @@ private Q_SLOTS:
     void stoppedBeforeTheLoop();
     void listShrinksDuringRun();
     void barShareOfEachFileIsExact();
-    void unusableEveryNGivesNoPieces();
+    void typoStartsNothing_data();
+    void typoStartsNothing();
     void failedToolRunsAreListed();
 
     // Files are never lost, overwritten or left cut off.
@@ -312,22 +308,41 @@ void TestSplitRun::doneMessage_data() {
     using Kind = tess::plan::Problem::Kind;
     QTest::addColumn<SplitSummary>("summary");
     QTest::addColumn<QString>("expected");
-    const auto missing = [](const QStringList& paths, const tess::plan::Problem& why) {
+    QTest::addColumn<bool>("succeeded");
+    // A finished run into /out of `files` files that planned `planned`
+    // pieces: `missing` of them not written, for `why`.
+    const auto run = [](int files, int planned, const QStringList& missing,
+                        const tess::plan::Problem& why) {
         SplitSummary summary;
         summary.end = SplitSummary::End::Finished;
-        summary.missingPieces = paths;
-        for (qsizetype i = 0; i < paths.size(); ++i)
+        summary.folder = QStringLiteral("/out");
+        summary.filesListed = files;
+        summary.filesDone = files;
+        summary.piecesPlanned = planned;
+        summary.missingPieces = missing;
+        for (qsizetype i = 0; i < missing.size(); ++i)
             summary.missingWhy.append(why);
+        for (qsizetype i = missing.size(); i < planned; ++i)
+            summary.writtenPieces.append(QStringLiteral("/out/w-%1.pdf").arg(i));
         return summary;
     };
-    QTest::newRow("all written") << missing({}, {}) << QStringLiteral("Done.");
+    QTest::newRow("all written") << run(2, 5, {}, {})
+                                 << QStringLiteral("Done.\r5 pieces written from 2 files to /out.")
+                                 << true;
+    QTest::newRow("one piece of one file")
+        << run(1, 1, {}, {}) << QStringLiteral("Done.\r1 piece written from 1 file to /out.")
+        << true;
     QTest::newRow("one missing, reason unknown")
-        << missing({QStringLiteral("/out/a-0002.pdf")}, {})
-        << QStringLiteral("Done.\r\rSome pieces could not be written:\r/out/a-0002.pdf");
+        << run(1, 2, {QStringLiteral("/out/a-0002.pdf")}, {})
+        << QStringLiteral("Done.\r1 of 2 pieces written from 1 file to /out.\r\r"
+                          "Some pieces could not be written:\r/out/a-0002.pdf")
+        << false;
     QTest::newRow("beyond the file")
-        << missing({QStringLiteral("/out/a-0002.pdf")}, {Kind::BeyondFile, QStringLiteral("3")})
-        << QStringLiteral("Done.\r\rSome pieces could not be written:\r/out/a-0002.pdf: range "
-                          "beyond the file's 3 pages");
+        << run(1, 2, {QStringLiteral("/out/a-0002.pdf")}, {Kind::BeyondFile, QStringLiteral("3")})
+        << QStringLiteral("Done.\r1 of 2 pieces written from 1 file to /out.\r\r"
+                          "Some pieces could not be written:\r/out/a-0002.pdf: range "
+                          "beyond the file's 3 pages")
+        << false;
     QStringList ten;
     QString tenLines;
     for (int i = 1; i <= 10; ++i) {
@@ -336,40 +351,122 @@ void TestSplitRun::doneMessage_data() {
             QStringLiteral("\r/o/p-%1.pdf: would replace an input file of this batch").arg(i);
     }
     const tess::plan::Problem input{Kind::ReplacesInput, {}};
-    QTest::newRow("ten missing") << missing(ten, input)
-                                 << QStringLiteral("Done.\r\rSome pieces could not be written:") +
-                                        tenLines;
-    QTest::newRow("thirteen missing")
-        << missing(ten + QStringList{QStringLiteral("/o/x"), QStringLiteral("/o/y"),
-                                     QStringLiteral("/o/z")},
-                   input)
-        << QStringLiteral("Done.\r\rSome pieces could not be written:") + tenLines +
-               QStringLiteral("\r... and 3 more");
+    QTest::newRow("ten missing")
+        << run(1, 10, ten, input)
+        << QStringLiteral("Done.\rNothing was written; 10 pieces could not be written.\r\r"
+                          "Some pieces could not be written:") +
+               tenLines
+        << false;
+    QTest::newRow("thirteen missing, ten shown")
+        << run(1, 13,
+               ten + QStringList{QStringLiteral("/o/x"), QStringLiteral("/o/y"),
+                                 QStringLiteral("/o/z")},
+               input)
+        << QStringLiteral("Done.\rNothing was written; 13 pieces could not be written.\r\r"
+                          "Some pieces could not be written:") +
+               tenLines + QStringLiteral("\r... and 3 more")
+        << false;
+    QTest::newRow("nothing written: the folder")
+        << run(1, 2, {QStringLiteral("/out/a-0001.pdf"), QStringLiteral("/out/a-0002.pdf")},
+               {Kind::ReadOnlyFolder, {}})
+        << QStringLiteral("Done.\rNothing was written: the output folder cannot be written.\r\r"
+                          "Some pieces could not be written:\r/out/a-0001.pdf: the output folder "
+                          "cannot be written\r/out/a-0002.pdf: the output folder cannot be written")
+        << false;
 
-    SplitSummary replaced = missing({}, {});
+    SplitSummary unreadable = run(3, 4, {}, {});
+    unreadable.filesDone = 2;
+    unreadable.unreadableFiles = {QStringLiteral("/in/c.pdf")};
+    unreadable.unreadableWhy = {{Kind::NotPdf, {}}};
+    QTest::newRow("some unreadable")
+        << unreadable
+        << QStringLiteral(
+               "Done.\r4 pieces written from 2 of 3 files to /out; 1 file could not be "
+               "read.\r\rThese files could not be read:\r/in/c.pdf: the file is not a PDF")
+        << false;
+
+    SplitSummary noneRead = run(2, 0, {}, {});
+    noneRead.filesDone = 0;
+    noneRead.unreadableFiles = {QStringLiteral("/in/a.pdf"), QStringLiteral("/in/b.pdf")};
+    noneRead.unreadableWhy = {{Kind::NotPdf, {}}, {Kind::Damaged, {}}};
+    noneRead.unsplitFiles = {};
+    QTest::newRow("every file unreadable")
+        << noneRead
+        << QStringLiteral("Done.\rNothing was written; 2 files could not be read.\r\r"
+                          "These files could not be read:\r/in/a.pdf: the file is not a PDF\r"
+                          "/in/b.pdf: the PDF is damaged or uses features that cannot be read")
+        << false;
+
+    SplitSummary replaced = run(2, 5, {}, {});
     replaced.replacements.append({QStringLiteral("/A/report.pdf"),
                                   QStringLiteral("/B/report.pdf"),
                                   {QStringLiteral("/out/report-0001.pdf")},
                                   4});
     QTest::newRow("pieces of the same name replaced")
         << replaced
-        << QStringLiteral("Done.\r\rThese pieces of /A/report.pdf were replaced by pieces of "
-                          "/B/report.pdf, which has the same name:\r/out/report-0001.pdf\r4 pieces "
-                          "of /A/report.pdf remain beside them.");
+        << QStringLiteral("Done.\r5 pieces written from 2 files to /out.\r\rThese pieces of "
+                          "/A/report.pdf were replaced by pieces of /B/report.pdf, which has the "
+                          "same name:\r/out/report-0001.pdf\r4 pieces of /A/report.pdf remain "
+                          "beside them.")
+        << false;
 
-    SplitSummary stopped = missing({QStringLiteral("/out/b-0003.pdf")}, {Kind::Stopped, {}});
+    SplitSummary existing = run(1, 2, {}, {});
+    existing.replacedExisting = {QStringLiteral("/out/w-0.pdf")};
+    QTest::newRow("a file that was there replaced: a note")
+        << existing
+        << QStringLiteral("Done.\r2 pieces written from 1 file to /out.\r\rThese pieces replaced "
+                          "files of the same name that were there before:\r/out/w-0.pdf")
+        << true;
+
+    SplitSummary noted = run(1, 30, {}, {});
+    QString notedLines;
+    for (int i = 0; i < 30; ++i) {
+        noted.notedPaths.append(QStringLiteral("/out/w-%1.pdf").arg(i));
+        noted.notedWhy.append({Kind::LargerThanLimit, QStringLiteral("2.0 MB")});
+        if (i < 10)
+            notedLines += QStringLiteral("\r/out/w-%1.pdf: a single page larger than the size "
+                                         "asked for (2.0 MB)")
+                              .arg(i);
+    }
+    QTest::newRow("worth knowing, cut to ten")
+        << noted
+        << QStringLiteral("Done.\r30 pieces written from 1 file to /out.\r\rWorth knowing:") +
+               notedLines + QStringLiteral("\r... and 20 more")
+        << false;
+
+    SplitSummary stopped = run(1, 3, {QStringLiteral("/out/b-0003.pdf")}, {Kind::Stopped, {}});
     stopped.end = SplitSummary::End::Stopped;
-    stopped.writtenPieces = {QStringLiteral("/out/b-0001.pdf"), QStringLiteral("/out/b-0002.pdf")};
     QTest::newRow("stopped")
         << stopped
-        << QStringLiteral("Stopped. 2 pieces were written before the run was stopped.\r\rSome "
-                          "pieces could not be written:\r/out/b-0003.pdf: the run was stopped");
+        << QStringLiteral("Stopped. 2 pieces were written before the run was stopped.\r"
+                          "2 of 3 pieces written from 1 file to /out.\r\rSome "
+                          "pieces could not be written:\r/out/b-0003.pdf: the run was stopped")
+        << false;
+
+    SplitSummary cancelled = run(2, 0, {}, {});
+    cancelled.end = SplitSummary::End::Cancelled;
+    cancelled.filesDone = 0;
+    QTest::newRow("N prompt cancelled")
+        << cancelled << QStringLiteral("Done.\rNothing was written: no number of pages was given.")
+        << false;
 }
 
 void TestSplitRun::doneMessage() {
     QFETCH(SplitSummary, summary);
     QFETCH(QString, expected);
+    QFETCH(bool, succeeded);
     QCOMPARE(tess::run::DoneMessage(summary), expected);
+    QCOMPARE(summary.succeeded(), succeeded);
+    // The details hold every line; the text as shown cuts each list to ten.
+    const tess::ClosingMessage closing = tess::run::MakeClosingMessage(summary);
+    QCOMPARE(closing.text, expected);
+    QCOMPARE(closing.succeeded, succeeded);
+    QCOMPARE(closing.folder, summary.folder);
+    if (!expected.contains(QStringLiteral("... and")))
+        QCOMPARE(closing.details, expected);
+    else
+        QVERIFY(!closing.details.contains(QStringLiteral("... and")) &&
+                closing.details.size() > expected.size());
 }
 
 // ---- With the real pdftk ---------------------------------------------------
@@ -382,7 +479,7 @@ void TestSplitRun::twentyPagesEveryTen() {
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 10));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0002.pdf"))), pages(11, 20));
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 2);
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
     QVERIFY(w.ui.errorReports.isEmpty());
     QCOMPARE(withoutWaitingCaptions(w.ui.bar.texts),
              (QStringList{
@@ -404,7 +501,7 @@ void TestSplitRun::rangesOnTwelvePages() {
 
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("twelve-0001.pdf"))), pages(2, 6));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("twelve-0002.pdf"))), pages(8, 10));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
     QVERIFY(w.run.summary().succeeded());
 }
 
@@ -423,7 +520,12 @@ void TestSplitRun::secondOfThreeUnreadable() {
     // The message as designed, and one line more with the reason.
     QCOMPARE(w.ui.messages, (QStringList{texts::UnableToRead(second) +
                                              QStringLiteral("\r\rReason: the file is not a PDF."),
-                                         QStringLiteral("Done.")}));
+                                         QStringLiteral("Done.\r2 pieces written from 2 of 3 files "
+                                                        "to ") +
+                                             m_out +
+                                             QStringLiteral("; 1 file could not be read.\r\r"
+                                                            "These files could not be read:\r") +
+                                             second + QStringLiteral(": the file is not a PDF")}));
     QVERIFY(w.ui.messages.at(0).startsWith(
         QStringLiteral("Unable to read: ") + second +
         QStringLiteral("\r\rMaybe this PDF is password protected.\r\r"
@@ -455,7 +557,7 @@ void TestSplitRun::encryptedWithPassword() {
                  QStringLiteral("): \r\nNote: Leave this box blank if file is not password "
                                 "protected"));
     QCOMPARE(w.ui.prompts.at(0).defaultText, QString());
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("locked-0001.pdf"))), pages(1, 5));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("locked-0002.pdf"))), pages(6, 7));
 }
@@ -473,7 +575,8 @@ void TestSplitRun::rangeBeyondFileReported() {
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("short-0001.pdf"))), pages(1, 2));
     QVERIFY(!QFileInfo::exists(stale));
     QCOMPARE(w.ui.messages,
-             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + stale +
+             QStringList{QStringLiteral("Done.\r1 of 2 pieces written from 1 file to ") + m_out +
+                         QStringLiteral(".\r\rSome pieces could not be written:\r") + stale +
                          QStringLiteral(": range beyond the file's 3 pages")});
     QCOMPARE(w.run.summary().missingPieces, QStringList{stale});
     QVERIFY(!w.run.summary().succeeded());
@@ -489,7 +592,7 @@ void TestSplitRun::outputFolderEndingInSlash() {
              (QStringList{m_out + QStringLiteral("//slash-0001.pdf"),
                           m_out + QStringLiteral("//slash-0002.pdf")}));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("slash-0002.pdf"))), pages(3, 4));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out + u'/')});
 }
 
 void TestSplitRun::sameNameFromTwoFolders() {
@@ -502,27 +605,68 @@ void TestSplitRun::sameNameFromTwoFolders() {
     // message names both files and the piece replaced.
     QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("report-0001.pdf")});
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 6));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.\r\rThese pieces of ") + first +
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.\r2 pieces written from 2 files to ") +
+                                        m_out + QStringLiteral(".\r\rThese pieces of ") + first +
                                         QStringLiteral(" were replaced by pieces of ") + second +
                                         QStringLiteral(", which has the same name:\r") +
                                         piece(m_out, QStringLiteral("report-0001.pdf"))});
     QVERIFY(!w.run.summary().succeeded());
 }
 
-void TestSplitRun::badRangeEntryGivesNoPiece() {
-    const QString input = inputFile(QStringLiteral("doc.pdf"), 5);
-    Window w({input}, m_out);
-    w.splitByRange(QStringLiteral("1-2, x-3,4"));
+// A typing mistake is told once, before anything starts, in words that say
+// how to write it; no file is read and no error report is shown.
+void TestSplitRun::typoStartsNothing_data() {
+    QTest::addColumn<tess::run::ModeChoice>("mode");
+    QTest::addColumn<QString>("message");
+    const auto ranges = [](const char* text) {
+        return tess::run::ModeChoice(
+            tess::plan::SplitMode(tess::plan::Ranges{QString::fromUtf8(text)}));
+    };
+    const QString howTo = QStringLiteral(" Write pages like 2-6, 8-10 or 7.");
+    QTest::newRow("letters") << ranges("abc")
+                             << QStringLiteral("'abc' is not a page range.") + howTo;
+    QTest::newRow("one bad entry among good")
+        << ranges("1-2, x-3,4") << QStringLiteral("'x-3' is not a page range.") + howTo;
+    QTest::newRow("two commas") << ranges("1,,3")
+                                << QStringLiteral("'1,,3' has an empty range between two commas "
+                                                  "or at an end.") +
+                                       howTo;
+    QTest::newRow("comma at the end")
+        << ranges("2-6,")
+        << QStringLiteral("'2-6,' has an empty range between two commas or at "
+                          "an end.") +
+               howTo;
+    QTest::newRow("page zero") << ranges("0-3")
+                               << QStringLiteral("'0-3': page numbers start at 1.") + howTo;
+    QTest::newRow("second dash") << ranges("3-5-")
+                                 << QStringLiteral("'3-5-' is not a page range.") + howTo;
+    QTest::newRow("nothing typed")
+        << ranges("  ") << QStringLiteral("Type the pages of each piece.") + howTo;
+    QTest::newRow("N not whole")
+        << tess::run::ModeChoice(tess::plan::SplitMode(tess::plan::EveryN{2.5}))
+        << QStringLiteral("'2.5' is not a number of pages: a piece holds a whole number of "
+                          "pages, at least 1.");
+    QTest::newRow("N zero") << tess::run::ModeChoice(tess::plan::SplitMode(tess::plan::EveryN{0}))
+                            << QStringLiteral(
+                                   "'0' is not a number of pages: a piece holds a whole number of "
+                                   "pages, at least 1.");
+}
+
+void TestSplitRun::typoStartsNothing() {
+    QFETCH(tess::run::ModeChoice, mode);
+    QFETCH(QString, message);
+    useStandIn(5);
+    const QString input = inputFile(QStringLiteral("doc.pdf"), 1);
+    Window w({input}, m_out, standIn());
+    w.batch.choice = mode;
     w.press();
 
-    QCOMPARE(
-        w.ui.errorReports,
-        QStringList{errorReport(176, tess::plan::texts::BadRangeEntry(QStringLiteral(" x-3")))});
-    QCOMPARE(QDir(m_out).entryList(QDir::Files),
-             (QStringList{QStringLiteral("doc-0001.pdf"), QStringLiteral("doc-0003.pdf")}));
-    QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("doc-0003.pdf"))), pages(4, 4));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
-    QCOMPARE(w.run.summary().errorReports, 1);
+    QCOMPARE(w.ui.messages, QStringList{message});
+    QVERIFY(w.ui.errorReports.isEmpty());
+    QVERIFY(calls().isEmpty());
+    QVERIFY(w.ui.bar.events.isEmpty());
+    QCOMPARE(testsupport::folderPieces(m_out), QStringList());
+    QCOMPARE(w.run.summary().end, SplitSummary::End::BadMode);
     QVERIFY(!w.run.summary().succeeded());
 }
 
@@ -579,7 +723,7 @@ void TestSplitRun::exactArgumentsAndInput() {
     QCOMPARE(
         QDir(m_out).entryList(QDir::Files | QDir::Hidden),
         (QStringList{QStringLiteral("my report-0001.pdf"), QStringLiteral("my report-0002.pdf")}));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
 }
 
 void TestSplitRun::barValuesAndCaptionsInOrder() {
@@ -598,7 +742,7 @@ void TestSplitRun::barValuesAndCaptionsInOrder() {
         pieces + QStringList{QStringLiteral("value:0"), QStringLiteral("text:Progress Bar")};
     QCOMPARE(w.ui.bar.events, expected);
     QCOMPARE(w.ui.busyChanges, (QList<bool>{true, true, false}));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(4, 2, m_out)});
 }
 
 void TestSplitRun::secondPressDuringRunDoesNothing() {
@@ -632,7 +776,7 @@ void TestSplitRun::secondPressDuringRunDoesNothing() {
     QVERIFY(busyAtTimerPress);
     QVERIFY(busyAtYieldPress);
     QCOMPARE(calls().size(), 3); // one page count, two pieces: nothing more
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
     QCOMPARE(w.run.summary().writtenPieces.size(), 2);
     QVERIFY(!w.run.busy());
 }
@@ -647,7 +791,8 @@ void TestSplitRun::customCancelledAtFirstFile() {
 
     QCOMPARE(w.ui.prompts.size(), 1);
     QVERIFY(calls().isEmpty()); // no page count, no piece
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral(
+                                "Done.\rNothing was written: no number of pages was given.")});
     QCOMPARE(w.ui.bar.events,
              (QStringList{QStringLiteral("value:50"), QStringLiteral("text:Processing: a.pdf"),
                           QStringLiteral("value:0"), QStringLiteral("text:Progress Bar")}));
@@ -721,7 +866,9 @@ void TestSplitRun::listShrinksDuringRun() {
 
     QVERIFY(w.ui.errorReports.isEmpty());
     QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{QStringLiteral("a-0001.pdf")});
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(
+        w.ui.messages,
+        QStringList{QStringLiteral("Done.\r1 piece written from 1 of 3 files to ") + m_out + u'.'});
     // The bar's share follows the list of the moment.
     QCOMPARE(w.ui.bar.values, (QList<int>{33, 0}));
 }
@@ -740,20 +887,6 @@ void TestSplitRun::barShareOfEachFileIsExact() {
     expected << 0;
     QCOMPARE(w.ui.bar.values, expected);
     QCOMPARE(w.ui.messages.size(), 101);
-}
-
-void TestSplitRun::unusableEveryNGivesNoPieces() {
-    useStandIn(10);
-    const QString input = inputFile(QStringLiteral("u.pdf"), 1);
-    Window w({input}, m_out, standIn());
-    w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2.5});
-    w.press();
-
-    QCOMPARE(w.ui.errorReports,
-             QStringList{errorReport(162, tess::plan::texts::BadEveryN(QStringLiteral("2.5")))});
-    QCOMPARE(calls().size(), 1); // the page count only
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.")});
-    QVERIFY(!w.run.busy());
 }
 
 void TestSplitRun::failedToolRunsAreListed() {
@@ -824,7 +957,8 @@ void TestSplitRun::pieceNeverReplacesAnInput() {
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("a-0001-0004.pdf"))), pages(7, 7));
     QCOMPARE(w.run.summary().missingPieces, QStringList{older});
     QCOMPARE(w.ui.messages,
-             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + older +
+             QStringList{QStringLiteral("Done.\r5 of 6 pieces written from 2 files to ") + m_out +
+                         QStringLiteral(".\r\rSome pieces could not be written:\r") + older +
                          QStringLiteral(": would replace an input file of this batch")});
     QCOMPARE(everything(m_out),
              (QStringList{QStringLiteral("a-0001-0001.pdf"), QStringLiteral("a-0001-0002.pdf"),
@@ -845,7 +979,8 @@ void TestSplitRun::sameNameWithFewerPiecesIsReported() {
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0001.pdf"))), pages(1, 2));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("report-0005.pdf"))), pages(21, 25));
     const QString replaced = piece(m_out, QStringLiteral("report-0001.pdf"));
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.\r\rThese pieces of ") + first +
+    QCOMPARE(w.ui.messages, QStringList{QStringLiteral("Done.\r6 pieces written from 2 files to ") +
+                                        m_out + QStringLiteral(".\r\rThese pieces of ") + first +
                                         QStringLiteral(" were replaced by pieces of ") + second +
                                         QStringLiteral(", which has the same name:\r") + replaced +
                                         QStringLiteral("\r4 pieces of ") + first +
@@ -915,7 +1050,10 @@ void TestSplitRun::unreadableFilesSayWhy() {
 
     QCOMPARE(w.ui.messages, (QStringList{texts::UnableToRead(input) +
                                              QStringLiteral("\r\rReason: ") + reason + u'.',
-                                         QStringLiteral("Done.")}));
+                                         QStringLiteral("Done.\rNothing was written; 1 file could "
+                                                        "not be read.\r\rThese files could not "
+                                                        "be read:\r") +
+                                             input + QStringLiteral(": ") + reason}));
     QCOMPARE(everything(m_out), QStringList());
 }
 
@@ -945,7 +1083,8 @@ void TestSplitRun::stopDuringRealPiece() {
     QCOMPARE(w.run.summary().end, SplitSummary::End::Stopped);
     QCOMPARE(w.ui.messages,
              QStringList{QStringLiteral("Stopped. 0 pieces were written before the run was "
-                                        "stopped.\r\rSome pieces could not be written:\r") +
+                                        "stopped.\rNothing was written; 1 piece could not be "
+                                        "written.\r\rSome pieces could not be written:\r") +
                          piece(m_out, QStringLiteral("big-0001.pdf")) +
                          QStringLiteral(": the run was stopped")});
     QVERIFY(!w.run.busy());
@@ -992,8 +1131,9 @@ void TestSplitRun::stopAtAYieldEndsTheRun() {
     w.press();
 
     QVERIFY(calls().isEmpty());
-    QCOMPARE(w.ui.messages, QStringList{QStringLiteral(
-                                "Stopped. 0 pieces were written before the run was stopped.")});
+    QCOMPARE(w.ui.messages,
+             QStringList{QStringLiteral("Stopped. 0 pieces were written before the run was "
+                                        "stopped.\rNothing was written.")});
     QCOMPARE(w.ui.bar.text(), QStringLiteral("Progress Bar"));
     QCOMPARE(w.ui.busyChanges.last(), false);
     // The next run starts afresh.
@@ -1014,8 +1154,9 @@ void TestSplitRun::fullFolderLeavesNoPartialPiece() {
 
     QCOMPARE(everything(full), QStringList());
     QCOMPARE(w.ui.messages,
-             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + full +
-                         QStringLiteral("/big-0001.pdf: no space left on the device")});
+             QStringList{QStringLiteral("Done.\rNothing was written: no space left on the device."
+                                        "\r\rSome pieces could not be written:\r") +
+                         full + QStringLiteral("/big-0001.pdf: no space left on the device")});
 }
 
 void TestSplitRun::readOnlyFolderIsNamed() {
@@ -1027,9 +1168,12 @@ void TestSplitRun::readOnlyFolderIsNamed() {
     Window w({input}, locked);
     w.press();
 
+    // Found before any file is read.
     QCOMPARE(w.ui.messages,
-             QStringList{QStringLiteral("Done.\r\rSome pieces could not be written:\r") + locked +
-                         QStringLiteral("/r-0001.pdf: the output folder cannot be written")});
+             QStringList{QStringLiteral("The folder ") + locked +
+                         QStringLiteral(" cannot be written: read-only file system.")});
+    QCOMPARE(w.run.summary().end, SplitSummary::End::NotWritable);
+    QVERIFY(w.ui.bar.events.isEmpty());
 }
 
 // ---- Nothing waits forever ------------------------------------------------

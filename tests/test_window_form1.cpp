@@ -967,7 +967,8 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
     watch.start(10);
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.recorder().messages, QStringList({QStringLiteral("Done.")}));
+    QCOMPARE(form.recorder().messages,
+             QStringList{testsupport::doneAll(3, 1, dir.path() + QStringLiteral("/out/"))});
     QVERIFY(busyShown);
     QVERIFY(pressedDuringRun);
     QVERIFY(captions.contains(QStringLiteral("Processing: report.pdf")));
@@ -1035,7 +1036,8 @@ void TestWindowForm1::builtinEngineChosenAndUsed() {
     form.recorder().inputAnswers = {QStringLiteral("pw")};
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.recorder().messages, QStringList{QStringLiteral("Done.")});
+    QCOMPARE(form.recorder().messages,
+             QStringList{testsupport::doneAll(2, 1, dir.path() + QStringLiteral("/out"))});
     QCOMPARE(testsupport::pagesOf(dir.path() + QStringLiteral("/out/locked-0002.pdf")),
              QList<int>({3, 4}));
     QCOMPARE(c.ProgressBar1->text(), QStringLiteral("Progress Bar"));

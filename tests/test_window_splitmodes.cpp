@@ -295,7 +295,7 @@ void TestWindowSplitModes::equalPartsRun() {
     QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
-    QCOMPARE(form.recorder().messages, QStringList{run::texts::Done});
+    QCOMPARE(form.recorder().messages, QStringList{testsupport::doneAll(3, 1, out)});
     // Nothing else in the folder, hidden files included.
     QCOMPARE(testsupport::folderPieces(out),
              QStringList({QStringLiteral("report-0001.pdf:1,2,3,4"),
@@ -487,7 +487,7 @@ void TestWindowSplitModes::runUsesPattern() {
     c.Option1->click();
     c.Combo1->setCurrentIndex(1); // every 2 pages
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
-    QCOMPARE(form.recorder().messages, QStringList{run::texts::Done});
+    QCOMPARE(form.recorder().messages, QStringList{testsupport::doneAll(2, 1, out)});
     QCOMPARE(testsupport::folderPieces(out), QStringList({QStringLiteral("report_part01.pdf:1,2"),
                                                           QStringLiteral("report_part02.pdf:3")}));
 }
@@ -506,7 +506,15 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
     testsupport::writeBytes(bad, "not a PDF at all");
     w.list({a, bad, b});
     c.Option2->click();
+    // A typing mistake is told before the preview plans anything.
     c.Text2->setText(QStringLiteral("1-2, x, 3-5, 9-"));
+    QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
+    QCOMPARE(
+        form.recorder().messages,
+        QStringList{QStringLiteral("'x' is not a page range. Write pages like 2-6, 8-10 or 7.")});
+    QCOMPARE(QApplication::focusWidget(), c.Text2);
+    form.recorder().messages.clear();
+    c.Text2->setText(QStringLiteral("1-2, 3-5, 9-"));
 
     QList<window::BatchPlanModel::Row> rows;
     QStringList outputs;
@@ -527,12 +535,12 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
         }
         return Missing;
     };
-    QVERIFY(problemOf(a, 2).startsWith(QStringLiteral("no piece: ")));
     QCOMPARE(problemOf(a, 1), QString());
+    QCOMPARE(problemOf(a, 2), QString());
     // The same words as the command line's dry run.
     QCOMPARE(problemOf(bad, 0), QStringLiteral("cannot be read (the file is not a PDF)"));
+    QVERIFY(problemOf(b, 2).startsWith(QStringLiteral("not written: ")));
     QVERIFY(problemOf(b, 3).startsWith(QStringLiteral("not written: ")));
-    QVERIFY(problemOf(b, 4).startsWith(QStringLiteral("not written: ")));
 
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
     QStringList written = filesIn(out);
@@ -542,7 +550,7 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
     planned.sort();
     written.sort();
     QCOMPARE(written, planned);
-    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/a-0004.pdf")), QList<int>({9, 10}));
+    QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/a-0003.pdf")), QList<int>({9, 10}));
 }
 
 void TestWindowSplitModes::passwordForRest_data() {
@@ -597,7 +605,7 @@ void TestWindowSplitModes::passwordForRest() {
     QCOMPARE(titles.size(), prompts);
     QCOMPARE(titles.first(), run::texts::PasswordTitle);
     QCOMPARE(offers.first(), wtexts::PasswordForRestCaption);
-    QCOMPARE(form.recorder().messages, QStringList{run::texts::Done});
+    QCOMPARE(form.recorder().messages, QStringList{testsupport::doneAll(4, 2, out)});
     QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/two-0002.pdf")), QList<int>({2}));
     QCOMPARE(filesIn(out).size(), 4);
 }

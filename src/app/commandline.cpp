@@ -8,6 +8,7 @@
 #include "filelist/startfiles.h"
 #include "run/batchplan.h"
 #include "run/batchsource.h"
+#include "run/checks.h"
 #include "run/describe.h"
 #include "run/splitrun.h"
 #include "run/texts.h"
@@ -154,6 +155,10 @@ int RunCommandLine(const QStringList& arguments) {
     const SplitCommand& command = parsed.split;
     if (!util::IsFolder(command.outputFolder)) {
         write(stderr, run::texts::FolderDoesNotExist + u'\n');
+        return ExitUsage;
+    }
+    if (const std::optional<QString> problem = run::FolderProblem(command.outputFolder)) {
+        write(stderr, *problem + u'\n');
         return ExitUsage;
     }
     run::FixedBatch batch;

@@ -41,11 +41,15 @@ void ConsoleUi::print(const QString& line) {
 }
 
 void ConsoleUi::showMessage(const QString& text) {
-    // A bare "Done." is the run's good news: nothing to say when asked to be
-    // quiet. Everything else reports a problem and is always shown.
-    if (m_quiet && text == run::texts::Done)
-        return;
     print(texts::WithLineBreaks(text));
+}
+
+void ConsoleUi::showClosingMessage(const ClosingMessage& message) {
+    // A run that went well is good news: nothing to say when asked to be
+    // quiet. Everything else reports a problem and is always shown.
+    if (m_quiet && message.succeeded)
+        return;
+    showMessage(message.text);
 }
 
 bool ConsoleUi::askYesNo(const QString&) {

@@ -19,6 +19,8 @@ public:
     ConsoleUi(std::FILE* out, bool quiet, const QString& password);
 
     void showMessage(const QString& text) override;
+    // Nothing when quiet and the run succeeded.
+    void showClosingMessage(const ClosingMessage& message) override;
     bool askYesNo(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;

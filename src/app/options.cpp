@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "plan/naming.h"
+#include "plan/pieces.h"
 #include "plan/splitmode.h"
 #include "util/numbers.h"
 
@@ -151,8 +152,8 @@ QList<OptionSpec> MakeSplitOptions() {
               "to the last page, \"-3\" from the first, \"end\" is the\n"
               "last page; a range may run backwards (\"end-1\")"),
          [](SplitCommand& c, const QString& v) -> std::optional<QString> {
-             if (v.trimmed().isEmpty())
-                 return QStringLiteral("--ranges needs page ranges such as \"2-6, 8-10\"");
+             if (const std::optional<QString> problem = plan::RangeTextProblem(v))
+                 return QStringLiteral("--ranges: ") + *problem;
              c.mode = plan::Ranges{v};
              return std::nullopt;
          }},

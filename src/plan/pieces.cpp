@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tess::plan {
 
@@ -99,6 +100,31 @@ Plan PlanRanges(const QString& rangeText, int pageCount) {
     for (qsizetype i = 0; i < entries.size(); ++i)
         plan.append(rangePiece(static_cast<int>(i + 1), entries.at(i), pageCount));
     return plan;
+}
+
+std::optional<QString> RangeTextProblem(const QString& rangeText) {
+    if (trimBlanks(rangeText).isEmpty())
+        return texts::NoRanges;
+    // "end" counts as a page beyond any whole number typed.
+    const int anyCount = std::numeric_limits<int>::max();
+    const QStringList entries = rangeText.split(u',');
+    for (const QString& entry : entries) {
+        const QString shown = trimBlanks(entry);
+        if (shown.isEmpty())
+            return texts::EmptyRange(rangeText.trimmed());
+        const SplitPiece piece = rangePiece(1, entry, anyCount);
+        if (!piece.isValid())
+            return texts::NotARange(shown);
+        if (piece.firstPage < 1 || piece.lastPage < 1)
+            return texts::PageZero(shown);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EveryNProblem(double n) {
+    if (n >= 1 && n == std::trunc(n) && std::isfinite(n))
+        return std::nullopt;
+    return texts::NotAnEveryN(util::ShortestDecimal(n));
 }
 
 Plan PlanParts(int pageCount, int parts) {

@@ -50,6 +50,16 @@ double ReadEveryN(const QString& everyN);
 // An empty text gives an empty plan. Never throws.
 Plan PlanRanges(const QString& rangeText, int pageCount);
 
+// What is wrong with a range text, in the words the user is shown before
+// anything starts ("'abc' is not a page range. Write pages like 2-6, 8-10 or
+// 7."): no entry at all, an empty entry, an entry PlanRanges cannot read,
+// or a page number below 1. Nothing when every entry gives a piece.
+std::optional<QString> RangeTextProblem(const QString& rangeText);
+
+// What is wrong with N pages a piece ("'2.5' is not a number of pages: ...");
+// nothing for a whole number of at least 1.
+std::optional<QString> EveryNProblem(double n);
+
 // `parts` pieces over `pageCount` pages, in order, whose page counts differ
 // by at most one, the first pieces the larger; one piece a page when the
 // file has fewer pages than parts. Empty when either is below 1.

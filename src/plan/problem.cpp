@@ -66,6 +66,9 @@ QString ReasonText(const Problem& problem) {
     case Kind::SameNameInRun:
         return QStringLiteral("the same name as piece ") + problem.detail +
                QStringLiteral(" of this file; check the naming pattern");
+    case Kind::ModeChanged:
+        return QStringLiteral("the split options were changed during the run to ones that give no "
+                              "pieces");
     case Kind::FewerPages:
         return QStringLiteral("the file has only ") + problem.detail +
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
@@ -128,6 +131,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("same_name_in_run");
     case Kind::FewerPages:
         return QStringLiteral("fewer_pages");
+    case Kind::ModeChanged:
+        return QStringLiteral("mode_changed");
     }
     return QString();
 }

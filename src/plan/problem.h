@@ -34,6 +34,7 @@ struct Problem {
         LargerThanLimit,       // one page alone is over the size asked for (detail: its size)
         SameNameInRun, // another piece of the file has this name (detail: that one's number)
         FewerPages,    // fewer pages than parts asked for (detail: the page count)
+        ModeChanged,   // the split options were changed during the run to unusable ones
     };
 
     Kind kind = Kind::None;

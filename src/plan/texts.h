@@ -18,4 +18,23 @@ inline QString BadPageCount(int pageCount) {
     return QStringLiteral("Invalid page count: ") + QString::number(pageCount);
 }
 
+// What is wrong with a range text or an N, as said before anything starts.
+inline const QString RangeExample = QStringLiteral("Write pages like 2-6, 8-10 or 7.");
+inline const QString NoRanges = QStringLiteral("Type the pages of each piece. ") + RangeExample;
+inline QString NotARange(const QString& entry) {
+    return u'\'' + entry + QStringLiteral("' is not a page range. ") + RangeExample;
+}
+inline QString EmptyRange(const QString& text) {
+    return QStringLiteral("'") + text +
+           QStringLiteral("' has an empty range between two commas or at an end. ") + RangeExample;
+}
+inline QString PageZero(const QString& entry) {
+    return u'\'' + entry + QStringLiteral("': page numbers start at 1. ") + RangeExample;
+}
+inline QString NotAnEveryN(const QString& n) {
+    return u'\'' + n +
+           QStringLiteral("' is not a number of pages: a piece holds a whole number of pages, "
+                          "at least 1.");
+}
+
 } // namespace tess::plan::texts

@@ -4,6 +4,7 @@
 #include "engine/splitengine.h"
 #include "run/batchplan.h"
 #include "run/batchsource.h"
+#include "run/checks.h"
 #include "run/everyn.h"
 #include "run/texts.h"
 #include "runner/runner.h"
@@ -116,6 +117,21 @@ void SplitRun::run(Trap& trap) {
         step(trap, 242, [&] { m_ui.showMessage(texts::FolderDoesNotExist); });
         return;
     }
+    // What would fail every file is told once, before anything starts.
+    std::optional<QString> refused;
+    SplitSummary::End refusal = SplitSummary::End::NotWritable;
+    step(trap, 106, [&] {
+        refused = FolderProblem(m_batch.outputFolder());
+        if (!refused) {
+            refused = ModeProblem(m_batch.mode());
+            refusal = SplitSummary::End::BadMode;
+        }
+    });
+    if (refused) {
+        m_summary.end = refusal;
+        step(trap, 242, [&] { m_ui.showMessage(*refused); });
+        return;
+    }
 
     int fileCount = 0;
     step(trap, 108, [&] { fileCount = m_batch.fileCount(); });
@@ -128,6 +144,8 @@ void SplitRun::run(Trap& trap) {
     step(trap, 108, [&] { options = m_batch.planOptions(); });
     BatchPlanner planner(inputs, options);
     m_summary.end = SplitSummary::End::Finished;
+    m_summary.folder = m_batch.outputFolder();
+    m_summary.filesListed = fileCount;
     m_fileCount = fileCount;
     m_filesFinished = 0;
     for (int position = 1; position <= fileCount; ++position) {
@@ -159,6 +177,12 @@ bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
     if (!mode) {
         m_summary.end = SplitSummary::End::Cancelled;
         return false;
+    }
+    // Options changed during the run to ones that give no pieces.
+    if (ModeProblem(*mode)) {
+        m_summary.unsplitFiles.append(input);
+        m_summary.unsplitWhy.append({Problem::Kind::ModeChanged, {}});
+        return true;
     }
     PageCount count;
     if (!countPages(trap, input, password, count))
@@ -277,6 +301,9 @@ bool SplitRun::takePlan(const FilePlan& plan, const PageCount& count) {
         m_summary.notedWhy.append(plan.problem);
     }
     ++m_summary.filesDone;
+    m_summary.piecesPlanned += static_cast<int>(
+        std::count_if(plan.pieces.cbegin(), plan.pieces.cend(),
+                      [](const PlannedPiece& piece) { return piece.bounds.isValid(); }));
     if (count.byFallback)
         m_summary.builtinFiles.append(plan.input);
     return true;
@@ -525,7 +552,7 @@ void SplitRun::finish(Trap& trap) {
         if (bar)
             bar->setText(tess::texts::ProgressBarAtRest);
     });
-    step(trap, 240, [&] { m_ui.showMessage(DoneMessage(m_summary)); });
+    step(trap, 240, [&] { m_ui.showClosingMessage(MakeClosingMessage(m_summary)); });
 }
 
 } // namespace tess::run

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/problem.h"
+#include "util/ui.h"
 
 #include <QList>
 #include <QString>
@@ -20,14 +21,19 @@ struct Replacement {
 // What the last run came to, for a front end that reports it by itself.
 struct SplitSummary {
     enum class End {
-        NotRun,    // no run has started yet
-        NoFiles,   // "No files added."
-        NoFolder,  // "Folder does not exist. ..."
-        Cancelled, // the custom N prompt was cancelled
-        Stopped,   // the user stopped the run
-        Finished,  // every file was worked on
+        NotRun,      // no run has started yet
+        NoFiles,     // "No files added."
+        NoFolder,    // "Folder does not exist. ..."
+        NotWritable, // the output folder cannot be written
+        BadMode,     // the range text or N cannot be used
+        Cancelled,   // the custom N prompt was cancelled
+        Stopped,     // the user stopped the run
+        Finished,    // every file was worked on
     };
     End end = End::NotRun;
+    QString folder;                     // the output folder the run started with
+    int filesListed = 0;                // files in the batch when the run started
+    int piecesPlanned = 0;              // pieces the plans gave, written or not
     QStringList unreadableFiles;        // files whose page count was below 1
     QList<plan::Problem> unreadableWhy; // the reason of each, in the same order
     QStringList writtenPieces;          // output paths written whole
@@ -39,21 +45,40 @@ struct SplitSummary {
     QList<plan::Problem> unsplitWhy; // the reason of each, in the same order
     QStringList notedPaths;          // files and pieces written with something to know
     QList<plan::Problem> notedWhy;   // what, in the same order
+    QStringList replacedExisting;    // pieces written over a file that was there before
     int errorReports = 0;            // error reports shown during the run
     int filesDone = 0;               // files that reached their pieces
 
-    bool succeeded() const {
-        return end == End::Finished && unreadableFiles.isEmpty() && missingPieces.isEmpty() &&
-               replacements.isEmpty() && unsplitFiles.isEmpty() && notedPaths.isEmpty() &&
-               errorReports == 0;
-    }
+    // True when nothing the closing message lists makes the run a failure.
+    bool succeeded() const;
 };
 
+// The closing message's lists, in the order it shows them.
+enum class SummarySection {
+    MissingPieces, // "Some pieces could not be written:"
+    Unreadable,    // "These files could not be read:"
+    NotSplit,      // "These files were not split:"
+    Replaced,      // pieces a later input of the same name replaced
+    WorthKnowing,  // "Worth knowing:"
+    ByBuiltin,     // files split by the built-in engine in place of pdftk
+    Existing,      // pieces that replaced a file that was there before
+};
+
+// Whether a section with any line in it makes the run a failure (exit
+// status 1): the one table of it.
+bool SectionFailsRun(SummarySection section);
+
+// How many lines a list of the closing message shows before "... and N
+// more"; the message's details show them all.
+inline constexpr int LinesShown = 10;
+
 // The message that closes a run: "Done." (or, for a stopped run, how many
-// pieces were written), then, each after an empty line, the pieces not
-// written with their reasons (at most ten, then "... and N more"), and the
-// pieces that a later input of the same name replaced, the files that gave
-// no pieces and what else there is to know (a page over the size asked for).
+// pieces were written), a line of counts that leads with what went wrong,
+// then each list of the summary after an empty line, each at most
+// LinesShown lines long. `details` holds the same with every line.
+ClosingMessage MakeClosingMessage(const SplitSummary& summary);
+
+// The closing message's text (MakeClosingMessage(summary).text).
 QString DoneMessage(const SplitSummary& summary);
 
 // The "Unable to read: " message of a file, with a line that gives the

@@ -17,6 +17,10 @@ inline const QString NoFilesAdded = QStringLiteral("No files added.");
 inline const QString FolderDoesNotExist =
     QStringLiteral("Folder does not exist. Please select another folder.");
 inline const QString Done = QStringLiteral("Done.");
+inline QString FolderCannotBeWritten(const QString& folder, const QString& reason) {
+    return QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be written: ") +
+           reason + u'.';
+}
 
 // Bar captions.
 inline const QString Processing = QStringLiteral("Processing: ");
@@ -70,8 +74,11 @@ inline QString PiecesRemain(int count, const QString& earlier) {
            QStringLiteral(" beside them.");
 }
 
-// The closing message: files that gave no pieces, and what to know of some
-// files and pieces that were written.
+// The closing message: files that could not be read or gave no pieces, and
+// what to know of some files and pieces that were written.
+inline const QString UnreadableFiles = QStringLiteral("These files could not be read:");
+inline const QString ExistingReplaced =
+    QStringLiteral("These pieces replaced files of the same name that were there before:");
 inline const QString FilesNotSplit = QStringLiteral("These files were not split:");
 inline const QString WorthKnowing = QStringLiteral("Worth knowing:");
 
@@ -79,6 +86,42 @@ inline const QString WorthKnowing = QStringLiteral("Worth knowing:");
 inline const QString SomePiecesMissing = QStringLiteral("Some pieces could not be written:");
 inline QString AndMore(int count) {
     return QStringLiteral("... and ") + QString::number(count) + QStringLiteral(" more");
+}
+
+// A count and its noun: "1 piece", "3 pieces".
+inline QString Count(qsizetype count, const QString& one, const QString& many) {
+    return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
+// The closing message's line of counts.
+inline QString PiecesWritten(int written, int planned) {
+    const QString of =
+        written == planned ? QString() : QString::number(written) + QStringLiteral(" of ");
+    return of + Count(planned, QStringLiteral("piece"), QStringLiteral("pieces")) +
+           QStringLiteral(" written");
+}
+inline QString FromFiles(int split, int listed) {
+    const QString of =
+        split == listed ? QString() : QString::number(split) + QStringLiteral(" of ");
+    return QStringLiteral(" from ") + of +
+           Count(listed, QStringLiteral("file"), QStringLiteral("files"));
+}
+inline QString ToFolder(const QString& folder) {
+    return QStringLiteral(" to ") + folder;
+}
+inline const QString NothingWritten = QStringLiteral("Nothing was written");
+inline const QString NoEveryNGiven = QStringLiteral("no number of pages was given");
+inline QString PiecesNotWritten(qsizetype count) {
+    return Count(count, QStringLiteral("piece"), QStringLiteral("pieces")) +
+           QStringLiteral(" could not be written");
+}
+inline QString FilesNotRead(qsizetype count) {
+    return Count(count, QStringLiteral("file"), QStringLiteral("files")) +
+           QStringLiteral(" could not be read");
+}
+inline QString FilesNotSplitCount(qsizetype count) {
+    return Count(count, QStringLiteral("file was"), QStringLiteral("files were")) +
+           QStringLiteral(" not split");
 }
 
 } // namespace tess::run::texts

@@ -16,6 +16,16 @@ public:
     virtual void setValue(int value) = 0;
 };
 
+// The message that ends a split run: its text, every list cut to a few
+// lines; the same with every line, for a pane of details; the folder the
+// pieces went to; and whether the run succeeded.
+struct ClosingMessage {
+    QString text;
+    QString details;
+    QString folder;
+    bool succeeded = true;
+};
+
 // What the core's procedures need of the window. The main window implements
 // it with dialogs and cursors, the command line with the console, and tests
 // with a recorder; so no core code ever touches a widget.
@@ -42,6 +52,10 @@ public:
         forRest = false;
         return inputBox(prompt, title, QString());
     }
+    // The message that ends a split run. A window offers the whole lists and
+    // a button that opens the folder; by default it is a message box.
+    virtual void showClosingMessage(const ClosingMessage& message) { showMessage(message.text); }
+
     // The error report box: warning icon, title "Application Error", OK.
     virtual void showErrorReport(const QString& text) = 0;
 

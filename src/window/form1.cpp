@@ -354,6 +354,14 @@ void Form1::connectHandlers() {
     connect(c.Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(c.Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(c.ListView1, &FileListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
+    // An N typed for a preview serves only the batch it was typed for.
+    const auto forgetPreviewN = [this] { m_previewEveryN.reset(); };
+    connect(m_list, &QAbstractItemModel::rowsInserted, this, forgetPreviewN);
+    connect(m_list, &QAbstractItemModel::rowsRemoved, this, forgetPreviewN);
+    connect(m_list, &QAbstractItemModel::modelReset, this, forgetPreviewN);
+    connect(c.Combo1, &QComboBox::currentIndexChanged, this, forgetPreviewN);
+    for (QRadioButton* option : {c.Option1, c.Option2, c.Option3})
+        connect(option, &QRadioButton::toggled, this, forgetPreviewN);
     // Moving over the list undoes the hand of the buttons, as the background does.
     connect(c.ListView1, &FileListView::pointerMoved, this, &Form1::Form_MouseMove);
 }
@@ -578,7 +586,7 @@ tess::engine::SplitEngine& Form1::chosenEngine() {
 void Form1::PushButton2_Click() {
     if (m_splitRun.busy() || m_previewEngine)
         return; // a press during a run does nothing
-    if (!checkOtherValue())
+    if (!checkOtherValue() || !checkEveryNEntry())
         return;
     m_checkedOther = otherMode();
     m_splitRun.setEngine(chosenEngine());
@@ -590,6 +598,48 @@ void Form1::PushButton2_Click() {
     m_controls.StopButton->hide();
     m_controls.PreviewButton->setEnabled(true);
     m_controls.PreviewButton->show();
+    // An N typed for the preview served this run; the next one asks again.
+    m_previewEveryN.reset();
+    switch (m_splitRun.summary().end) {
+    case run::SplitSummary::End::NoFolder:
+    case run::SplitSummary::End::NotWritable:
+        focusControl(run::BatchCheck::Field::OutputFolder);
+        break;
+    case run::SplitSummary::End::BadMode:
+        focusControl(run::BatchCheck::Field::Mode);
+        break;
+    default:
+        break;
+    }
+}
+
+// The box the user fixes a problem in, focused with its text selected.
+void Form1::focusControl(run::BatchCheck::Field field) {
+    QLineEdit* box = nullptr;
+    if (field == run::BatchCheck::Field::OutputFolder)
+        box = m_controls.Text1;
+    else if (field == run::BatchCheck::Field::Mode && m_controls.Option3->isChecked())
+        box = m_controls.OtherValue;
+    else if (field == run::BatchCheck::Field::Mode && m_controls.Option2->isChecked())
+        box = m_controls.Text2;
+    if (box) {
+        box->setFocus();
+        box->selectAll();
+    } else if (field == run::BatchCheck::Field::Mode) {
+        m_controls.Combo1->setFocus();
+    }
+}
+
+// False, after telling the user, when every N pages is chosen and the list
+// of N has no entry chosen.
+bool Form1::checkEveryNEntry() {
+    const bool everyN = !m_controls.Option3->isChecked() &&
+                        !(m_controls.Option2->isChecked() && !m_controls.Option1->isChecked());
+    if (!everyN || m_controls.Combo1->currentIndex() >= 0)
+        return true;
+    m_ui->showMessage(texts::ChooseEveryN);
+    m_controls.Combo1->setFocus();
+    return false;
 }
 
 void Form1::StopButton_Click() {
@@ -623,35 +673,27 @@ void Form1::OptionsButton_Click() {
     showOtherValidity();
 }
 
-// The mode as the run would choose it, N asked now for the custom entry.
+// The mode as the run would choose it, N asked now for the custom entry;
+// that N serves the next run while the list and the mode stay as they are.
 std::optional<plan::SplitMode> Form1::previewMode() {
     const run::ModeChoice choice = m_batch.mode();
-    if (std::holds_alternative<run::AskEveryN>(choice)) {
-        QString everyN;
-        const std::optional<double> n = run::AskEveryNValue(*m_ui, everyN);
-        if (!n)
-            return std::nullopt;
-        return plan::EveryN{*n};
-    }
-    const plan::SplitMode mode = std::get<plan::SplitMode>(choice);
-    if (const auto* every = std::get_if<plan::EveryN>(&mode);
-        every && !plan::EveryNValue(util::ShortestDecimal(every->n))) {
-        m_ui->showMessage(plan::texts::BadEveryN(util::ShortestDecimal(every->n)));
+    if (const auto* mode = std::get_if<plan::SplitMode>(&choice))
+        return *mode;
+    QString everyN;
+    const std::optional<double> n = run::AskEveryNValue(*m_ui, everyN);
+    if (!n)
         return std::nullopt;
-    }
-    return mode;
+    m_previewEveryN = *n;
+    return plan::EveryN{*n};
 }
 
 void Form1::PreviewButton_Click() {
     namespace engine = tess::engine;
-    if (m_splitRun.busy() || m_previewEngine || !checkOtherValue())
+    if (m_splitRun.busy() || m_previewEngine || !checkOtherValue() || !checkEveryNEntry())
         return;
-    if (m_batch.fileCount() == 0) {
-        m_ui->showMessage(run::texts::NoFilesAdded);
-        return;
-    }
-    if (!util::IsFolder(m_batch.outputFolder())) {
-        m_ui->showMessage(run::texts::FolderDoesNotExist);
+    if (const run::BatchCheck check = run::CheckBatch(m_batch)) {
+        m_ui->showMessage(check.message);
+        focusControl(check.field);
         return;
     }
     const std::optional<plan::SplitMode> mode = previewMode();

@@ -2,6 +2,7 @@
 
 #include "engine/fallback.h"
 #include "filelist/filelistmodel.h"
+#include "run/checks.h"
 #include "run/splitrun.h"
 #include "window/othermode.h"
 #include "window/windowbatch.h"
@@ -138,6 +139,9 @@ public:
     void ListView1_OLEDragDrop(const QStringList& droppedPaths);
     void Form_Unload();
 
+    // The N typed for the last preview, if it still serves.
+    std::optional<double> previewEveryN() const { return m_previewEveryN; }
+
     // The third mode as chosen: nothing when it is not; when its value
     // cannot be used (made so during a run), the value the run was started
     // with.
@@ -180,6 +184,8 @@ private:
     bool checkOtherValue();
     tess::engine::SplitEngine& chosenEngine();
     bool isBusy() const;
+    bool checkEveryNEntry();
+    void focusControl(tess::run::BatchCheck::Field field);
     void setBusy(bool busy);
     // The mode of a preview: nothing when the user cancelled the N prompt.
     std::optional<tess::plan::SplitMode> previewMode();
@@ -201,6 +207,9 @@ private:
     // The third mode as checked when the run began: what a value made
     // unusable during the run stands for.
     std::optional<tess::plan::SplitMode> m_checkedOther;
+    // The N typed for the last preview, while the list and the mode are
+    // unchanged.
+    std::optional<double> m_previewEveryN;
     // The engine of the preview under way, if any.
     tess::engine::SplitEngine* m_previewEngine = nullptr;
     QCursor m_hand{Qt::PointingHandCursor};

@@ -100,6 +100,19 @@ inline const QString PreviewPasswordPrompt =
     QStringLiteral("Enter the password for the files of this preview:\r\n"
                    "Note: Leave this box blank if files are not password protected");
 
+// Every N pages with no N chosen.
+inline const QString ChooseEveryN = QStringLiteral(
+    "Choose how many pages each piece holds, in the list under \"Split By Fixed Number\".");
+
+// The closing message's button, and what it says when no file manager
+// opens the folder.
+inline const QString OpenFolderCaption = QStringLiteral("Open Folder");
+inline QString NoFileManager(const QString& folder) {
+    return QStringLiteral(
+               "There is no file manager to open the folder with. The pieces are in:\r\r") +
+           folder;
+}
+
 // The password prompt's offer.
 inline const QString PasswordForRestCaption =
     QStringLiteral("Use this password for the remaining files of this run");

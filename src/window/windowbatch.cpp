@@ -41,7 +41,13 @@ run::ModeChoice WindowBatch::mode() const {
     // With neither designed mode chosen the run splits by fixed number.
     if (c.Option2->isChecked() && !c.Option1->isChecked())
         return plan::SplitMode(plan::Ranges{c.Text2->text()});
-    return ModeOfEntry(c.Combo1->currentIndex() < 0 ? QString() : c.Combo1->currentText());
+    const run::ModeChoice mode =
+        ModeOfEntry(c.Combo1->currentIndex() < 0 ? QString() : c.Combo1->currentText());
+    // The N typed for the preview serves the run that follows it.
+    if (const std::optional<double> n = m_form.previewEveryN();
+        n && std::holds_alternative<run::AskEveryN>(mode))
+        return plan::SplitMode(plan::EveryN{*n});
+    return mode;
 }
 
 plan::PlanOptions WindowBatch::planOptions() const {

@@ -5,6 +5,7 @@
 #include "util/texts.h"
 #include "window/folderpicker.h"
 #include "window/passwordbox.h"
+#include "window/texts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QUrl>
@@ -118,6 +120,21 @@ QString WindowUi::passwordBox(const QString& prompt, const QString& title, bool&
 
 QString WindowUi::previewPassword(const QString& prompt, const QString& title) {
     return AskPassword(m_window, prompt, title, nullptr);
+}
+
+void WindowUi::showClosingMessage(const ClosingMessage& message) {
+    QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), QString(), QMessageBox::Ok, m_window);
+    setMessageText(box, message.text);
+    keepTitleWhole(box);
+    if (message.details != message.text)
+        box.setDetailedText(tess::texts::WithLineBreaks(message.details));
+    QPushButton* open = nullptr;
+    if (!message.folder.isEmpty())
+        open = box.addButton(texts::OpenFolderCaption, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (open && box.clickedButton() == open && !openFolder(message.folder))
+        showMessage(texts::NoFileManager(message.folder));
 }
 
 void WindowUi::showErrorReport(const QString& text) {

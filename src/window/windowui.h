@@ -32,6 +32,9 @@ public:
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText) override;
     QString passwordBox(const QString& prompt, const QString& title, bool& forRest) override;
+    // The message box with "Open Folder" beside OK, and the whole lists in
+    // its details when the text had to cut them.
+    void showClosingMessage(const ClosingMessage& message) override;
     void showErrorReport(const QString& text) override;
     QString browseForFolder(const QString& prompt, const QString& startFolder) override;
     QStringList chooseFiles(const QString& title, const QString& filter) override;

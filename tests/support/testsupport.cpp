@@ -244,6 +244,14 @@ Finished runProgram(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QString doneAll(int pieces, int files, const QString& folder) {
+    return QStringLiteral("Done.\r%1 %2 written from %3 %4 to %5.")
+        .arg(pieces)
+        .arg(pieces == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"))
+        .arg(files)
+        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"), folder);
+}
+
 QStringList folderPieces(const QString& folder) {
     QStringList result;
     const QStringList names =

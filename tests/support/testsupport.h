@@ -99,6 +99,10 @@ private:
     bool m_busy = false;
 };
 
+// The closing message of a run that wrote every one of its `pieces`, from
+// `files` files, into `folder`.
+QString doneAll(int pieces, int files, const QString& folder);
+
 // Every name in `folder`, hidden ones too, sorted, each with the pages the
 // piece holds as the original page numbers they show: "name:1,2,3".
 QStringList folderPieces(const QString& folder);

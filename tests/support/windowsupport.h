@@ -22,6 +22,11 @@ namespace windowsupport {
 class RecordingUi : public tess::window::WindowUi {
 public:
     void showMessage(const QString& text) override { messages.append(text); }
+    // Recorded as its text among the messages, and whole.
+    void showClosingMessage(const tess::ClosingMessage& message) override {
+        closingMessages.append(message);
+        showMessage(message.text);
+    }
     void showErrorReport(const QString& text) override {
         errorReports.append(text);
         visibleAtReport.append(window() && window()->isVisible());
@@ -57,6 +62,7 @@ public:
     bool realPasswordBox = false;
     bool realOpenFolder = false; // the desktop's file manager is asked
     QStringList messages;
+    QList<tess::ClosingMessage> closingMessages;
     QStringList errorReports;
     QList<bool> visibleAtReport;
     QList<QPair<QString, QString>> folderPrompts; // prompt, start folder
