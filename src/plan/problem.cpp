@@ -71,6 +71,8 @@ QString ReasonText(const Problem& problem) {
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
                                                       : QStringLiteral(" pages")) +
                QStringLiteral(", one part each");
+    case Kind::NoText:
+        return QStringLiteral("the file has no text to search");
     }
     return QString();
 }
@@ -128,6 +130,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("same_name_in_run");
     case Kind::FewerPages:
         return QStringLiteral("fewer_pages");
+    case Kind::NoText:
+        return QStringLiteral("no_text");
     }
     return QString();
 }

@@ -34,6 +34,7 @@ struct Problem {
         LargerThanLimit,       // one page alone is over the size asked for (detail: its size)
         SameNameInRun, // another piece of the file has this name (detail: that one's number)
         FewerPages,    // fewer pages than parts asked for (detail: the page count)
+        NoText,        // a phrase sought in a file without text, and no OCR to read it
     };
 
     Kind kind = Kind::None;

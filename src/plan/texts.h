@@ -18,4 +18,8 @@ inline QString BadPageCount(int pageCount) {
     return QStringLiteral("Invalid page count: ") + QString::number(pageCount);
 }
 
+// The note of a file in which no separator was found (one piece of all
+// its pages).
+inline const QString NoSeparatorFound = QStringLiteral("no separator found");
+
 } // namespace tess::plan::texts
