@@ -34,9 +34,11 @@ ZXing::ImageView view(const Image& gray, int top = 0, int height = -1) {
 
 // The library's Data Matrix detector looks only along the lines through the
 // middle of the picture; strips whose middle lines lie a small code's height
-// apart pass through every code.
+// apart pass through every code up to a strip's height (5 cm at 200 dpi).
+// A fixed threshold, not the library's local one, keeps the many strips
+// cheap; a separator's code is printed black.
 constexpr int DataMatrixStep = 40;
-constexpr int DataMatrixStrip = 320;
+constexpr int DataMatrixStrip = 400;
 
 Barcode barcodeOf(const ZXing::Result& result) {
     return {QString::fromLatin1(ZXing::ToString(result.format())),
@@ -77,7 +79,8 @@ QList<Barcode> ReadBarcodes(const Image& gray) {
         for (const ZXing::Result& result : ZXing::ReadBarcodes(view(gray), matrix))
             if (result.isValid())
                 found.append(barcodeOf(result));
-        const auto dataMatrix = hints(BarcodeFormat::DataMatrix);
+        auto dataMatrix = hints(BarcodeFormat::DataMatrix);
+        dataMatrix.setBinarizer(ZXing::Binarizer::FixedThreshold);
         for (int middle = 0; middle < gray.height; middle += DataMatrixStep) {
             const int top = std::clamp(middle - DataMatrixStrip / 2, 0, gray.height);
             const int height = std::min(DataMatrixStrip, gray.height - top);

@@ -143,6 +143,9 @@ OcrEngine::OcrEngine(const QString& languages) : d(std::make_unique<Private>()) 
     // Tesseract loads the languages it has and leaves out the others.
     d->ready = MissingOcrLanguages(d->languages).isEmpty() &&
                d->api.Init(nullptr, d->languages.toUtf8().constData(), tesseract::OEM_DEFAULT) == 0;
+    // The page's layout found as the tesseract command finds it (the
+    // library's own default takes the page for one block of text).
+    d->api.SetPageSegMode(tesseract::PSM_AUTO);
 }
 
 OcrEngine::~OcrEngine() {
