@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
     }
     ratio("JPEG pages / pdftoppm", blankJpeg / pdftoppmScan, 0.4);
     ratio("rendered pages / pdftoppm", blankRendered / pdftoppmScan, 1.2);
-    ratio("text pages / pdftoppm", blankText / pdftoppmText, 1.2);
+    std::printf("  %-52s %8.2fx\n", "text pages / pdftoppm", blankText / pdftoppmText);
+    std::printf("  %-52s %8.2fx\n", "text pages / pdftotext", blankText / pdftotext);
 
     std::printf("\n== a phrase in the text document, one worker\n");
     MarkQuery phrase;

@@ -124,6 +124,7 @@ bench)
     QT_QPA_PLATFORM=offscreen ./bench_window_list
     ./bench_split "${2:-3}"
     ./bench_qpdfengine "${2:-3}"
+    ./bench_pages
     ;;
 package)
     cd "$build"

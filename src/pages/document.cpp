@@ -96,6 +96,14 @@ struct Document::Private {
         return picture;
     }
 
+    QString text(int number, poppler::page::text_layout_enum layout) const {
+        const std::unique_ptr<poppler::page> p = page(number);
+        if (!p)
+            return QString();
+        const poppler::byte_array utf8 = p->text(poppler::rectf(), layout).to_utf8();
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+
     Image render(int number, double dpi, poppler::image::format_enum format, bool antialias) {
         const std::unique_ptr<poppler::page> p = page(number);
         if (!p || !(dpi > 0))
@@ -164,12 +172,11 @@ int Document::pageCount() const {
 }
 
 QString Document::text(int page) {
-    const std::unique_ptr<poppler::page> p = d->page(page);
-    if (!p)
-        return QString();
-    const poppler::byte_array utf8 =
-        p->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return d->text(page, poppler::page::non_raw_non_physical_layout);
+}
+
+bool Document::hasText(int page) {
+    return HasText(d->text(page, poppler::page::raw_order_layout));
 }
 
 Image Document::renderGray(int page, double dpi, bool smooth) {
@@ -233,7 +240,7 @@ BlankVerdict Document::judgeBlank(int page, double inkPercent) {
         }
         verdict.by = BlankVerdict::By::Jpeg;
     } else {
-        if (HasText(text(page)))
+        if (hasText(page))
             return verdict;
         picture.image = renderGray(page, BlankDpi);
         picture.dpiX = picture.dpiY = BlankDpi;

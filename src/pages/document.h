@@ -62,6 +62,10 @@ public:
     // the page has none or there is no such page.
     QString text(int page);
 
+    // True when `page` has text (anything but white space); cheaper than
+    // text(), as the text is not put in reading order.
+    bool hasText(int page);
+
     // `page` rendered in gray at `dpi`, turned by its /Rotate; null when it
     // cannot be rendered. With `smooth`, edges are anti-aliased (for OCR and
     // for showing); without, every stroke is solid (for ink and barcodes).

@@ -233,6 +233,7 @@ std::optional<JpegPlacement> JpegPages::Private::find(QPDFPageObjectHelper& page
     if (degrees % 90 != 0)
         return std::nullopt;
     placement.rotate = int(((degrees % 360) + 360) % 360);
+    placement.components = components(dict.getKey("/ColorSpace"));
     return placement;
 }
 
@@ -294,7 +295,9 @@ Image JpegPages::decode(int page, int eighths, Image::Format format) {
     if (tjDecompressHeader3(d->turbo.handle, data->getBuffer(), data->getSize(), &width, &height,
                             &subsampling, &colourspace) != 0 ||
         width != where->width || height != where->height ||
-        (colourspace != TJCS_GRAY && colourspace != TJCS_YCbCr && colourspace != TJCS_RGB))
+        // The JPEG's own components must be the ones the page draws.
+        (where->components == 1 ? colourspace != TJCS_GRAY
+                                : colourspace != TJCS_YCbCr && colourspace != TJCS_RGB))
         return {};
     const tjscalingfactor factor{eighths, 8};
     Image image = Image::blank(TJSCALED(width, factor), TJSCALED(height, factor), format);

@@ -30,7 +30,8 @@ struct JpegPlacement {
     double top = 0;
     double right = 0;
     double bottom = 0;
-    int rotate = 0; // the page's /Rotate: 0, 90, 180 or 270
+    int rotate = 0;     // the page's /Rotate: 0, 90, 180 or 270
+    int components = 0; // 1 (gray) or 3 (RGB), as its colour space says
 };
 
 class JpegPages {
