@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
         MarkQuery query = blankQuery();
         if (args.value(2) == QStringLiteral("barcode"))
             query.kind = MarkKind::Barcode;
+        if (args.value(2) == QStringLiteral("ocr")) {
+            query.kind = MarkKind::Phrase;
+            query.phrase = QStringLiteral("Invoice");
+        }
         return find(args.value(3), query).problem ? 1 : 0;
     }
     const int rounds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 1;
@@ -314,12 +318,15 @@ int main(int argc, char** argv) {
         {self, QStringLiteral("--child"), QStringLiteral("blank"), scan}, report);
     const long codesKiB = peakmemory::peakMemoryKiB(
         {self, QStringLiteral("--child"), QStringLiteral("barcode"), scan}, report);
+    const long ocrKiB = peakmemory::peakMemoryKiB(
+        {self, QStringLiteral("--child"), QStringLiteral("ocr"), ocrFile}, report);
     const long pdftoppmKiB =
         peakmemory::peakMemoryKiB({QStringLiteral("pdftoppm"), QStringLiteral("-r"), r,
                                    QStringLiteral("-gray"), scan, out + QStringLiteral("/memory")},
                                   report);
     std::printf("  %-52s %8.1f MiB\n", "blank pages, scan", blankKiB / 1024.0);
     std::printf("  %-52s %8.1f MiB\n", "barcodes, scan", codesKiB / 1024.0);
+    std::printf("  %-52s %8.1f MiB\n", "OCR of the scan pages", ocrKiB / 1024.0);
     std::printf("  %-52s %8.1f MiB\n", "pdftoppm -r R -gray, scan", pdftoppmKiB / 1024.0);
     std::printf("  blank pages, scan: %s the target of at most 150 MiB\n",
                 blankKiB >= 0 && blankKiB <= 150 * 1024 ? "within" : "NOT within");

@@ -4,6 +4,7 @@
 #include "pages/document.h"
 #include "pages/marks.h"
 #include "pages/ocr.h"
+#include "plan/separators.h"
 #include "scansheets.h"
 #include "testsupport.h"
 
@@ -133,6 +134,13 @@ QHash<QString, std::function<minipdf::Page()>> sheets() {
         return page;
     };
     all[QStringLiteral("empty")] = [] { return minipdf::Page(); };
+    // As large as a page may be: 200 inches square.
+    all[QStringLiteral("giant")] = [] {
+        minipdf::Page page;
+        page.width = page.height = 14400;
+        page.drawing = "50 w 1000 7000 m 6000 7000 l S\n";
+        return page;
+    };
     all[QStringLiteral("vector-stroke")] = [] {
         minipdf::Page page;
         page.drawing = "2 w 200 400 m 300 400 l S\n";
@@ -238,6 +246,7 @@ QList<Fixture> fixtures() {
         {"invoices-scan",
          list("invoice-2001-scan continued-scan invoice-2002-sideways invoice-2003-rotated")},
         {"encrypted-scan", list("white qr stroke"), true},
+        {"giant", list("giant")},
     };
 }
 
@@ -288,11 +297,13 @@ private Q_SLOTS:
     void phrase();
     void barcodes_data();
     void barcodes();
+    void marksMakePieces();
     void problems_data();
     void problems();
     void progressAndStop();
     void stopDuringOcr();
     void renderingTurnsByRotate();
+    void giantPagesAreReadSmaller();
     void thumbnails_data();
     void thumbnails();
     void ocrLanguages();
@@ -502,6 +513,24 @@ void TestPages::barcodes() {
     QCOMPARE(matches(marks), expected);
 }
 
+void TestPages::marksMakePieces() {
+    // The separator sheets of a scan, found and cut at, each piece named by
+    // the code before it.
+    MarkQuery query;
+    query.kind = MarkKind::Barcode;
+    query.expression = QStringLiteral("^SEP-(\\d+)$");
+    const FileMarks marks = find(QStringLiteral("codes"), query);
+    tess::plan::SeparatorOptions options;
+    options.kind = tess::plan::SeparatorKind::Barcode;
+    options.handling = tess::plan::DefaultSeparatorHandling(options.kind);
+    const tess::plan::SeparatorPlan plan = tess::plan::PlanSeparators(marks.marks, options);
+    QCOMPARE(plan.separatorPages, (QList<int>{1, 9}));
+    QCOMPARE(plan.plan.size(), 1);
+    QCOMPARE(plan.plan.first().firstPage, 2);
+    QCOMPARE(plan.plan.first().lastPage, 8);
+    QCOMPARE(plan.plan.first().match, QStringLiteral("0042"));
+}
+
 void TestPages::problems_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content"); // written to `file` unless empty
@@ -602,6 +631,17 @@ void TestPages::renderingTurnsByRotate() {
     QVERIFY(!odd.open(path(QStringLiteral("odd-jpegs")), QString()));
     for (int page = 1; page <= 3; ++page)
         QVERIFY(!odd.isJpegPage(page));
+}
+
+void TestPages::giantPagesAreReadSmaller() {
+    Document document;
+    QVERIFY(!document.open(path(QStringLiteral("giant")), QString()));
+    const tess::pages::PagePicture picture = document.picture(1, tess::pages::OcrDpi);
+    QVERIFY(!picture.image.isNull());
+    QVERIFY(double(picture.image.width) * picture.image.height <= 40e6);
+    QVERIFY(picture.dpiX < tess::pages::OcrDpi);
+    QVERIFY(std::abs(picture.image.width - 200 * picture.dpiX) <= 1);
+    QVERIFY(!document.judgeBlank(1, tess::pages::DefaultBlankInkPercent).blank);
 }
 
 void TestPages::thumbnails_data() {

@@ -46,6 +46,10 @@ Image fromPoppler(const poppler::image& rendered, Image::Format format) {
     return image;
 }
 
+// The most pixels a picture of one page may have (40 MB in gray): a poster
+// or a drawing of a metre across is read at less than the resolution asked.
+constexpr double MostPixels = 40e6;
+
 } // namespace
 
 bool HasText(const QString& text) {
@@ -87,7 +91,12 @@ struct Document::Private {
         const std::optional<JpegPlacement> where = placement(number);
         if (!where)
             return picture;
-        const int eighths = EighthsFor(std::min(where->dpiX, where->dpiY), dpi);
+        int eighths = EighthsFor(std::min(where->dpiX, where->dpiY), dpi);
+        const double pixels = double(where->width) * where->height;
+        while (eighths > 1 && pixels * eighths * eighths / 64 > MostPixels)
+            --eighths;
+        if (pixels * eighths * eighths / 64 > MostPixels)
+            return picture;
         picture.image = jpegs.decode(number, eighths, Image::Format::Gray);
         const bool sideways = where->rotate % 180 != 0;
         picture.dpiX = (sideways ? where->dpiY : where->dpiX) * eighths / 8.0;
@@ -104,10 +113,16 @@ struct Document::Private {
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     }
 
-    Image render(int number, double dpi, poppler::image::format_enum format, bool antialias) {
+    // The page rendered at `dpi`, or at less when the picture would be too
+    // large; `dpi` becomes the resolution used.
+    Image render(int number, double& dpi, poppler::image::format_enum format, bool antialias) {
         const std::unique_ptr<poppler::page> p = page(number);
         if (!p || !(dpi > 0))
             return {};
+        const poppler::rectf box = p->page_rect(poppler::crop_box);
+        const double inches = box.width() * box.height() / (72.0 * 72.0);
+        if (inches * dpi * dpi > MostPixels)
+            dpi = std::sqrt(MostPixels / inches) * 0.99; // below, whatever the rounding
         poppler::page_renderer& renderer = antialias ? smooth : sharp;
         renderer.set_image_format(format);
         return fromPoppler(renderer.render_page(p.get(), dpi, dpi),
@@ -210,7 +225,8 @@ Image Document::renderColour(int page, int height) {
     const double shown = sideways ? box.width() : box.height();
     if (!(shown > 0))
         return {};
-    const Image image = d->render(page, height * 72.0 / shown, poppler::image::format_rgb24, true);
+    double dpi = height * 72.0 / shown;
+    const Image image = d->render(page, dpi, poppler::image::format_rgb24, true);
     if (image.height > height)
         return Reduced(image, int(std::lround(double(image.width) * height / image.height)),
                        height);
@@ -220,7 +236,7 @@ Image Document::renderColour(int page, int height) {
 PagePicture Document::picture(int page, double dpi, bool smooth) {
     PagePicture picture = d->fromJpeg(page, dpi);
     if (!picture.fromJpeg) {
-        picture.image = renderGray(page, dpi, smooth);
+        picture.image = d->render(page, dpi, poppler::image::format_gray8, smooth);
         picture.dpiX = picture.dpiY = dpi;
     }
     return picture;
@@ -242,8 +258,9 @@ BlankVerdict Document::judgeBlank(int page, double inkPercent) {
     } else {
         if (hasText(page))
             return verdict;
-        picture.image = renderGray(page, BlankDpi);
-        picture.dpiX = picture.dpiY = BlankDpi;
+        double dpi = BlankDpi;
+        picture.image = d->render(page, dpi, poppler::image::format_gray8, false);
+        picture.dpiX = picture.dpiY = dpi;
         verdict.by = BlankVerdict::By::Render;
     }
     verdict.inkPercent = InkPercent(picture.image, picture.dpiX, picture.dpiY);
