@@ -445,6 +445,9 @@ void TestPages::phrase_data() {
     QTest::newRow("scans read by OCR, upright, sideways and by /Rotate")
         << scan << none << number << true << eng << QStringLiteral("1=2001 3=2002 4=2003")
         << QStringLiteral("1,2,3,4") << int(Kind::None);
+    QTest::newRow("a blank sheet is not read by OCR")
+        << QStringLiteral("encrypted-scan") << QStringLiteral("Invoice") << none << true << eng
+        << none << QStringLiteral("2,3") << int(Kind::None);
     QTest::newRow("scans without OCR have no text to search")
         << scan << QStringLiteral("Invoice") << none << false << eng << none << none
         << int(Kind::NoText);

@@ -3,6 +3,8 @@
 #include "pages/document.h"
 #include "pages/ocr.h"
 
+#include <algorithm>
+
 namespace tess::pages {
 
 namespace {
@@ -29,7 +31,8 @@ public:
     // The mark of `page`; nothing once a stop ended the reading.
     std::optional<plan::PageMark> read(int page) {
         plan::PageMark mark;
-        QString layer; // the page's own text, when read
+        QString layer;             // the page's own text, when read
+        std::optional<bool> blank; // when already judged
         switch (m_query.kind) {
         case MarkKind::Blank:
             mark.blank = m_document.judgeBlank(page, m_query.blankInkPercent).blank;
@@ -39,14 +42,21 @@ public:
             QString text = layer;
             if (!HasText(layer)) {
                 if (OcrEngine* engine = ocr()) {
-                    const OcrText read = m_document.readByOcr(page, *engine, m_stop);
-                    if (read.stopped)
-                        return std::nullopt;
-                    text = read.text;
-                    mark.ocr = true;
+                    // A sheet without ink has nothing to read; judging it
+                    // costs a fraction of reading it.
+                    const double ink = std::min(m_query.blankInkPercent, DefaultBlankInkPercent);
+                    if (m_document.judgeBlank(page, ink).blank) {
+                        blank = true;
+                    } else {
+                        const OcrText read = m_document.readByOcr(page, *engine, m_stop);
+                        if (read.stopped)
+                            return std::nullopt;
+                        text = read.text;
+                        mark.ocr = true;
+                    }
                 }
             }
-            m_searched = m_searched || mark.ocr || HasText(layer);
+            m_searched = m_searched || m_ocr || HasText(layer);
             const std::optional<QString> found = m_query.expression.isEmpty()
                                                      ? FindPhrase(text, m_query.phrase)
                                                      : FindExpression(text, m_expression);
@@ -64,10 +74,12 @@ public:
         }
         // Blank pages matter before the first match (they make no piece of
         // their own) and, when asked, everywhere (to be left out).
-        if (!mark.matched && (!m_matched || m_query.blankEverywhere))
-            mark.blank = m_query.kind == MarkKind::Phrase && HasText(layer)
-                             ? false
-                             : m_document.judgeBlank(page, m_query.blankInkPercent).blank;
+        if (!mark.matched && (!m_matched || m_query.blankEverywhere)) {
+            if (!blank)
+                blank = !(m_query.kind == MarkKind::Phrase && HasText(layer)) &&
+                        m_document.judgeBlank(page, m_query.blankInkPercent).blank;
+            mark.blank = *blank;
+        }
         m_matched = m_matched || mark.matched;
         return mark;
     }
