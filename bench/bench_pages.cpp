@@ -32,6 +32,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace {
 
 using tess::pages::FileMarks;
@@ -56,6 +58,22 @@ double timed(int rounds, const std::function<void()>& work) {
         seconds.append(timer.nsecsElapsed() / 1e9);
     }
     return median(seconds);
+}
+
+// Seconds of processor time this process has used so far.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The machine's load: the figures of two workers mean little when other
+// work leaves them fewer cores than that.
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed())
+                                          : QStringLiteral("unknown");
 }
 
 bool runTool(const QString& program, const QStringList& arguments) {
@@ -181,8 +199,9 @@ int main(int argc, char** argv) {
     const double resolution = tess::pages::BlankDpi;
     const QString r = QString::number(resolution);
     std::printf("%d-page scan (gray JPEG pages, %d dpi, %.1f MB) and %d-page text document; "
-                "medians of %d round(s); detector at %s dpi\n",
-                Pages, Dpi, QFile(scan).size() / 1e6, Pages, rounds, qPrintable(r));
+                "medians of %d round(s); detector at %s dpi; load average %s\n",
+                Pages, Dpi, QFile(scan).size() / 1e6, Pages, rounds, qPrintable(r),
+                qPrintable(loadAverage()));
 
     std::printf("\n== blank pages, one worker\n");
     const double pdftoppmScan = timed(rounds, [&] {
@@ -289,11 +308,13 @@ int main(int argc, char** argv) {
         find(scan, blankQuery());
         find(scan2, blankQuery());
     });
+    double processor = processorSeconds();
     const double twoWorkers = timed(rounds, [&] {
         std::thread other([&] { find(scan2, blankQuery()); });
         find(scan, blankQuery());
         other.join();
     });
+    const double coresUsed = (processorSeconds() - processor) / (twoWorkers * rounds);
     const double oneWorkerText = timed(rounds, [&] {
         find(text, phrase);
         find(text2, phrase);
@@ -307,7 +328,9 @@ int main(int argc, char** argv) {
     row("scan and its copy, two workers", twoWorkers, 2 * Pages);
     row("phrase, text and its copy, one worker", oneWorkerText, 2 * Pages);
     row("phrase, text and its copy, two workers", twoWorkersText, 2 * Pages);
-    std::printf("  cores: %u\n", std::thread::hardware_concurrency());
+    std::printf("  cores: %u; the two workers on the scans kept %.2f of them busy; load "
+                "average now %s\n",
+                std::thread::hardware_concurrency(), coresUsed, qPrintable(loadAverage()));
     ratio("two workers / one, scans", twoWorkers / oneWorker, 0.6);
     ratio("two workers / one, text", twoWorkersText / oneWorkerText, 0.6);
 
