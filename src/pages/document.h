@@ -67,7 +67,8 @@ public:
     bool hasText(int page);
 
     // `page` rendered in gray at `dpi`, turned by its /Rotate; null when it
-    // cannot be rendered. With `smooth`, edges are anti-aliased (for OCR and
+    // cannot be rendered. No picture of a page passes 40 million pixels: a
+    // page that large is rendered at less. With `smooth`, edges are anti-aliased (for OCR and
     // for showing); without, every stroke is solid (for ink and barcodes).
     Image renderGray(int page, double dpi, bool smooth = false);
 
@@ -78,7 +79,8 @@ public:
 
     // A gray picture of `page` of at least `dpi` where the page allows it:
     // its JPEG decoded at the least scale that reaches `dpi` (never above its
-    // own size), or the page rendered at `dpi`.
+    // own size), or the page rendered at `dpi`; less for a giant page (see
+    // renderGray). The picture gives the resolution it has.
     PagePicture picture(int page, double dpi, bool smooth = false);
 
     // Whether `page` is blank: no text, and ink inside the margin covering
