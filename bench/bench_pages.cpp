@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -76,8 +77,10 @@ QString loadAverage() {
                                           : QStringLiteral("unknown");
 }
 
-bool runTool(const QString& program, const QStringList& arguments) {
+bool runTool(const QString& program, const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess tool;
+    tool.setProcessEnvironment(environment);
     tool.setStandardOutputFile(QProcess::nullDevice());
     tool.setStandardErrorFile(QProcess::nullDevice());
     tool.start(program, arguments);
@@ -279,11 +282,20 @@ int main(int argc, char** argv) {
     }
     const QString ocrFile = dir.filePath(QStringLiteral("ocr.pdf"));
     minipdf::writePages(ocrFile, ocrSheets);
-    const double command = timed(rounds, [&] {
+    // As installed, and with OpenMP held to one thread, as the page reader
+    // holds it.
+    QProcessEnvironment oneThread = QProcessEnvironment::systemEnvironment();
+    oneThread.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    const auto tesseract = [&](const QProcessEnvironment& environment) {
         for (const QString& picture : pictures)
-            runTool(QStringLiteral("tesseract"), {picture, QStringLiteral("stdout"),
-                                                  QStringLiteral("--dpi"), QString::number(Dpi)});
-    });
+            runTool(
+                QStringLiteral("tesseract"),
+                {picture, QStringLiteral("stdout"), QStringLiteral("--dpi"), QString::number(Dpi)},
+                environment);
+    };
+    const double command =
+        timed(rounds, [&] { tesseract(QProcessEnvironment::systemEnvironment()); });
+    const double commandOneThread = timed(rounds, [&] { tesseract(oneThread); });
     MarkQuery ocr;
     ocr.kind = MarkKind::Phrase;
     ocr.expression = QStringLiteral("Invoice No\\. (\\d+)");
@@ -298,10 +310,12 @@ int main(int argc, char** argv) {
     tess::pages::OcrEngine fresh(ocr.ocrLanguages);
     const double load = loading.nsecsElapsed() / 1e9;
     row("tesseract command, one call a picture", command, ocrPages);
+    row("the same, OMP_THREAD_LIMIT=1", commandOneThread, ocrPages);
     row("OCR of the PDF's pages, engine loaded", ours, ocrPages,
         qPrintable(QStringLiteral("%1 invoices found").arg(found)));
     std::printf("  loading the engine once a worker: %.3f s\n", load);
     ratio("OCR / tesseract command", ours / command, 1.0);
+    ratio("OCR / tesseract command, OMP_THREAD_LIMIT=1", ours / commandOneThread, 1.0);
 
     std::printf("\n== two workers on two files, blank pages\n");
     const double oneWorker = timed(rounds, [&] {

@@ -604,16 +604,23 @@ void TestPages::stopDuringOcr() {
     query.phrase = QStringLiteral("never on any page");
     std::atomic<bool> stop = false;
     QElapsedTimer sinceStop;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        sinceStop.start();
-        stop = true;
-    });
-    const FileMarks marks = find(QStringLiteral("invoices-scan"), query, &stop);
+    std::thread stopper;
+    // Stopped while the second page is being read.
+    const auto progress = [&](int page, int) {
+        if (page == 2)
+            stopper = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                sinceStop.start();
+                stop = true;
+            });
+    };
+    const FileMarks marks = tess::pages::FindMarks(path(QStringLiteral("invoices-scan")), QString(),
+                                                   query, &stop, progress);
     const qint64 late = sinceStop.elapsed();
+    QVERIFY(stopper.joinable());
     stopper.join();
     QCOMPARE(marks.problem.kind, Kind::Stopped);
-    QVERIFY(marks.marks.size() < 4);
+    QVERIFY(marks.marks.size() <= 2);
     QVERIFY2(late < 1000, qPrintable(QString::number(late)));
 }
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace tess::pages {
 
 namespace {
@@ -90,6 +94,13 @@ struct OcrEngine::Private {
 
     Reading recognize(const Image& gray, double dpi, const std::atomic<bool>* stop) {
         Reading reading;
+#ifdef _OPENMP
+        // Tesseract starts a team of threads for every step of its network.
+        // A worker is one file on one core: the teams cost more than they
+        // give, several times over on a busy machine. One thread each (for
+        // the whole process; nothing else in it runs on OpenMP).
+        omp_set_max_active_levels(0);
+#endif
         api.SetImage(reinterpret_cast<const unsigned char*>(gray.bytes.constData()), gray.width,
                      gray.height, 1, int(gray.bytesPerLine()));
         api.SetSourceResolution(int(dpi + 0.5));
