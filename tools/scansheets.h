@@ -8,7 +8,7 @@
 // Pictures of sheets as a scanner sees them, for the fixtures of the page
 // reader's tests and benchmark: paper, its noise and dust, show-through from
 // the back, strokes, codes and text rasterized by the real pdftoppm. Each
-// becomes a JPEG page through minipdf.
+// becomes a JPEG page through minipdf. For one thread at a time.
 namespace scansheets {
 
 // An 8-bit gray picture, rows from the top, `width` bytes a row.
