@@ -17,6 +17,7 @@
 
 #include "engine/qpdf/qpdfengine.h"
 #include "minipdf.h"
+#include "peakmemory.h"
 #include "run/batchsource.h"
 #include "run/splitrun.h"
 #include "splitbench.h"
@@ -356,23 +357,6 @@ void measureBySize(const QString& input, int pages, int rounds) {
     std::fflush(stdout);
 }
 
-// Runs a program to its end under GNU time and gives its peak resident memory
-// in KiB; -1 when it cannot be run or fails. (A child's own rusage would not
-// do: Linux counts the parent's memory at exec into the child's peak.)
-long peakMemoryKiB(const QStringList& command, const QString& report) {
-    if (!runTool(
-            QStringLiteral("/usr/bin/time"),
-            QStringList{QStringLiteral("-o"), report, QStringLiteral("-f"), QStringLiteral("%M")} +
-                command))
-        return -1;
-    QFile file(report);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const long kib = file.readAll().trimmed().toLong(&ok);
-    return ok ? kib : -1;
-}
-
 void measureMemory(const QString& input, int pages, const QString& scratch) {
     std::printf("\n== peak memory: %d-page file into single pages, each in a child process"
                 " (/usr/bin/time -f %%M)\n",
@@ -394,7 +378,7 @@ void measureMemory(const QString& input, int pages, const QString& scratch) {
     QList<long> kib;
     for (const Row& row : rows) {
         QDir().mkpath(out);
-        kib.append(peakMemoryKiB(row.command, scratch + QStringLiteral("/time.txt")));
+        kib.append(peakmemory::peakMemoryKiB(row.command, scratch + QStringLiteral("/time.txt")));
         QDir(out).removeRecursively();
         std::printf("  %-28s %9.1f MiB\n", row.name, kib.last() / 1024.0);
     }

@@ -20,9 +20,14 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
           # the desktop files' checks, the manual page and the completion
           qt6-svg-dev desktop-file-utils appstream groff-base bash-completion
           # the Debian package: dpkg-shlibdeps reads the binary's libraries
-          dpkg-dev file)
-# GNU time gives the benchmarks' peak memory figures.
-if [ "$action" = bench ]; then packages+=(time); fi
+          dpkg-dev file
+          # the page reader: rendering and text, barcodes, OCR with its English
+          # and orientation data, scan pages decoded at reduced scale
+          libpoppler-cpp-dev libzxing-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-osd
+          libturbojpeg0-dev)
+# GNU time gives the benchmarks' peak memory figures; the page reader's
+# benchmark compares OCR with the tesseract command.
+if [ "$action" = bench ]; then packages+=(time tesseract-ocr); fi
 # libFuzzer comes with clang's runtime libraries.
 if [ "$action" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
@@ -119,6 +124,7 @@ bench)
     QT_QPA_PLATFORM=offscreen ./bench_window_list
     ./bench_split "${2:-3}"
     ./bench_qpdfengine "${2:-3}"
+    ./bench_pages
     ;;
 package)
     cd "$build"

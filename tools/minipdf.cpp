@@ -43,6 +43,44 @@ QByteArray destName(qsizetype i) {
     return "dest" + QByteArray::number(i).rightJustified(4, '0');
 }
 
+// Numbers objects in the order added and writes the cross-reference table.
+class Writer {
+public:
+    Writer() : m_doc("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n") {}
+
+    void addObject(const QByteArray& body) {
+        m_offsets.append(m_doc.size());
+        m_doc += QByteArray::number(m_offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    }
+
+    void addStream(const QByteArray& dictionary, const QByteArray& data) {
+        addObject("<< " + dictionary + " /Length " + QByteArray::number(data.size()) +
+                  " >>\nstream\n" + data + "\nendstream");
+    }
+
+    bool save(const QString& path) {
+        const qsizetype xref = m_doc.size();
+        m_doc += "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : m_offsets)
+            m_doc += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        m_doc += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) +
+                 " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(m_doc);
+        return file.commit();
+    }
+
+private:
+    QByteArray m_doc;
+    QList<qsizetype> m_offsets;
+};
+
+QByteArray number(double value) {
+    return QByteArray::number(value, 'f', 2);
+}
+
 } // namespace
 
 bool writePdf(const QString& path, int pages, const QString& title,
@@ -53,12 +91,8 @@ bool writePdf(const QString& path, int pages, const QString& title,
         if (item.page < 0 || item.page > pages || item.level < 1)
             return false;
     }
-    QByteArray doc = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> offsets;
-    auto addObject = [&](const QByteArray& body) {
-        offsets.append(doc.size());
-        doc += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
+    Writer writer;
+    auto addObject = [&](const QByteArray& body) { writer.addObject(body); };
     // 1: catalog, 2: page tree, 3: font, then a page and its content per
     // page, then the outline's root and its items.
     const int firstPage = 4;
@@ -159,18 +193,68 @@ bool writePdf(const QString& path, int pages, const QString& title,
         }
     }
 
-    const qsizetype xref = doc.size();
-    doc += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        doc += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    doc += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return writer.save(path);
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+bool writePages(const QString& path, const QList<Page>& pages) {
+    if (pages.isEmpty())
         return false;
-    file.write(doc);
-    return file.commit();
+    Writer writer;
+    // 1: catalog, 2: page tree, 3: font, then per page its page object, its
+    // content and its image, if any.
+    const int firstPage = 4;
+    QList<int> pageObjects;
+    int next = firstPage;
+    for (const Page& page : pages) {
+        pageObjects.append(next);
+        next += page.image.data.isEmpty() ? 2 : 3;
+    }
+    QByteArray kids;
+    for (int object : pageObjects)
+        kids += ref(object) + ' ';
+    writer.addObject("<< /Type /Catalog /Pages 2 0 R >>");
+    writer.addObject("<< /Type /Pages /Kids [" + kids + "] /Count " +
+                     QByteArray::number(pages.size()) + " >>");
+    writer.addObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const Page& page = pages.at(i);
+        const int self = pageObjects.at(i);
+        const bool hasImage = !page.image.data.isEmpty();
+        QByteArray resources = "/Font << /F1 3 0 R >>";
+        if (hasImage)
+            resources += " /XObject << /Im1 " + ref(self + 2) + " >>";
+        QByteArray dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                                number(page.width) + ' ' + number(page.height) +
+                                "] /Resources << " + resources + " >> /Contents " + ref(self + 1);
+        if (page.rotate != 0)
+            dictionary += " /Rotate " + QByteArray::number(page.rotate);
+        writer.addObject(dictionary + " >>");
+
+        QByteArray content;
+        if (hasImage) {
+            const QList<double> box = page.imageBox.size() == 4
+                                          ? page.imageBox
+                                          : QList<double>{0, 0, page.width, page.height};
+            content += "q " + number(box[2]) + " 0 0 " + number(box[3]) + ' ' + number(box[0]) +
+                       ' ' + number(box[1]) + " cm /Im1 Do Q\n";
+        }
+        for (const TextRun& run : page.texts)
+            content += "BT /F1 " + number(run.size) + " Tf " + number(run.x) + ' ' + number(run.y) +
+                       " Td (" + pdfString(run.text) + ") Tj ET\n";
+        content += page.drawing;
+        writer.addStream(QByteArray(), content);
+
+        if (hasImage) {
+            const JpegImage& image = page.image;
+            writer.addStream("/Type /XObject /Subtype /Image /Width " +
+                                 QByteArray::number(image.width) + " /Height " +
+                                 QByteArray::number(image.height) + " /ColorSpace " +
+                                 (image.gray ? "/DeviceGray" : "/DeviceRGB") +
+                                 " /BitsPerComponent 8 /Filter /DCTDecode " + image.extra,
+                             image.data);
+        }
+    }
+    return writer.save(path);
 }
 
 } // namespace minipdf

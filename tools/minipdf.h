@@ -32,4 +32,40 @@ struct OutlineItem {
 bool writePdf(const QString& path, int pages, const QString& title = QString(),
               const QList<OutlineItem>& outline = {});
 
+// A JPEG file's bytes, drawn as an image with the DCTDecode filter, as a
+// scanner writes its pages.
+struct JpegImage {
+    QByteArray data;
+    int width = 0; // pixels, as the JPEG's own header gives them
+    int height = 0;
+    bool gray = true; // /DeviceGray, else /DeviceRGB
+    QByteArray extra; // more entries of the image's dictionary, such as "/Decode [1 0]"
+};
+
+// A line of text in Helvetica: its baseline starts at (x, y) points from the
+// page's lower left corner.
+struct TextRun {
+    double x = 72;
+    double y = 720;
+    double size = 12;
+    QString text; // Latin-1
+};
+
+// One page of a document of pages drawn to order. The image is drawn first,
+// over the whole page unless `imageBox` (x, y, width, height in points) says
+// where; then the texts, then `drawing` (content operators as they are).
+struct Page {
+    double width = 595.28; // points; A4 unless set
+    double height = 841.89;
+    int rotate = 0; // the page's /Rotate
+    JpegImage image;
+    QList<double> imageBox;
+    QList<TextRun> texts;
+    QByteArray drawing;
+};
+
+// Writes `pages` as a valid PDF to `path`. Returns false when there are no
+// pages or the file cannot be written.
+bool writePages(const QString& path, const QList<Page>& pages);
+
 } // namespace minipdf

@@ -32,6 +32,15 @@ struct PieceSize {
 // Measures the piece of pages `firstPage` to `lastPage`.
 using MeasurePiece = std::function<PieceSize(int firstPage, int lastPage)>;
 
+// What a page says for the separator modes, as the page reader finds it.
+struct PageMark {
+    bool blank = false;   // no text, and ink within the share asked for
+    bool matched = false; // the phrase or a code sought is on the page
+    QString match;        // what the page gives for naming; "" for none
+    bool ocr = false;     // its text was read by OCR
+    friend bool operator==(const PageMark&, const PageMark&) = default;
+};
+
 // What the plan of a file needs beyond its page count, asked of the engine
 // only for the modes that need it: the bookmarks (Bookmarks) and the size of
 // a would-be piece (MaxSize).

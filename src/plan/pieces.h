@@ -21,6 +21,12 @@ struct SplitPiece {
     double lastPage = 0;
     QString error;
     QString title; // the bookmark the piece starts at, as the document gives it
+    // What the separator page of the piece says (a phrase's capture, a code's
+    // text), as the page reader found it; "" for none and for other modes.
+    QString match = {};
+    // Pages between firstPage and lastPage that the piece leaves out (blank
+    // pages dropped), ascending; empty for every other mode.
+    QList<int> leftOut = {};
 
     bool isValid() const { return error.isEmpty(); }
     friend bool operator==(const SplitPiece&, const SplitPiece&) = default;

@@ -74,6 +74,8 @@ QString ReasonText(const Problem& problem) {
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
                                                       : QStringLiteral(" pages")) +
                QStringLiteral(", one part each");
+    case Kind::NoText:
+        return QStringLiteral("the file has no text to search");
     }
     return QString();
 }
@@ -133,6 +135,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("fewer_pages");
     case Kind::ModeChanged:
         return QStringLiteral("mode_changed");
+    case Kind::NoText:
+        return QStringLiteral("no_text");
     }
     return QString();
 }

@@ -35,6 +35,7 @@ struct Problem {
         SameNameInRun, // another piece of the file has this name (detail: that one's number)
         FewerPages,    // fewer pages than parts asked for (detail: the page count)
         ModeChanged,   // the split options were changed during the run to unusable ones
+        NoText,        // a phrase sought in a file without text, and no OCR to read it
     };
 
     Kind kind = Kind::None;

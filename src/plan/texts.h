@@ -36,5 +36,8 @@ inline QString NotAnEveryN(const QString& n) {
            QStringLiteral("' is not a number of pages: a piece holds a whole number of pages, "
                           "at least 1.");
 }
+// The note of a file in which no separator was found (one piece of all
+// its pages).
+inline const QString NoSeparatorFound = QStringLiteral("no separator found");
 
 } // namespace tess::plan::texts
