@@ -50,6 +50,8 @@ private Q_SLOTS:
     void encryptedWithPasswordFile();
     void rangeBeyondFile();
     void missingOutputFolder();
+    void existingFiles_data();
+    void existingFiles();
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
@@ -268,6 +270,77 @@ void TestCli::rangeBeyondFile() {
              qPrintable(r.err));
 }
 
+// A file that is there already under a piece's name: replaced and counted,
+// kept beside it, skipped, or nothing of that input written.
+void TestCli::existingFiles_data() {
+    QTest::addColumn<QString>("policy"); // "" for the default
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("pieces");              // the output folder afterwards
+    QTest::addColumn<QString>("section");                 // what the closing message lists
+    const QString there = QStringLiteral("a-0001.pdf:9"); // the file that was there
+    QTest::newRow("default: replace")
+        << QString() << 0
+        << QStringList{QStringLiteral("a-0001.pdf:1"), QStringLiteral("a-0002.pdf:2")}
+        << QStringLiteral("These pieces replaced files of the same name that were there "
+                          "before:\n<out>/a-0001.pdf\n");
+    QTest::newRow("replace") << QStringLiteral("replace") << 0
+                             << QStringList{QStringLiteral("a-0001.pdf:1"),
+                                            QStringLiteral("a-0002.pdf:2")}
+                             << QStringLiteral("These pieces replaced files of the same name "
+                                               "that were there before:\n<out>/a-0001.pdf\n");
+    QTest::newRow("keep both") << QStringLiteral("keep-both") << 0
+                               << QStringList{QStringLiteral("a-0001-2.pdf:1"), there,
+                                              QStringLiteral("a-0002.pdf:2")}
+                               << QString();
+    QTest::newRow("skip") << QStringLiteral("skip") << 1
+                          << QStringList{there, QStringLiteral("a-0002.pdf:2")}
+                          << QStringLiteral("Some pieces could not be written:\n<out>/a-0001.pdf: "
+                                            "a file of that name was there already and was left "
+                                            "as it was\n");
+    QTest::newRow("fail") << QStringLiteral("fail") << 1 << QStringList{there}
+                          << QStringLiteral("These files were not split:\n<in>/a.pdf: a-0001.pdf "
+                                            "was there already, so nothing of this file was "
+                                            "written\n");
+}
+
+void TestCli::existingFiles() {
+    QFETCH(QString, policy);
+    QFETCH(int, status);
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, section);
+    makePdf(m_in + QStringLiteral("/a.pdf"), 2);
+    // A one-page file of another's, made from page 9 of a longer one.
+    makePdf(m_in + QStringLiteral("/nine.pdf"), 9);
+    QVERIFY(QProcess::execute(QStringLiteral("pdftk"),
+                              {m_in + QStringLiteral("/nine.pdf"), QStringLiteral("cat"),
+                               QStringLiteral("9"), QStringLiteral("output"),
+                               m_out + QStringLiteral("/a-0001.pdf")}) == 0);
+    QStringList arguments{QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                          QStringLiteral("--output"), m_out};
+    if (!policy.isEmpty())
+        arguments << QStringLiteral("--existing") << policy;
+    arguments << m_in + QStringLiteral("/a.pdf");
+
+    // The dry run says which pieces meet a file that is there.
+    const Result dry = runTessaline(arguments + QStringList{QStringLiteral("--json")});
+    const QJsonArray planned = QJsonDocument::fromJson(dry.out.toUtf8())
+                                   .object()[QStringLiteral("files")][0][QStringLiteral("pieces")]
+                                   .toArray();
+    if (policy.isEmpty() || policy == QStringLiteral("replace"))
+        QCOMPARE(planned.at(0)[QStringLiteral("replaces_existing")], QJsonValue(true));
+    QCOMPARE(folderPieces(m_out), QStringList{QStringLiteral("a-0001.pdf:9")});
+
+    const Result r = runTessaline(arguments);
+    QCOMPARE(r.status, status);
+    QCOMPARE(folderPieces(m_out), pieces);
+    QString expected = section;
+    expected.replace(QStringLiteral("<out>"), m_out).replace(QStringLiteral("<in>"), m_in);
+    if (section.isEmpty())
+        QVERIFY2(!r.err.contains(QStringLiteral("there already")), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+}
+
 void TestCli::missingOutputFolder() {
     makePdf(m_in + QStringLiteral("/a.pdf"), 2);
     const Result r =
@@ -339,7 +412,8 @@ void TestCli::dryRunWritesNothing() {
              (QStringList{
                  m_in + QStringLiteral("/a.pdf: 5 pages, 3 pieces"),
                  QStringLiteral("  1: pages 1-2 -> ") + m_out + QStringLiteral("/a-0001.pdf"),
-                 QStringLiteral("  2: pages 3-4 -> ") + m_out + QStringLiteral("/a-0002.pdf"),
+                 QStringLiteral("  2: pages 3-4 -> ") + m_out +
+                     QStringLiteral("/a-0002.pdf  [replaces a file that is there]"),
                  QStringLiteral("  3: pages 5-5 -> ") + m_out + QStringLiteral("/a-0003.pdf")}));
     QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("a-0002.pdf")});

@@ -338,11 +338,12 @@ void TestDesktop::bashCompletion_data() {
                                                           QStringLiteral("--parts"),
                                                           QStringLiteral("--name"),
                                                           QStringLiteral("--keep-bookmarks"),
-                                                          QStringLiteral("--json")};
+                                                          QStringLiteral("--json"),
+                                                          QStringLiteral("--existing")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),
-                       QStringLiteral("--engine")};
+                       QStringLiteral("--engine"), QStringLiteral("--existing")};
     QTest::newRow("engine takes a name")
         << line("tessaline split --engine ")
         << QStringList{QStringLiteral("pdftk"), QStringLiteral("builtin")};

@@ -114,6 +114,8 @@ void TestSettings::everySetting_data() {
         true);
     row("SizeUnit", Setting::SizeUnit, Type::Choice, text("MB"), text("MB"), text("KB"),
         text("KB"));
+    row("Existing", Setting::Existing, Type::Choice, text("replace"), text("replace"),
+        text("keep-both"), text("keep-both"));
 }
 
 // Each row of the settings table: its key and default as an empty store

@@ -131,6 +131,13 @@ void TestSplitPlan::customReaskedUntilUsable() {
     QCOMPARE(ui.prompts.size(), prompts);
     for (const auto& prompt : std::as_const(ui.prompts))
         QCOMPARE(prompt.defaultText, QStringLiteral("10"));
+    // The first asks; each after a refused answer says why it was refused.
+    QCOMPARE(ui.prompts.first().prompt, QStringLiteral("Enter every x page:"));
+    for (qsizetype i = 1; i < ui.prompts.size(); ++i)
+        QCOMPARE(ui.prompts.at(i).prompt,
+                 QStringLiteral("'") + answers.at(i - 1) +
+                     QStringLiteral("' is not a number of pages: a piece holds a whole number of "
+                                    "pages, at least 1.\r\nEnter every x page:"));
 }
 
 void TestSplitPlan::customCancelled_data() {

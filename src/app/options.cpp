@@ -107,218 +107,178 @@ template <typename Set> Store Always(Set set) {
     };
 }
 
-OptionSpec Flag(const QString& name, const QString& shortName, const char* help,
-                std::function<void(SplitCommand&)> set) {
-    return {name,
-            shortName,
-            {},
-            ValueKind::None,
-            false,
-            0,
-            0,
-            {},
-            {},
-            Help(help),
-            Always([set](SplitCommand& command, const QString&) { set(command); })};
+// The rows of the table by their kind.
+OptionSpec Flag(const char* name, const char* help, std::function<void(SplitCommand&)> set,
+                const char* shortName = "") {
+    OptionSpec option;
+    option.name = QString::fromLatin1(name);
+    option.shortName = QString::fromLatin1(shortName);
+    option.help = Help(help);
+    option.store = Always([set](SplitCommand& command, const QString&) { set(command); });
+    return option;
+}
+
+OptionSpec Valued(const char* name, const char* valueName, ValueKind kind, const char* help,
+                  Store store) {
+    OptionSpec option;
+    option.name = QString::fromLatin1(name);
+    option.valueName = QString::fromLatin1(valueName);
+    option.kind = kind;
+    option.help = Help(help);
+    option.store = std::move(store);
+    return option;
+}
+
+// A whole number from `least` to `most` (0: no bound), set by `set`.
+OptionSpec Counted(const char* name, const char* valueName, int least, int most, const char* help,
+                   std::function<void(SplitCommand&, int)> set, const char* needs = "") {
+    OptionSpec option = Valued(name, valueName, ValueKind::Count, help,
+                               Always([set](SplitCommand& command, const QString& value) {
+                                   set(command, value.toInt());
+                               }));
+    option.least = least;
+    option.most = most;
+    option.needs = QString::fromLatin1(needs);
+    return option;
+}
+
+OptionSpec Chosen(const char* name, const char* valueName, const QStringList& choices,
+                  const char* help, Store store) {
+    OptionSpec option = Valued(name, valueName, ValueKind::Choice, help, std::move(store));
+    option.choices = choices;
+    return option;
+}
+
+OptionSpec Mode(OptionSpec option) {
+    option.mode = true;
+    return option;
+}
+
+std::optional<QString> StoreRanges(SplitCommand& command, const QString& value) {
+    if (const std::optional<QString> problem = plan::RangeTextProblem(value))
+        return QStringLiteral("--ranges: ") + *problem;
+    command.mode = plan::Ranges{value};
+    return std::nullopt;
+}
+
+std::optional<QString> StoreName(SplitCommand& command, const QString& value) {
+    if (value.isEmpty())
+        return QStringLiteral("--name needs a naming pattern such as \"{base}_{n}\"");
+    const QString error = plan::NamePatternError(value);
+    if (!error.isEmpty())
+        return QStringLiteral("--name \"") + value + QStringLiteral("\" cannot name pieces: ") +
+               error;
+    command.planOptions.namePattern = value;
+    return std::nullopt;
+}
+
+std::optional<QString> StoreExtension(SplitCommand& command, const QString& value) {
+    // ".pdf" means "pdf": the pattern is "*." followed by the extension.
+    QString extension = value;
+    while (extension.startsWith(u'.'))
+        extension.remove(0, 1);
+    if (extension.isEmpty())
+        return QStringLiteral("--ext needs an extension such as pdf, or *");
+    command.extension = extension;
+    return std::nullopt;
+}
+
+std::optional<QString> StoreEngine(SplitCommand& command, const QString& value) {
+    const std::optional<engine::EngineKind> kind = engine::ParseEngineName(value);
+    if (!kind)
+        return QStringLiteral("--engine is pdftk or builtin, not \"") + value + u'"';
+    command.engine = *kind;
+    return std::nullopt;
+}
+
+std::optional<QString> StoreExisting(SplitCommand& command, const QString& value) {
+    const std::optional<plan::ExistingPolicy> policy = plan::ParseExistingPolicy(value);
+    if (!policy)
+        return QStringLiteral("--existing is replace, keep-both, skip or fail, not \"") + value +
+               u'"';
+    command.planOptions.existing = *policy;
+    return std::nullopt;
 }
 
 QList<OptionSpec> MakeSplitOptions() {
     using Kind = ValueKind;
-    const auto number = [](const QString& value) { return value.trimmed().toInt(); };
     return {
-        {QStringLiteral("--every"),
-         {},
-         QStringLiteral("N"),
-         Kind::Count,
-         true,
-         1,
-         0,
-         {},
-         QStringLiteral("a whole number of at least 1"),
-         Help("a piece every N pages (N a whole number of at least 1)"),
-         Always([number](SplitCommand& c, const QString& v) {
-             c.mode = plan::EveryN{double(number(v))};
-         })},
-        {QStringLiteral("--ranges"),
-         {},
-         QStringLiteral("TEXT"),
-         Kind::Text,
-         true,
-         0,
-         0,
-         {},
-         {},
-         Help("one piece per page range, as in \"2-6, 8-10\"; \"8-\" runs\n"
-              "to the last page, \"-3\" from the first, \"end\" is the\n"
-              "last page; a range may run backwards (\"end-1\")"),
-         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
-             if (const std::optional<QString> problem = plan::RangeTextProblem(v))
-                 return QStringLiteral("--ranges: ") + *problem;
-             c.mode = plan::Ranges{v};
-             return std::nullopt;
-         }},
-        {QStringLiteral("--bookmarks"),
-         {},
-         QStringLiteral("LEVEL"),
-         Kind::Count,
-         true,
-         1,
-         plan::MostBookmarkLevel,
-         {},
-         {},
-         Help("a piece at every bookmark of LEVEL (1 = top) or above"),
-         Always(
-             [number](SplitCommand& c, const QString& v) { c.mode = plan::Bookmarks{number(v)}; })},
-        {QStringLiteral("--max-size"),
-         {},
-         QStringLiteral("MB"),
-         Kind::Megabytes,
-         true,
-         0,
-         0,
-         {},
-         {},
-         Help("pieces of as many pages as fit in MB megabytes\n"
-              "(1 MB = 1,000,000 bytes; 0.5 is half of one)"),
-         Always([](SplitCommand& c, const QString& v) { c.mode = plan::MaxSize{v.toLongLong()}; })},
-        {QStringLiteral("--parts"),
-         {},
-         QStringLiteral("K"),
-         Kind::Count,
-         true,
-         1,
-         plan::MostParts,
-         {},
-         {},
-         Help("K pieces of equal page counts (the first ones a page\n"
-              "longer when they do not divide evenly)"),
-         Always([number](SplitCommand& c, const QString& v) { c.mode = plan::Parts{number(v)}; })},
-        {QStringLiteral("--output"),
-         {},
-         QStringLiteral("DIR"),
-         Kind::Folder,
-         false,
-         0,
-         0,
-         {},
-         {},
-         Help("the folder that receives the pieces (must exist)"),
-         Always([](SplitCommand& c, const QString& v) { c.outputFolder = v; })},
-        {QStringLiteral("--name"),
-         {},
-         QStringLiteral("PATTERN"),
-         Kind::Text,
-         false,
-         0,
-         0,
-         {},
-         {},
-         Help("names the pieces: {base} the file's name without its\n"
-              "extension, {n} the piece number (0001; {n:W} with W\n"
-              "digits), {first} and {last} its pages, {title} its\n"
-              "bookmark; the extension follows (default {base}-{n})"),
-         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
-             if (v.isEmpty())
-                 return QStringLiteral("--name needs a naming pattern such as \"{base}_{n}\"");
-             const QString error = plan::NamePatternError(v);
-             if (!error.isEmpty())
-                 return QStringLiteral("--name \"") + v +
-                        QStringLiteral("\" cannot name pieces: ") + error;
-             c.planOptions.namePattern = v;
-             return std::nullopt;
-         }},
-        Flag(QStringLiteral("--keep-bookmarks"), {},
-             "pieces keep the bookmarks that point into them",
+        Mode(Counted(
+            "--every", "N", 1, 0, "a piece every N pages (N a whole number of at least 1)",
+            [](SplitCommand& c, int n) { c.mode = plan::EveryN{double(n)}; },
+            "a whole number of at least 1")),
+        Mode(Valued("--ranges", "TEXT", Kind::Text,
+                    "one piece per page range, as in \"2-6, 8-10\"; \"8-\" runs\n"
+                    "to the last page, \"-3\" from the first, \"end\" is the\n"
+                    "last page; a range may run backwards (\"end-1\")",
+                    StoreRanges)),
+        Mode(Counted("--bookmarks", "LEVEL", 1, plan::MostBookmarkLevel,
+                     "a piece at every bookmark of LEVEL (1 = top) or above",
+                     [](SplitCommand& c, int level) { c.mode = plan::Bookmarks{level}; })),
+        Mode(Valued("--max-size", "MB", Kind::Megabytes,
+                    "pieces of as many pages as fit in MB megabytes\n"
+                    "(1 MB = 1,000,000 bytes; 0.5 is half of one)",
+                    Always([](SplitCommand& c, const QString& bytes) {
+                        c.mode = plan::MaxSize{bytes.toLongLong()};
+                    }))),
+        Mode(Counted("--parts", "K", 1, plan::MostParts,
+                     "K pieces of equal page counts (the first ones a page\n"
+                     "longer when they do not divide evenly)",
+                     [](SplitCommand& c, int parts) { c.mode = plan::Parts{parts}; })),
+        Valued("--output", "DIR", Kind::Folder, "the folder that receives the pieces (must exist)",
+               Always([](SplitCommand& c, const QString& folder) { c.outputFolder = folder; })),
+        Valued("--name", "PATTERN", Kind::Text,
+               "names the pieces: {base} the file's name without its\n"
+               "extension, {n} the piece number (0001; {n:W} with W\n"
+               "digits), {first} and {last} its pages, {title} its\n"
+               "bookmark; the extension follows (default {base}-{n})",
+               StoreName),
+        Flag("--keep-bookmarks", "pieces keep the bookmarks that point into them",
              [](SplitCommand& c) { c.planOptions.keepBookmarks = true; }),
-        {QStringLiteral("--ext"),
-         {},
-         QStringLiteral("EXT"),
-         Kind::Text,
-         false,
-         0,
-         0,
-         {},
-         {},
-         Help("extension of the files taken from folders (default pdf;\n"
-              "* for every file)"),
-         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
-             // ".pdf" means "pdf": the pattern is "*." followed by the extension.
-             QString extension = v;
-             while (extension.startsWith(u'.'))
-                 extension.remove(0, 1);
-             if (extension.isEmpty())
-                 return QStringLiteral("--ext needs an extension such as pdf, or *");
-             c.extension = extension;
-             return std::nullopt;
-         }},
-        {QStringLiteral("--password-file"),
-         {},
-         QStringLiteral("FILE"),
-         Kind::File,
-         false,
-         0,
-         0,
-         {},
-         {},
-         Help("the first line of FILE is the password of every file"),
-         Always([](SplitCommand& c, const QString& v) { c.passwordFile = v; })},
-        {QStringLiteral("--timeout"),
-         {},
-         QStringLiteral("SECONDS"),
-         Kind::Count,
-         false,
-         0,
-         0,
-         {},
-         QStringLiteral("a whole number of seconds (0 for no limit)"),
-         Help("end a pdftk run still at work after SECONDS plus 50 ms\n"
-              "for each page of its file (default 120; 0: no limit)"),
-         Always([number](SplitCommand& c, const QString& v) { c.timeoutSeconds = number(v); })},
-        Flag(QStringLiteral("--dry-run"), QStringLiteral("-n"),
-             "print the plan (pages, pieces, output paths, problems)\n"
-             "and write nothing",
-             [](SplitCommand& c) { c.dryRun = true; }),
-        Flag(QStringLiteral("--json"), {},
+        Valued("--ext", "EXT", Kind::Text,
+               "extension of the files taken from folders (default pdf;\n"
+               "* for every file)",
+               StoreExtension),
+        Chosen("--existing", "WHAT", plan::ExistingPolicyNames(),
+               "when a file of a piece's name is there already: replace\n"
+               "it (the default), keep-both (the piece gets \"-2\", \"-3\"),\n"
+               "skip the piece, or fail (nothing of that file is written)",
+               StoreExisting),
+        Valued("--password-file", "FILE", Kind::File,
+               "the first line of FILE is the password of every file",
+               Always([](SplitCommand& c, const QString& file) { c.passwordFile = file; })),
+        Counted(
+            "--timeout", "SECONDS", 0, 0,
+            "end a pdftk run still at work after SECONDS plus 50 ms\n"
+            "for each page of its file (default 120; 0: no limit)",
+            [](SplitCommand& c, int seconds) { c.timeoutSeconds = seconds; },
+            "a whole number of seconds (0 for no limit)"),
+        Flag(
+            "--dry-run",
+            "print the plan (pages, pieces, output paths, problems)\n"
+            "and write nothing",
+            [](SplitCommand& c) { c.dryRun = true; }, "-n"),
+        Flag("--json",
              "print the plan as JSON and write nothing (see the\n"
              "manual page for its fields)",
              [](SplitCommand& c) {
                  c.json = true;
                  c.dryRun = true;
              }),
-        {QStringLiteral("--engine"),
-         {},
-         QStringLiteral("NAME"),
-         Kind::Choice,
-         false,
-         0,
-         0,
-         QStringList{engine::EngineName(engine::EngineKind::Pdftk),
-                     engine::EngineName(engine::EngineKind::Builtin)},
-         {},
-         Help("pdftk (the default) or builtin (in-process, much faster,\n"
-              "opens AES-256 files); pieces by size and pieces that\n"
-              "keep bookmarks are always made by the builtin engine"),
-         [](SplitCommand& c, const QString& v) -> std::optional<QString> {
-             const std::optional<engine::EngineKind> kind = engine::ParseEngineName(v);
-             if (!kind)
-                 return QStringLiteral("--engine is pdftk or builtin, not \"") + v + u'"';
-             c.engine = *kind;
-             return std::nullopt;
-         }},
-        {QStringLiteral("--jobs"),
-         {},
-         QStringLiteral("J"),
-         Kind::Count,
-         false,
-         1,
-         MaxJobs,
-         {},
-         {},
-         Help("files split at once by the builtin engine (default: one\n"
-              "per processor core)"),
-         Always([number](SplitCommand& c, const QString& v) { c.jobs = number(v); })},
-        Flag(QStringLiteral("--quiet"), QStringLiteral("-q"),
-             "no progress; only problems are reported", [](SplitCommand& c) { c.quiet = true; }),
+        Chosen("--engine", "NAME",
+               {engine::EngineName(engine::EngineKind::Pdftk),
+                engine::EngineName(engine::EngineKind::Builtin)},
+               "pdftk (the default) or builtin (in-process, much faster,\n"
+               "opens AES-256 files); pieces by size and pieces that\n"
+               "keep bookmarks are always made by the builtin engine",
+               StoreEngine),
+        Counted("--jobs", "J", 1, MaxJobs,
+                "files split at once by the builtin engine (default: one\n"
+                "per processor core)",
+                [](SplitCommand& c, int jobs) { c.jobs = jobs; }),
+        Flag(
+            "--quiet", "no progress; only problems are reported",
+            [](SplitCommand& c) { c.quiet = true; }, "-q"),
     };
 }
 

@@ -18,6 +18,11 @@ bool FilePlan::hasProblems() const {
     });
 }
 
+bool PathTaken(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 std::optional<FileId> IdentifyFile(const QString& path) {
     struct stat info {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -78,6 +83,10 @@ void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
         piece.write = false;
         return;
     }
+    if (!claimed(piece.output) && PathTaken(piece.output))
+        meetExisting(piece, piece.output.left(piece.output.size() - piece.name.size() - 1));
+    if (!piece.write)
+        return;
     const QString earlier = earlierClaim(piece.output, input);
     m_claims.insert(CanonicalText(piece.output), input);
     if (!earlier.isEmpty()) {
@@ -90,6 +99,38 @@ void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
     const double high = std::max(piece.bounds.firstPage, piece.bounds.lastPage);
     if (low < 1 || high > pages)
         piece.problem = {Kind::BeyondFile, QString::number(pages)};
+}
+
+bool BatchPlanner::claimed(const QString& output) const {
+    return m_claims.contains(CanonicalText(output));
+}
+
+// A file that was there before the run stands at the piece's path.
+void BatchPlanner::meetExisting(PlannedPiece& piece, const QString& folder) {
+    using Kind = Problem::Kind;
+    switch (m_options.existing) {
+    case ExistingPolicy::Replace:
+        piece.replacesExisting = true;
+        return;
+    case ExistingPolicy::KeepBoth:
+        for (int copy = 2;; ++copy) {
+            const QString name = NumberedCopyName(piece.name, copy);
+            const QString output = folder + u'/' + name;
+            if (!claimed(output) && !PathTaken(output)) {
+                piece.name = name;
+                piece.output = output;
+                return;
+            }
+        }
+    case ExistingPolicy::Skip:
+        piece.problem = {Kind::ExistingKept, {}};
+        piece.write = false;
+        return;
+    case ExistingPolicy::Fail:
+        piece.problem = {Kind::ExistingFound, piece.name};
+        piece.write = false;
+        return;
+    }
 }
 
 FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
@@ -141,6 +182,20 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
         result.pieces.append(planned);
     }
     moveRest(result, 0, folder);
+    // Nothing of an input is written when a piece of it meets a file there.
+    const auto found =
+        std::find_if(result.pieces.cbegin(), result.pieces.cend(), [](const PlannedPiece& piece) {
+            return piece.problem.kind == Problem::Kind::ExistingFound;
+        });
+    if (found != result.pieces.cend()) {
+        result.problem = found->problem;
+        for (PlannedPiece& piece : result.pieces) {
+            if (piece.write)
+                m_claims.remove(CanonicalText(piece.output));
+        }
+        result.pieces.clear();
+        return result;
+    }
     for (const int number : std::as_const(oversized)) {
         PlannedPiece& piece = result.pieces[number - 1];
         if (!piece.problem)

@@ -27,6 +27,9 @@ struct PlannedPiece {
     Problem problem;
     bool write = true;
     qint64 sizeLimit = 0; // bytes the written piece must stay within; 0 for no limit
+    // A file stood at `output` before the run (not one of this run's pieces):
+    // the piece replaces it.
+    bool replacesExisting = false;
 };
 
 struct FilePlan {
@@ -51,6 +54,9 @@ struct FileId {
     friend bool operator==(const FileId&, const FileId&) = default;
 };
 std::optional<FileId> IdentifyFile(const QString& path);
+
+// True when anything stands at `path`, a link to nowhere included.
+bool PathTaken(const QString& path);
 
 // The path with "." and ".." resolved and "//" collapsed, made absolute
 // against the current folder: two texts that name one path compare equal.
@@ -81,6 +87,8 @@ public:
 
 private:
     void check(PlannedPiece& piece, const QString& input, int pages);
+    void meetExisting(PlannedPiece& piece, const QString& folder);
+    bool claimed(const QString& output) const;
     bool isInput(const QString& output) const;
 
     QList<FileId> m_inputIds;

@@ -185,6 +185,12 @@ QString SafeTitle(const QString& title) {
     return safe.mid(begin, end - begin);
 }
 
+QString NumberedCopyName(const QString& name, int copy) {
+    const QString base = StripExtension(name);
+    const QString extension = name.mid(base.size());
+    return base + u'-' + QString::number(copy) + extension;
+}
+
 QString StripExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot >= 1 ? name.left(dot) : name;

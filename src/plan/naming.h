@@ -41,6 +41,10 @@ QString NamePatternError(const QString& pattern);
 // and blanks and dots at either end go.
 QString SafeTitle(const QString& title);
 
+// The name of the `copy`-th piece of that name when the first is taken:
+// "-" and the number before the extension ("report-0001-2.pdf").
+QString NumberedCopyName(const QString& name, int copy);
+
 // The name without its last extension; a name whose only "." is its first
 // character, or that has none, is returned unchanged.
 QString StripExtension(const QString& name);

@@ -69,6 +69,11 @@ QString ReasonText(const Problem& problem) {
     case Kind::ModeChanged:
         return QStringLiteral("the split options were changed during the run to ones that give no "
                               "pieces");
+    case Kind::ExistingKept:
+        return QStringLiteral("a file of that name was there already and was left as it was");
+    case Kind::ExistingFound:
+        return problem.detail + QStringLiteral(" was there already, so nothing of this file was "
+                                               "written");
     case Kind::FewerPages:
         return QStringLiteral("the file has only ") + problem.detail +
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
@@ -135,6 +140,10 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("fewer_pages");
     case Kind::ModeChanged:
         return QStringLiteral("mode_changed");
+    case Kind::ExistingKept:
+        return QStringLiteral("existing_kept");
+    case Kind::ExistingFound:
+        return QStringLiteral("existing_found");
     case Kind::NoText:
         return QStringLiteral("no_text");
     }

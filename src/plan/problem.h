@@ -35,6 +35,9 @@ struct Problem {
         SameNameInRun, // another piece of the file has this name (detail: that one's number)
         FewerPages,    // fewer pages than parts asked for (detail: the page count)
         ModeChanged,   // the split options were changed during the run to unusable ones
+        ExistingKept,  // a file stood at the piece's path and was left as it was
+        ExistingFound, // a file stood at a piece's path: nothing of the input written (detail: its
+                       // name)
         NoText,        // a phrase sought in a file without text, and no OCR to read it
     };
 

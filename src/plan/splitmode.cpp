@@ -22,6 +22,22 @@ QString SizeText(qint64 bytes) {
     return QString::number(double(bytes) / BytesPerMegabyte, 'f', 1) + QStringLiteral(" MB");
 }
 
+QStringList ExistingPolicyNames() {
+    return {QStringLiteral("replace"), QStringLiteral("keep-both"), QStringLiteral("skip"),
+            QStringLiteral("fail")};
+}
+
+QString ExistingPolicyName(ExistingPolicy policy) {
+    return ExistingPolicyNames().at(static_cast<qsizetype>(policy));
+}
+
+std::optional<ExistingPolicy> ParseExistingPolicy(const QString& name) {
+    const qsizetype index = ExistingPolicyNames().indexOf(name);
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<ExistingPolicy>(index);
+}
+
 bool NeedsOutline(const SplitMode& mode) {
     return std::holds_alternative<Bookmarks>(mode);
 }

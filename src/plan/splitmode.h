@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -36,10 +37,24 @@ struct Parts {
 };
 using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts>;
 
+// What becomes of a file that stands at a piece's path before the run.
+enum class ExistingPolicy {
+    Replace,  // the piece replaces it (counted in the closing message)
+    KeepBoth, // the piece takes the name with "-2", "-3", ... before its extension
+    Skip,     // the file stays and the piece is not written
+    Fail,     // nothing of that input is written
+};
+
+// "replace", "keep-both", "skip", "fail"; and back (nothing for another word).
+QString ExistingPolicyName(ExistingPolicy policy);
+std::optional<ExistingPolicy> ParseExistingPolicy(const QString& name);
+QStringList ExistingPolicyNames();
+
 // How the pieces are named and what they keep, for every mode.
 struct PlanOptions {
     QString namePattern;        // "" for the usual names (see naming.h)
     bool keepBookmarks = false; // pieces keep the bookmarks that point into them
+    ExistingPolicy existing = ExistingPolicy::Replace;
 };
 
 // Sizes are decimal, as file managers show them.

@@ -59,6 +59,8 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch) {
             if (piece.problem)
                 line += (piece.write ? QStringLiteral("  [") : QStringLiteral("  [not written: ")) +
                         ReasonText(piece.problem) + u']';
+            if (piece.replacesExisting)
+                line += QStringLiteral("  [replaces a file that is there]");
             lines.append(line);
         }
     }
@@ -95,6 +97,7 @@ QJsonObject PieceJson(const PlannedPiece& piece) {
     object.insert(QStringLiteral("name"), piece.name);
     object.insert(QStringLiteral("output"), piece.output);
     object.insert(QStringLiteral("error"), QJsonValue::Null);
+    object.insert(QStringLiteral("replaces_existing"), piece.replacesExisting);
     return object;
 }
 

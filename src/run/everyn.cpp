@@ -1,6 +1,7 @@
 #include "run/everyn.h"
 
 #include "plan/pieces.h"
+#include "plan/texts.h"
 #include "run/texts.h"
 #include "util/errortrap.h"
 #include "util/ui.h"
@@ -17,12 +18,17 @@ void enter(Trap* trap, int line) {
 } // namespace
 
 std::optional<double> AskEveryNValue(Ui& ui, QString& everyN, Trap* trap) {
+    // An answer already given in this run and refused says why it was.
+    QString prompt = everyN.isEmpty() ? texts::CustomPrompt
+                                      : plan::texts::NotAnEveryN(everyN) + QStringLiteral("\r\n") +
+                                            texts::CustomPrompt;
     for (;;) {
         enter(trap, 146);
         if (const std::optional<double> n = plan::EveryNValue(everyN))
             return n;
         enter(trap, 148);
-        everyN = ui.inputBox(texts::CustomPrompt, QString(), texts::CustomDefault);
+        everyN = ui.inputBox(prompt, QString(), texts::CustomDefault);
+        prompt = plan::texts::NotAnEveryN(everyN) + QStringLiteral("\r\n") + texts::CustomPrompt;
         enter(trap, 150);
         if (everyN.isEmpty())
             return std::nullopt;

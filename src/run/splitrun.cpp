@@ -420,6 +420,8 @@ void SplitRun::noteResult(const PlannedPiece& piece, const QString& input,
     }
     m_summary.writtenPieces.append(piece.output);
     m_writtenBy[input].append(piece.output);
+    if (piece.replacesExisting)
+        m_summary.replacedExisting.append(piece.output);
     if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
         noteReplacement(piece.problem.detail, input, piece.output);
 }

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 namespace tess::util {
@@ -48,49 +49,49 @@ std::optional<QString> storedText(const QString& key) {
 
 } // namespace
 
+namespace {
+
+SettingRow Row(Setting setting, const char* key, SettingType type, const char* defaultText,
+               std::initializer_list<const char*> choices = {}) {
+    SettingRow row{setting, QString::fromLatin1(key), type, QString::fromLatin1(defaultText), {}};
+    for (const char* choice : choices)
+        row.choices.append(QString::fromLatin1(choice));
+    return row;
+}
+
+} // namespace
+
 const SettingRow& SettingInfo(Setting setting) {
     using Type = SettingType;
+    // Key, how its text reads, its default ("Text1" defaults to the desktop
+    // folder, see SettingDefault), its choices.
     static const QList<SettingRow> table = {
-        {Setting::Combo1, QStringLiteral("Combo1"), Type::Index, QStringLiteral("5"), {}},
-        {Setting::Option1, QStringLiteral("Option1"), Type::Bool, QStringLiteral("1"), {}},
-        {Setting::Option2, QStringLiteral("Option2"), Type::Bool, QStringLiteral("0"), {}},
-        {Setting::Text1, QStringLiteral("Text1"), Type::Text, {}, {}},
-        {Setting::Text2, QStringLiteral("Text2"), Type::Text, QStringLiteral("5-6,9-10"), {}},
-        {Setting::LastFolder, QStringLiteral("LastFolder"), Type::Text, {}, {}},
-        {Setting::LastFolderDot, QStringLiteral("LastFolderDot"), Type::Text, {}, {}},
-        {Setting::Extension, QStringLiteral("Extension"), Type::Text, QStringLiteral("pdf"), {}},
-        {Setting::Snapshot, QStringLiteral("Snapshot"), Type::Text, {}, {}},
-        {Setting::Engine,
-         QStringLiteral("Engine"),
-         Type::Choice,
-         QStringLiteral("pdftk"),
-         {QStringLiteral("pdftk"), QStringLiteral("builtin")}},
-        {Setting::Option3, QStringLiteral("Option3"), Type::Bool, QStringLiteral("False"), {}},
-        {Setting::OtherMode,
-         QStringLiteral("OtherMode"),
-         Type::Choice,
-         QStringLiteral("parts"),
-         {QStringLiteral("bookmarks"), QStringLiteral("size"), QStringLiteral("parts")}},
-        {Setting::BookmarkLevel,
-         QStringLiteral("BookmarkLevel"),
-         Type::Number,
-         QStringLiteral("1"),
-         {}},
-        {Setting::SizeLimit, QStringLiteral("SizeLimit"), Type::Number, QStringLiteral("10"), {}},
-        {Setting::Parts, QStringLiteral("Parts"), Type::Number, QStringLiteral("2"), {}},
-        {Setting::NamePattern, QStringLiteral("NamePattern"), Type::Text, {}, {}},
-        {Setting::KeepBookmarks,
-         QStringLiteral("KeepBookmarks"),
-         Type::Bool,
-         QStringLiteral("False"),
-         {}},
-        {Setting::SizeUnit,
-         QStringLiteral("SizeUnit"),
-         Type::Choice,
-         QStringLiteral("MB"),
-         {QStringLiteral("KB"), QStringLiteral("MB")}},
+        Row(Setting::Combo1, "Combo1", Type::Index, "5"),
+        Row(Setting::Option1, "Option1", Type::Bool, "1"),
+        Row(Setting::Option2, "Option2", Type::Bool, "0"),
+        Row(Setting::Text1, "Text1", Type::Text, ""),
+        Row(Setting::Text2, "Text2", Type::Text, "5-6,9-10"),
+        Row(Setting::LastFolder, "LastFolder", Type::Text, ""),
+        Row(Setting::LastFolderDot, "LastFolderDot", Type::Text, ""),
+        Row(Setting::Extension, "Extension", Type::Text, "pdf"),
+        Row(Setting::Snapshot, "Snapshot", Type::Text, ""),
+        Row(Setting::Engine, "Engine", Type::Choice, "pdftk", {"pdftk", "builtin"}),
+        Row(Setting::Option3, "Option3", Type::Bool, "False"),
+        Row(Setting::OtherMode, "OtherMode", Type::Choice, "parts", {"bookmarks", "size", "parts"}),
+        Row(Setting::BookmarkLevel, "BookmarkLevel", Type::Number, "1"),
+        Row(Setting::SizeLimit, "SizeLimit", Type::Number, "10"),
+        Row(Setting::Parts, "Parts", Type::Number, "2"),
+        Row(Setting::NamePattern, "NamePattern", Type::Text, ""),
+        Row(Setting::KeepBookmarks, "KeepBookmarks", Type::Bool, "False"),
+        Row(Setting::SizeUnit, "SizeUnit", Type::Choice, "MB", {"KB", "MB"}),
+        Row(Setting::Existing, "Existing", Type::Choice, "replace",
+            {"replace", "keep-both", "skip", "fail"}),
     };
-    return table.at(static_cast<qsizetype>(setting));
+    const auto row = std::find_if(table.cbegin(), table.cend(), [setting](const SettingRow& row) {
+        return row.setting == setting;
+    });
+    Q_ASSERT(row != table.cend());
+    return *row;
 }
 
 QString SettingKey(Setting setting) {

@@ -36,6 +36,8 @@ enum class Setting {
     NamePattern,
     KeepBookmarks,
     SizeUnit,
+    // What becomes of a file that is there already under a piece's name.
+    Existing,
 };
 
 // How a stored text reads.

@@ -427,6 +427,8 @@ void Form1::restoreAdditions() {
     if (!tess::plan::NamePatternError(m_namePattern).isEmpty())
         m_namePattern.clear();
     m_keepBookmarks = util::ReadBoolSetting(Setting::KeepBookmarks).value_or(false);
+    m_existing = plan::ParseExistingPolicy(util::ReadChoiceSetting(Setting::Existing))
+                     .value_or(plan::ExistingPolicy::Replace);
     {
         const QSignalBlocker quiet(c.OtherCombo);
         c.OtherCombo->setItemText(int(OtherKind::Size),
@@ -649,9 +651,11 @@ void Form1::StopButton_Click() {
 }
 
 void Form1::OptionsButton_Click() {
-    OptionsDialog dialog(this, m_namePattern, m_keepBookmarks, m_sizeUnit);
+    OptionsDialog dialog(this, m_namePattern, m_keepBookmarks, m_sizeUnit, m_existing);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    m_existing = dialog.existing();
+    util::WriteSetting(Setting::Existing, plan::ExistingPolicyName(m_existing));
     m_namePattern = dialog.pattern();
     util::WriteSetting(Setting::NamePattern, m_namePattern);
     m_keepBookmarks = dialog.keepBookmarks();

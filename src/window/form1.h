@@ -151,6 +151,7 @@ public:
     const QString& namePattern() const { return m_namePattern; }
     bool keepBookmarks() const { return m_keepBookmarks; }
     SizeUnit sizeUnit() const { return m_sizeUnit; }
+    tess::plan::ExistingPolicy existing() const { return m_existing; }
 
     // The program's end: removes the private working folder and leaves the
     // process at once with `status`, running no destructor.
@@ -204,6 +205,7 @@ private:
     QString m_namePattern;
     bool m_keepBookmarks = false;
     SizeUnit m_sizeUnit = SizeUnit::MB;
+    tess::plan::ExistingPolicy m_existing = tess::plan::ExistingPolicy::Replace;
     // The third mode as checked when the run began: what a value made
     // unusable during the run stands for.
     std::optional<tess::plan::SplitMode> m_checkedOther;

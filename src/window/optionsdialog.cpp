@@ -17,7 +17,7 @@
 namespace tess::window {
 
 OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepBookmarks,
-                             SizeUnit unit)
+                             SizeUnit unit, plan::ExistingPolicy existing)
     : QDialog(parent) {
     setWindowTitle(texts::OptionsTitle);
     // The main window's captions are bold; the dialog's prose reads better plain.
@@ -43,6 +43,10 @@ OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepB
     m_unit->addItems(texts::SizeUnitEntries);
     m_unit->setCurrentIndex(unit == SizeUnit::KB ? 0 : 1);
 
+    m_existing = new QComboBox(this);
+    m_existing->addItems(texts::ExistingEntries);
+    m_existing->setCurrentIndex(static_cast<int>(existing));
+
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -54,6 +58,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepB
     form->addRow(QString(), m_keep);
     form->addRow(QString(), keepNote);
     form->addRow(texts::SizeUnitLabel, m_unit);
+    form->addRow(texts::ExistingLabel, m_existing);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_buttons);
@@ -72,6 +77,10 @@ bool OptionsDialog::keepBookmarks() const {
 
 SizeUnit OptionsDialog::unit() const {
     return m_unit->currentIndex() == 0 ? SizeUnit::KB : SizeUnit::MB;
+}
+
+plan::ExistingPolicy OptionsDialog::existing() const {
+    return static_cast<plan::ExistingPolicy>(m_existing->currentIndex());
 }
 
 QString OptionsDialog::ExampleText(const QString& pattern) {

@@ -91,6 +91,15 @@ inline const QString SizeUnitLabel = QStringLiteral("Size unit:");
 inline const QStringList SizeUnitEntries = {QStringLiteral("KB (1 KB = 1,000 bytes)"),
                                             QStringLiteral("MB (1 MB = 1,000,000 bytes)")};
 
+// What becomes of a file that is there already, by the order of
+// plan::ExistingPolicy.
+inline const QString ExistingLabel = QStringLiteral("When a piece exists:");
+inline const QStringList ExistingEntries = {
+    QStringLiteral("Replace the file that is there"),
+    QStringLiteral("Keep both: add -2, -3, ... to the piece's name"),
+    QStringLiteral("Skip the piece, keep the file"),
+    QStringLiteral("Write nothing of that input file")};
+
 // The preview of the batch.
 inline const QString PreviewCaption = QStringLiteral("Preview");
 inline const QString PreviewToolTip =

@@ -51,7 +51,7 @@ run::ModeChoice WindowBatch::mode() const {
 }
 
 plan::PlanOptions WindowBatch::planOptions() const {
-    return {m_form.namePattern(), m_form.keepBookmarks()};
+    return {m_form.namePattern(), m_form.keepBookmarks(), m_form.existing()};
 }
 
 } // namespace tess::window
