@@ -50,6 +50,7 @@ private Q_SLOTS:
     void encryptedWithPasswordFile();
     void rangeBeyondFile();
     void missingOutputFolder();
+    void reportReadBack();
     void existingFiles_data();
     void existingFiles();
     void usageErrors_data();
@@ -268,6 +269,54 @@ void TestCli::rangeBeyondFile() {
     QVERIFY2(r.err.contains(QStringLiteral("Some pieces could not be written:\n") + m_out +
                             QStringLiteral("/three-0002.pdf")),
              qPrintable(r.err));
+}
+
+// --report writes what the run did, for scripts: every piece written or
+// not and why, every file and its problem.
+void TestCli::reportReadBack() {
+    const QString good = m_in + QStringLiteral("/good.pdf");
+    const QString bad = m_in + QStringLiteral("/bad.pdf");
+    makePdf(good, 5);
+    writeBytes(bad, "not a PDF");
+    const QString report = m_dir->filePath(QStringLiteral("report.json"));
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
+                                   QStringLiteral("1-2, 4-9"), QStringLiteral("--output"), m_out,
+                                   QStringLiteral("--report"), report, good, bad});
+    QCOMPARE(r.status, 1);
+    const QJsonObject root = QJsonDocument::fromJson(readBytes(report)).object();
+    QCOMPARE(root[QStringLiteral("version")], QJsonValue(1));
+    QCOMPARE(root[QStringLiteral("end")], QJsonValue(QStringLiteral("finished")));
+    QCOMPARE(root[QStringLiteral("succeeded")], QJsonValue(false));
+    QCOMPARE(root[QStringLiteral("folder")], QJsonValue(m_out));
+    QCOMPARE(root[QStringLiteral("files_listed")], QJsonValue(2));
+    QCOMPARE(root[QStringLiteral("pieces_planned")], QJsonValue(2));
+    QCOMPARE(root[QStringLiteral("pieces_written")], QJsonValue(1));
+    const QJsonArray files = root[QStringLiteral("files")].toArray();
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0][QStringLiteral("input")], QJsonValue(good));
+    const QJsonArray pieces = files[0][QStringLiteral("pieces")].toArray();
+    QCOMPARE(pieces.size(), 2);
+    QCOMPARE(pieces[0][QStringLiteral("written")], QJsonValue(true));
+    QVERIFY(pieces[0][QStringLiteral("result")].isNull());
+    QCOMPARE(pieces[0][QStringLiteral("output")],
+             QJsonValue(m_out + QStringLiteral("/good-0001.pdf")));
+    QCOMPARE(pieces[1][QStringLiteral("written")], QJsonValue(false));
+    QCOMPARE(pieces[1][QStringLiteral("result")][QStringLiteral("kind")],
+             QJsonValue(QStringLiteral("beyond_file")));
+    QCOMPARE(files[1][QStringLiteral("input")], QJsonValue(bad));
+    QCOMPARE(files[1][QStringLiteral("readable")], QJsonValue(false));
+    QCOMPARE(files[1][QStringLiteral("problem")][QStringLiteral("kind")],
+             QJsonValue(QStringLiteral("not_pdf")));
+    QCOMPARE(folderPieces(m_out), QStringList{QStringLiteral("good-0001.pdf:1,2")});
+
+    // A report that cannot be written says so and fails the run.
+    const Result unwritten =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("5"),
+                      QStringLiteral("--output"), m_out, QStringLiteral("--report"),
+                      m_dir->filePath(QStringLiteral("no/such/folder/report.json")), good});
+    QCOMPARE(unwritten.status, 1);
+    QVERIFY2(unwritten.err.contains(QStringLiteral("the report cannot be written to ")),
+             qPrintable(unwritten.err));
 }
 
 // A file that is there already under a piece's name: replaced and counted,

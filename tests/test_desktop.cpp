@@ -339,7 +339,8 @@ void TestDesktop::bashCompletion_data() {
                                                           QStringLiteral("--name"),
                                                           QStringLiteral("--keep-bookmarks"),
                                                           QStringLiteral("--json"),
-                                                          QStringLiteral("--existing")};
+                                                          QStringLiteral("--existing"),
+                                                          QStringLiteral("--report")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),

@@ -111,7 +111,9 @@ void TestEngines::fallbackKeepsTheRightReason() {
     const QString locked = m_in + QStringLiteral("/locked.pdf");
     QVERIFY(testsupport::makeAes256Pdf(locked, 2, QStringLiteral("right")));
     testsupport::FakeUi ui;
-    ui.inputAnswers = {QStringLiteral("wrong")};
+    // Asked again after each wrong password, three times in all.
+    ui.inputAnswers = {QStringLiteral("wrong"), QStringLiteral("wronger"),
+                       QStringLiteral("wrongest")};
     tess::run::FixedBatch batch;
     batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
     batch.files = {locked};
@@ -121,6 +123,13 @@ void TestEngines::fallbackKeepsTheRightReason() {
     SplitRun run(ui, batch, engine);
     run.start();
 
+    QCOMPARE(ui.prompts.size(), 3);
+    QCOMPARE(ui.prompts.at(0).prompt, tess::run::texts::PasswordPrompt(locked));
+    for (int again = 1; again < 3; ++again)
+        QCOMPARE(ui.prompts.at(again).prompt,
+                 QStringLiteral("That password does not open the file. Try again, or leave the "
+                                "box blank.\r\n") +
+                     tess::run::texts::PasswordPrompt(locked));
     QCOMPARE(ui.messages,
              (QStringList{tess::run::texts::UnableToRead(locked) +
                               QStringLiteral("\r\rReason: the password does not "

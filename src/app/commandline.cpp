@@ -14,6 +14,7 @@
 #include "run/texts.h"
 #include "util/paths.h"
 
+#include <QSaveFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -105,13 +106,28 @@ int ExitForSignal(int number) {
     }
 }
 
+// Writes a report to `path`, whole or not at all; false,
+// after saying why, when it cannot.
+bool WriteReport(const QString& path, const QByteArray& json) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(json) >= 0 && file.commit())
+        return true;
+    write(stderr, QStringLiteral("tessaline: the report cannot be written to ") + path +
+                      QStringLiteral(": ") + file.errorString() + u'\n');
+    return false;
+}
+
 // The plan of the whole batch, as lines of text or as JSON, on standard
-// output; nothing is written.
+// output (and as JSON in the report file); no piece is written.
 int DryRun(engine::SplitEngine& engine, const run::FixedBatch& batch, const QString& password,
-           bool json) {
+           const SplitCommand& command) {
     const QList<run::PlannedFile> plan =
         run::PlanBatch(engine, batch.files, std::get<plan::SplitMode>(batch.choice), batch.folder,
                        password, batch.options);
+    const bool json = command.json;
+    if (!command.reportFile.isEmpty() &&
+        !WriteReport(command.reportFile, run::DescribeBatchJson(plan)))
+        return ExitFailed;
     if (json) {
         const QByteArray text = run::DescribeBatchJson(plan);
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
@@ -163,6 +179,7 @@ int RunCommandLine(const QStringList& arguments) {
     }
     run::FixedBatch batch;
     batch.folder = command.outputFolder;
+    batch.hint = QStringLiteral("give it with --password-file FILE");
     batch.choice = *command.mode;
     batch.options = command.planOptions;
     QString password;
@@ -198,15 +215,19 @@ int RunCommandLine(const QStringList& arguments) {
         pdftk.pdftk().setTimeLimit(limit);
     }
     if (command.dryRun)
-        return DryRun(engine, batch, password, command.json);
+        return DryRun(engine, batch, password, command);
 
     run::SplitRun run(ui, batch, engine);
     run.setJobs(command.jobs);
     CaughtSignal = 0;
     const StopSignals signals([&run] { run.stop(); });
     run.start();
+    const bool reported = command.reportFile.isEmpty() ||
+                          WriteReport(command.reportFile, run::DescribeRunJson(run.summary()));
     if (CaughtSignal != 0)
         return ExitForSignal(CaughtSignal);
+    if (!reported)
+        return ExitFailed;
     const run::SplitSummary& summary = run.summary();
     // The scan of a folder argument may have reported too.
     return summary.succeeded() && ui.errorReports() == 0 ? ExitSuccess : ExitFailed;

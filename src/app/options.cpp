@@ -247,6 +247,10 @@ QList<OptionSpec> MakeSplitOptions() {
         Valued("--password-file", "FILE", Kind::File,
                "the first line of FILE is the password of every file",
                Always([](SplitCommand& c, const QString& file) { c.passwordFile = file; })),
+        Valued("--report", "FILE", Kind::File,
+               "write what the run did to FILE as JSON: the plan, and\n"
+               "for each piece whether it was written and why not",
+               Always([](SplitCommand& c, const QString& file) { c.reportFile = file; })),
         Counted(
             "--timeout", "SECONDS", 0, 0,
             "end a pdftk run still at work after SECONDS plus 50 ms\n"

@@ -33,6 +33,7 @@ struct SplitCommand {
     QStringList paths;
     QString extension = QStringLiteral("pdf");
     QString passwordFile;
+    QString reportFile; // --report FILE: what the run did, as JSON
     bool quiet = false;
     bool dryRun = false;
     engine::EngineKind engine = engine::EngineKind::Pdftk; // --engine pdftk|builtin

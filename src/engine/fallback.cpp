@@ -55,6 +55,13 @@ PieceSize PdftkWithFallback::measurePiece(const PieceJob& job) {
     return size;
 }
 
+SplitEngine::PasswordCheck PdftkWithFallback::checkPassword(const QString& input,
+                                                            const QString& password) {
+    PasswordCheck check = PasswordCheck::Unknown;
+    runner::WaitForWork([&] { check = m_builtin.checkPassword(input, password); });
+    return check;
+}
+
 void PdftkWithFallback::releaseFile(const QString& input) {
     m_pdftk.releaseFile(input);
     m_onBuiltin.remove(input);

@@ -24,6 +24,8 @@ public:
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
     Outline outline(const QString& input, const QString& password) override;
     plan::PieceSize measurePiece(const PieceJob& job) override;
+    // Answered by the built-in reader, off the window's thread.
+    PasswordCheck checkPassword(const QString& input, const QString& password) override;
     void releaseFile(const QString& input) override;
     void stop() override;
     void resetStop() override;

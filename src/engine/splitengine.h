@@ -96,6 +96,14 @@ public:
         return {0, {plan::Problem::Kind::NeedsBuiltinEngine, QStringLiteral("splitting by size")}};
     }
 
+    // Whether `password` opens `input`: it does, the file opens without any
+    // password (it has none, or only an owner password) though not with this
+    // one, it does not, or it cannot be told (the file cannot be read for
+    // another reason, or the engine cannot tell cheaply). By default from
+    // pageCount.
+    enum class PasswordCheck { Opens, OpensWithout, Wrong, Unknown };
+    virtual PasswordCheck checkPassword(const QString& input, const QString& password);
+
     // The run is done with `input`: an engine that keeps files open lets go.
     virtual void releaseFile(const QString& input) { (void)input; }
 

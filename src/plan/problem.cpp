@@ -19,7 +19,9 @@ QString ReasonText(const Problem& problem) {
     case Kind::NotPdf:
         return QStringLiteral("the file is not a PDF");
     case Kind::NeedsPassword:
-        return QStringLiteral("the file is password protected and no password was given");
+        // The detail says how to give one, where the front end knows.
+        return QStringLiteral("the file is password protected and no password was given") +
+               (problem.detail.isEmpty() ? QString() : QStringLiteral("; ") + problem.detail);
     case Kind::WrongPassword:
         return QStringLiteral("the password does not open the file");
     case Kind::UnsupportedEncryption:

@@ -15,7 +15,7 @@ struct Problem {
         NotAFile,              // a FIFO, a device or a folder (detail: which)
         CannotOpen,            // the file cannot be opened (detail: the system's words)
         NotPdf,                // the file is not a PDF
-        NeedsPassword,         // encrypted, and no password given
+        NeedsPassword,         // encrypted, and no password given (detail: how to give one)
         WrongPassword,         // encrypted, and the password does not open it
         UnsupportedEncryption, // an encryption the engine cannot open
         Damaged,               // a PDF the engine cannot read, reason unknown

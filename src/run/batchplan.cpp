@@ -87,11 +87,22 @@ FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& inp
 QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
                              const QString& folder, const QString& password,
                              const PlanOptions& options) {
+    const std::function<QString(const QString&)> same = [&password](const QString&) {
+        return password;
+    };
+    return PlanBatch(engine, inputs, mode, folder, same, options);
+}
+
+QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
+                             const QString& folder,
+                             const std::function<QString(const QString&)>& passwordOf,
+                             const PlanOptions& options) {
     BatchPlanner planner(inputs, options);
     QList<PlannedFile> batch;
     for (const QString& input : inputs) {
         PlannedFile file;
         file.plan.input = input;
+        const QString password = passwordOf(input);
         PageCount count;
         RunEngineWork(engine, [&] { count = engine.pageCount(input, password); });
         if (count.pages < 1) {

@@ -27,6 +27,13 @@ QList<PlannedFile> PlanBatch(engine::SplitEngine& engine, const QStringList& inp
                              const plan::SplitMode& mode, const QString& folder,
                              const QString& password, const plan::PlanOptions& options = {});
 
+// The same with each file's password from `passwordOf` (asked of the user,
+// say), in the order of the files.
+QList<PlannedFile> PlanBatch(engine::SplitEngine& engine, const QStringList& inputs,
+                             const plan::SplitMode& mode, const QString& folder,
+                             const std::function<QString(const QString& input)>& passwordOf,
+                             const plan::PlanOptions& options = {});
+
 // Runs `work`, a call of `engine`, on a worker thread while the event loop
 // runs when the engine works in-process; a child-process engine keeps its
 // own event loop and runs it here.

@@ -38,6 +38,9 @@ public:
     virtual ModeChoice mode() const = 0;
     // The naming pattern and what pieces keep, read once when a run starts.
     virtual plan::PlanOptions planOptions() const { return {}; }
+    // How the user gives a password when none is asked for, for the reason
+    // line of a file that needs one ("" to say nothing more).
+    virtual QString passwordHint() const { return {}; }
 };
 
 // A batch fixed in advance, for the command line, the tests and the
@@ -51,12 +54,14 @@ public:
     bool asksPassword() const override { return askPassword; }
     ModeChoice mode() const override { return choice; }
     plan::PlanOptions planOptions() const override { return options; }
+    QString passwordHint() const override { return hint; }
 
     QStringList files;
     QString folder;
     ModeChoice choice = plan::EveryN{10};
     bool askPassword = false;
     plan::PlanOptions options;
+    QString hint;
 };
 
 } // namespace tess::run

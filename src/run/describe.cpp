@@ -118,6 +118,72 @@ QByteArray EscapeControls(const QByteArray& json) {
 
 } // namespace
 
+namespace {
+
+QString EndName(SplitSummary::End end) {
+    using End = SplitSummary::End;
+    switch (end) {
+    case End::NotRun:
+        return QStringLiteral("not_run");
+    case End::NoFiles:
+        return QStringLiteral("no_files");
+    case End::NoFolder:
+        return QStringLiteral("no_folder");
+    case End::NotWritable:
+        return QStringLiteral("folder_not_writable");
+    case End::BadMode:
+        return QStringLiteral("bad_mode");
+    case End::Cancelled:
+        return QStringLiteral("cancelled");
+    case End::Stopped:
+        return QStringLiteral("stopped");
+    case End::Finished:
+        break;
+    }
+    return QStringLiteral("finished");
+}
+
+} // namespace
+
+QByteArray DescribeRunJson(const SplitSummary& summary) {
+    QJsonArray files;
+    for (const FileRecord& file : summary.files) {
+        QJsonArray pieces;
+        for (const PlannedPiece& piece : file.plan.pieces) {
+            QJsonObject object = PieceJson(piece);
+            const auto result =
+                summary.pieceResults.constFind(PieceKey(file.plan.input, piece.output));
+            const bool written = result != summary.pieceResults.cend() && !*result;
+            object.insert(QStringLiteral("written"), written);
+            object.insert(QStringLiteral("result"),
+                          result == summary.pieceResults.cend()
+                              ? ProblemJson(piece.bounds.isValid()
+                                                ? Problem{Problem::Kind::Stopped, {}}
+                                                : Problem{})
+                              : ProblemJson(*result));
+            pieces.append(object);
+        }
+        const bool readable = !file.unreadable;
+        files.append(QJsonObject{{QStringLiteral("input"), file.plan.input},
+                                 {QStringLiteral("pages"), readable ? QJsonValue(file.plan.pages)
+                                                                    : QJsonValue(QJsonValue::Null)},
+                                 {QStringLiteral("readable"), readable},
+                                 {QStringLiteral("problem"),
+                                  ProblemJson(readable ? file.plan.problem : file.unreadable)},
+                                 {QStringLiteral("pieces"), pieces}});
+    }
+    const QJsonObject root{
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("end"), EndName(summary.end)},
+        {QStringLiteral("folder"), summary.folder},
+        {QStringLiteral("succeeded"), summary.succeeded()},
+        {QStringLiteral("files_listed"), summary.filesListed},
+        {QStringLiteral("pieces_planned"), summary.piecesPlanned},
+        {QStringLiteral("pieces_written"), static_cast<int>(summary.writtenPieces.size())},
+        {QStringLiteral("files"), files}};
+    return EscapeControls(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
 QByteArray DescribeBatchJson(const QList<PlannedFile>& batch) {
     QJsonArray files;
     for (const PlannedFile& file : batch) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/batchplan.h"
+#include "run/summary.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,5 +30,14 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch);
 // "error" is null for every other piece, "title" null for a piece without a
 // bookmark. Characters a terminal takes as controls are escaped (backslash, u, four hex digits).
 QByteArray DescribeBatchJson(const QList<PlannedFile>& batch);
+
+// What a run did, as a JSON document for programs (UTF-8, ending in a line
+// break): the plan's form, each piece with "written" and, when it was not
+// written, its "result" problem; the run's "end", its "folder", its counts
+// and whether it "succeeded":
+//   {"version": 1, "end", "folder", "succeeded", "files_listed", "pieces_planned",
+//    "pieces_written", "files": [{"input", "pages", "readable", "problem",
+//    "pieces": [{... as the plan ..., "written", "result"}]}]}
+QByteArray DescribeRunJson(const SplitSummary& summary);
 
 } // namespace tess::run

@@ -6,6 +6,7 @@
 #include "run/batchsource.h"
 #include "run/checks.h"
 #include "run/everyn.h"
+#include "run/passwords.h"
 #include "run/texts.h"
 #include "runner/runner.h"
 #include "util/errortrap.h"
@@ -94,7 +95,8 @@ void SplitRun::start() {
     const BusyFlag busy(m_busy);
     m_summary = SplitSummary();
     m_writtenBy.clear();
-    m_passwordForRest.reset();
+    // Passwords typed for a preview serve this run only.
+    m_passwords = std::exchange(m_givenPasswords, PasswordBook());
     m_everyN.clear();
     m_stopRequested = false;
     m_engine->resetStop();
@@ -244,15 +246,9 @@ QString SplitRun::askPassword(Trap& trap, const QString& input) {
     step(trap, 138, [&] { ask = m_batch.asksPassword(); });
     if (!ask)
         return QString();
-    if (m_passwordForRest)
-        return *m_passwordForRest;
     QString password;
-    step(trap, 140, [&] {
-        bool forRest = false;
-        password = m_ui.passwordBox(texts::PasswordPrompt(input), texts::PasswordTitle, forRest);
-        if (forRest)
-            m_passwordForRest = password;
-    });
+    step(trap, 140,
+         [&] { password = AskFilePassword(m_ui, *m_engine, input, m_passwords, &trap); });
     return password;
 }
 
@@ -282,7 +278,13 @@ bool SplitRun::countPages(Trap& trap, const QString& input, const QString& passw
         return true;
     m_engine->releaseFile(input);
     m_summary.unreadableFiles.append(input);
+    if (count.problem.kind == Problem::Kind::NeedsPassword && !m_batch.asksPassword())
+        count.problem.detail = m_batch.passwordHint();
     m_summary.unreadableWhy.append(count.problem);
+    FileRecord unread;
+    unread.plan.input = input;
+    unread.unreadable = count.problem ? count.problem : Problem{Problem::Kind::Damaged, {}};
+    m_summary.files.append(unread);
     step(trap, 226, [&] { m_ui.showMessage(UnreadableMessage(input, count.problem)); });
     trap.enter(228);
     return false;
@@ -291,6 +293,7 @@ bool SplitRun::countPages(Trap& trap, const QString& input, const QString& passw
 // Notes what the plan says of the file as a whole; false when it gives no
 // pieces.
 bool SplitRun::takePlan(const FilePlan& plan, const PageCount& count) {
+    m_summary.files.append({plan, {}});
     if (plan.problem && plan.pieces.isEmpty()) {
         m_summary.unsplitFiles.append(plan.input);
         m_summary.unsplitWhy.append(plan.problem);
@@ -329,13 +332,13 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
         return;
     const PlannedPiece& piece = plan.pieces.at(index);
     if (!piece.write) {
-        noteMissing(piece.output, piece.problem);
+        noteMissing(plan.input, piece.output, piece.problem);
         return;
     }
 
     step(trap, 192, [&] { util::RemoveFile(piece.output); });
     if (m_stopRequested) {
-        noteMissing(piece.output, {Problem::Kind::Stopped, {}});
+        noteMissing(plan.input, piece.output, {Problem::Kind::Stopped, {}});
         return;
     }
     const QString caption = bar ? bar->text() : QString();
@@ -408,9 +411,10 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
 void SplitRun::noteResult(const PlannedPiece& piece, const QString& input,
                           const PieceResult& result) {
     if (result.problem) {
-        noteMissing(piece.output, result.problem);
+        noteMissing(input, piece.output, result.problem);
         return;
     }
+    m_summary.pieceResults.insert(PieceKey(input, piece.output), {});
     if (piece.problem.kind == Problem::Kind::LargerThanLimit) {
         m_summary.notedPaths.append(piece.output);
         m_summary.notedWhy.append(piece.problem);
@@ -516,9 +520,11 @@ void SplitRun::abandon() {
         m_pool->waitForDone();
 }
 
-void SplitRun::noteMissing(const QString& output, const Problem& why) {
+void SplitRun::noteMissing(const QString& input, const QString& output, const Problem& why) {
     m_summary.missingPieces.append(output);
     m_summary.missingWhy.append(why);
+    m_summary.pieceResults.insert(PieceKey(input, output),
+                                  why ? why : Problem{Problem::Kind::WriteFailed, {}});
 }
 
 void SplitRun::noteReplacement(const QString& earlier, const QString& later, const QString& piece) {

@@ -3,6 +3,7 @@
 #include "engine/splitengine.h"
 #include "plan/batchplanner.h"
 #include "plan/problem.h"
+#include "run/passwords.h"
 #include "run/summary.h"
 
 #include <QHash>
@@ -78,6 +79,10 @@ public:
     // closing): every partial piece is removed.
     void abandon();
 
+    // Passwords typed before the run (for a preview): they serve the next
+    // run, which asks for the rest.
+    void givePasswords(const PasswordBook& passwords) { m_givenPasswords = passwords; }
+
     // The last run's result; a press refused during a run leaves it alone.
     const SplitSummary& summary() const { return m_summary; }
 
@@ -97,7 +102,7 @@ private:
     void submitFile(Trap& trap, const plan::FilePlan& plan, const QString& password);
     void waitForWorkers();
     void collectWorkers();
-    void noteMissing(const QString& output, const plan::Problem& why);
+    void noteMissing(const QString& input, const QString& output, const plan::Problem& why);
     void noteResult(const plan::PlannedPiece& piece, const QString& input,
                     const PieceResult& result);
     void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
@@ -116,9 +121,10 @@ private:
     std::unique_ptr<QObject> m_waker; // receives the workers' ends on this thread
     QList<std::shared_ptr<FileJob>> m_jobsUnderWay;
     SplitSummary m_summary;
-    QHash<QString, QStringList> m_writtenBy;  // input -> pieces written this run
-    std::optional<QString> m_passwordForRest; // the user's password for every file left
-    QString m_everyN;                         // the N the user typed in this run
+    QHash<QString, QStringList> m_writtenBy; // input -> pieces written this run
+    PasswordBook m_passwords;                // what the user typed in this run
+    PasswordBook m_givenPasswords;           // typed for a preview, for the next run
+    QString m_everyN;                        // the N the user typed in this run
 };
 
 } // namespace tess::run

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "plan/batchplanner.h"
 #include "plan/problem.h"
 #include "util/ui.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QString>
@@ -16,6 +19,12 @@ struct Replacement {
     QString laterInput;
     QStringList pieces; // the earlier input's pieces that were replaced
     int remaining = 0;  // the earlier input's pieces still in place beside them
+};
+
+// An input as the run planned it: its plan, or why it could not be read.
+struct FileRecord {
+    plan::FilePlan plan; // no pieces when the file could not be read
+    plan::Problem unreadable;
 };
 
 // What the last run came to, for a front end that reports it by itself.
@@ -46,12 +55,21 @@ struct SplitSummary {
     QStringList notedPaths;          // files and pieces written with something to know
     QList<plan::Problem> notedWhy;   // what, in the same order
     QStringList replacedExisting;    // pieces written over a file that was there before
-    int errorReports = 0;            // error reports shown during the run
-    int filesDone = 0;               // files that reached their pieces
+    QList<FileRecord> files;         // every input worked on, in order
+    // What became of each piece handed on, by PieceKey: no problem when it
+    // was written whole.
+    QHash<QString, plan::Problem> pieceResults;
+    int errorReports = 0; // error reports shown during the run
+    int filesDone = 0;    // files that reached their pieces
 
     // True when nothing the closing message lists makes the run a failure.
     bool succeeded() const;
 };
+
+// The key of a piece of `input` written to `output` in pieceResults.
+inline QString PieceKey(const QString& input, const QString& output) {
+    return input + QChar(0) + output;
+}
 
 // The closing message's lists, in the order it shows them.
 enum class SummarySection {

@@ -34,6 +34,10 @@ inline QString PasswordPrompt(const QString& inputPath) {
            QStringLiteral("Note: Leave this box blank if file is not password protected");
 }
 
+// Above the prompt again after a password that does not open the file.
+inline const QString PasswordWrong =
+    QStringLiteral("That password does not open the file. Try again, or leave the box blank.");
+
 inline QString UnableToRead(const QString& inputPath) {
     return QStringLiteral("Unable to read: ") + inputPath + QStringLiteral("\r\r") +
            QStringLiteral("Maybe this PDF is password protected.") + QStringLiteral("\r\r") +

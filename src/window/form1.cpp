@@ -8,6 +8,7 @@
 #include "plan/texts.h"
 #include "run/batchplan.h"
 #include "run/everyn.h"
+#include "run/passwords.h"
 #include "run/texts.h"
 #include "util/apptitle.h"
 #include "util/errortrap.h"
@@ -355,7 +356,10 @@ void Form1::connectHandlers() {
     connect(c.Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(c.ListView1, &FileListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
     // An N typed for a preview serves only the batch it was typed for.
-    const auto forgetPreviewN = [this] { m_previewEveryN.reset(); };
+    const auto forgetPreviewN = [this] {
+        m_previewEveryN.reset();
+        m_splitRun.givePasswords({});
+    };
     connect(m_list, &QAbstractItemModel::rowsInserted, this, forgetPreviewN);
     connect(m_list, &QAbstractItemModel::rowsRemoved, this, forgetPreviewN);
     connect(m_list, &QAbstractItemModel::modelReset, this, forgetPreviewN);
@@ -703,9 +707,6 @@ void Form1::PreviewButton_Click() {
     const std::optional<plan::SplitMode> mode = previewMode();
     if (!mode)
         return;
-    QString password;
-    if (m_batch.asksPassword())
-        password = m_ui->previewPassword(texts::PreviewPasswordPrompt, run::texts::PasswordTitle);
     const QStringList inputs = m_batch.files();
 
     engine::SplitEngine& planner = chosenEngine();
@@ -714,8 +715,16 @@ void Form1::PreviewButton_Click() {
     m_controls.PreviewButton->setEnabled(false);
     m_controls.PushButton2->setEnabled(false);
     setBusy(true);
+    // Each file's password, asked as the run asks it; what was typed serves
+    // the run that follows while the list stays as it is.
+    run::PasswordBook passwords;
+    const bool ask = m_batch.asksPassword();
+    const std::function<QString(const QString&)> passwordOf = [&](const QString& input) {
+        return ask ? run::AskFilePassword(*m_ui, planner, input, passwords) : QString();
+    };
     const QList<run::PlannedFile> batch = run::PlanBatch(
-        planner, inputs, *mode, m_batch.outputFolder(), password, m_batch.planOptions());
+        planner, inputs, *mode, m_batch.outputFolder(), passwordOf, m_batch.planOptions());
+    m_splitRun.givePasswords(passwords);
     for (const QString& input : inputs)
         planner.releaseFile(input);
     setBusy(false);

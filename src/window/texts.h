@@ -105,9 +105,6 @@ inline const QString PreviewCaption = QStringLiteral("Preview");
 inline const QString PreviewToolTip =
     QStringLiteral("Show every piece the batch would give, and every problem, before writing");
 inline const QString PreviewTitle = QStringLiteral("Preview");
-inline const QString PreviewPasswordPrompt =
-    QStringLiteral("Enter the password for the files of this preview:\r\n"
-                   "Note: Leave this box blank if files are not password protected");
 
 // Every N pages with no N chosen.
 inline const QString ChooseEveryN = QStringLiteral(
@@ -121,6 +118,10 @@ inline QString NoFileManager(const QString& folder) {
                "There is no file manager to open the folder with. The pieces are in:\r\r") +
            folder;
 }
+
+// How a file that needs a password gets one, in its reason line.
+inline const QString PasswordHint =
+    QStringLiteral("tick \"") + PasswordCheckCaption + QStringLiteral("\" to be asked for it");
 
 // The password prompt's offer.
 inline const QString PasswordForRestCaption =

@@ -3,6 +3,7 @@
 #include "filelist/filelistmodel.h"
 #include "window/form1.h"
 #include "window/othermode.h"
+#include "window/texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +49,10 @@ run::ModeChoice WindowBatch::mode() const {
         n && std::holds_alternative<run::AskEveryN>(mode))
         return plan::SplitMode(plan::EveryN{*n});
     return mode;
+}
+
+QString WindowBatch::passwordHint() const {
+    return texts::PasswordHint;
 }
 
 plan::PlanOptions WindowBatch::planOptions() const {

@@ -23,6 +23,8 @@ public:
     // entry, or asked for its custom entry.
     run::ModeChoice mode() const override;
     plan::PlanOptions planOptions() const override;
+    // Tick the password box.
+    QString passwordHint() const override;
 
     // Every input of the batch now, in order.
     QStringList files() const;

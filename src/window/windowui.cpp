@@ -118,10 +118,6 @@ QString WindowUi::passwordBox(const QString& prompt, const QString& title, bool&
     return AskPassword(m_window, prompt, title, &forRest);
 }
 
-QString WindowUi::previewPassword(const QString& prompt, const QString& title) {
-    return AskPassword(m_window, prompt, title, nullptr);
-}
-
 void WindowUi::showClosingMessage(const ClosingMessage& message) {
     QMessageBox box(QMessageBox::NoIcon, util::AppTitle(), QString(), QMessageBox::Ok, m_window);
     setMessageText(box, message.text);

@@ -44,10 +44,6 @@ public:
     void yield() override;
     ProgressBar* progressBar() override { return m_bar; }
 
-    // The password for a whole preview, asked once: no offer to keep it for
-    // the rest of a run. "" when cancelled.
-    virtual QString previewPassword(const QString& prompt, const QString& title);
-
 private:
     QPointer<QWidget> m_window;
     ProgressBar* m_bar = nullptr;

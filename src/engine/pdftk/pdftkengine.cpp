@@ -144,6 +144,13 @@ PageCount PdftkEngine::pageCount(const QString& input, const QString& password) 
     return QueryPageCount(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
 }
 
+SplitEngine::PasswordCheck PdftkEngine::checkPassword(const QString& input,
+                                                      const QString& password) {
+    (void)input;
+    (void)password;
+    return PasswordCheck::Unknown;
+}
+
 Outline PdftkEngine::outline(const QString& input, const QString& password) {
     return QueryOutline(m_tool, input, password, &m_stop, m_limit.forFile(input, 0));
 }

@@ -81,6 +81,9 @@ public:
     // A job that keeps bookmarks gives NeedsBuiltinEngine: the tool's pieces
     // never do.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
+    // Unknown: every check would be a run of the tool, and the page count
+    // that follows tells as much.
+    PasswordCheck checkPassword(const QString& input, const QString& password) override;
     // From the tool's UTF-8 report (QueryOutline).
     Outline outline(const QString& input, const QString& password) override;
     void stop() override { m_stop = true; }
