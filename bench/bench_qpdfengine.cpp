@@ -11,11 +11,17 @@
 // - `cp` of the input files once: the floor for moving the bytes,
 // then pieces as large as fit under a size limit found by measuring them,
 // and then the peak memory of splitting the 1,000-page file into single pages
-// in a child process, against qpdf's own.
+// in a child process, against qpdf's own. Last, the hostile files: the time
+// and peak memory of splitting each into single pages, and how soon a stop
+// asked halfway through each phase of the engine's work is answered.
 //
-// Usage: bench_qpdfengine [rounds] [pdftk sample size]   (default 3, 30)
+// Usage: bench_qpdfengine [rounds] [pdftk sample size] [--qpdf-bomb] [--hostile]
+//        (default 3, 30; --qpdf-bomb also times qpdf --split-pages on the
+//        2 GiB zip bomb, which takes it a minute and gigabytes; --hostile
+//        gives the hostile files' figures alone)
 
 #include "engine/qpdf/qpdfengine.h"
+#include "hostilepdf.h"
 #include "minipdf.h"
 #include "run/splitrun.h"
 #include "splitbench.h"
@@ -27,17 +33,20 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <thread>
 
 namespace {
 
 using tess::engine::PieceJob;
 using tess::engine::QpdfEngine;
+using tess::plan::Problem;
 
 struct Range {
     int first;
@@ -400,6 +409,165 @@ void measureMemory(const QString& input, int pages, const QString& scratch) {
     std::printf("  engine / qpdf: %.2fx\n", double(kib.at(0)) / double(kib.at(2)));
 }
 
+// How long `phase` takes on `engine` from start to end, and how soon it ends
+// once a stop is asked halfway through it: (seconds, milliseconds).
+std::pair<double, double> stopLatency(QpdfEngine& engine, const std::function<bool()>& phase,
+                                      const std::function<void()>& prepare) {
+    prepare();
+    QElapsedTimer timer;
+    timer.start();
+    phase();
+    const qint64 whole = timer.elapsed();
+    prepare();
+    std::atomic<qint64> askedAt = -1;
+    std::thread stopper([&] {
+        QThread::msleep(static_cast<unsigned long>(whole / 2));
+        askedAt = timer.elapsed();
+        engine.stop();
+    });
+    timer.restart();
+    const bool stopped = !phase();
+    const qint64 ended = timer.elapsed();
+    stopper.join();
+    engine.resetStop();
+    if (!stopped)
+        return {whole / 1000.0, -1};
+    return {whole / 1000.0, double(ended - askedAt)};
+}
+
+void measureHostile(const QString& scratch, bool qpdfBomb) {
+    const QString dir = scratch + QStringLiteral("/hostile");
+    QDir().mkpath(dir);
+    const QString bomb = dir + QStringLiteral("/bomb.pdf");
+    const QString marks = dir + QStringLiteral("/marks.pdf");
+    const QString deep = dir + QStringLiteral("/deep.pdf");
+    const QString damaged = dir + QStringLiteral("/damaged.pdf");
+    const QString bloated = dir + QStringLiteral("/bloated.pdf");
+    QList<minipdf::OutlineItem> items;
+    for (int k = 0; k < 100000; ++k)
+        items.append({QStringLiteral("Item %1").arg(k), 1 + k % 3 / 2, 1 + k % 10});
+    QList<int> every(40);
+    std::iota(every.begin(), every.end(), 1);
+    bool made = hostilepdf::writeSharedResources(bomb, 3, {1}, qint64(2) << 30) &&
+                minipdf::writePdf(marks, 10, QStringLiteral("Marks"), items) &&
+                hostilepdf::writeDeepArray(deep, 200000) &&
+                minipdf::writePdf(damaged, 100000, QStringLiteral("Damaged")) &&
+                hostilepdf::writeSharedResources(bloated, 40, every, 60 << 20);
+    QFile file(damaged);
+    if (made && file.open(QIODevice::ReadWrite)) {
+        const QByteArray whole = file.readAll();
+        const qsizetype at = whole.lastIndexOf("startxref");
+        file.seek(at);
+        made = file.write("startxref\n12\n%%EOF\n") > 0 && file.resize(file.pos());
+        file.close();
+    }
+    if (!made) {
+        std::printf("\n== hostile files: FAILED to make them\n");
+        return;
+    }
+
+    std::printf("\n== hostile files: split into single pages in a child process, with the "
+                "bounds the engine must keep\n");
+    struct Hostile {
+        const char* name;
+        QString path;
+        int pages;
+        const char* bound;
+    };
+    const QList<Hostile> files = {
+        {"3 pages sharing resources, page 1 unpacks to 2 GiB", bomb, 3, "under 5 s, 200 MB"},
+        {"100,000 bookmarks on 10 pages", marks, 10, ""},
+        {"an array nested 200,000 deep", deep, 2, ""},
+        {"100,000 pages, cross-reference table to repair", damaged, 100000, ""},
+    };
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString out = dir + QStringLiteral("/out");
+    std::printf("  %-52s %9s %9s   %s\n", "file", "seconds", "peak MB", "bound");
+    for (const Hostile& hostile : files) {
+        QDir().mkpath(out);
+        QElapsedTimer timer;
+        timer.start();
+        const long kib = peakMemoryKiB({self, QStringLiteral("--split-child"), hostile.path, out,
+                                        QString::number(hostile.pages)},
+                                       dir + QStringLiteral("/time.txt"));
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        QDir(out).removeRecursively();
+        std::printf("  %-52s %9.2f %9.1f   %s%s\n", hostile.name, seconds, kib / 1024.0,
+                    hostile.bound, kib < 0 ? "  FAILED" : "");
+    }
+    if (qpdfBomb) {
+        QDir().mkpath(out);
+        QElapsedTimer timer;
+        timer.start();
+        const long kib = peakMemoryKiB({QStringLiteral("qpdf"), QStringLiteral("--split-pages"),
+                                        bomb, out + QStringLiteral("/qpdf-%d.pdf")},
+                                       dir + QStringLiteral("/time.txt"));
+        std::printf("  %-52s %9.2f %9.1f\n", "qpdf --split-pages on the first",
+                    timer.nsecsElapsed() / 1e9, kib / 1024.0);
+        QDir(out).removeRecursively();
+    }
+    std::fflush(stdout);
+
+    std::printf("\n== stop asked halfway through each phase of the engine's work (target: "
+                "answered within 1,000 ms)\n");
+    std::printf("  %-12s %-46s %10s %14s\n", "phase", "file", "phase (s)", "answered (ms)");
+    QpdfEngine engine;
+    const QString piece = dir + QStringLiteral("/piece.pdf");
+    auto opened = [&](const QString& input) {
+        return [&engine, input] {
+            engine.releaseFile(input);
+            engine.pageCount(input, QString());
+        };
+    };
+    auto wholeFile = [&](const QString& input, int pages) {
+        return PieceJob{input, QString(), 1, double(pages), piece, QString(), pages};
+    };
+    struct Phase {
+        const char* name;
+        const char* file;
+        std::function<bool()> run; // false when stopped
+        std::function<void()> prepare;
+    };
+    const QList<Phase> phases = {
+        {"opening", "100,000 pages, cross-reference table to repair",
+         [&] {
+             return engine.pageCount(damaged, QString()).problem.kind != Problem::Kind::Stopped;
+         },
+         [&] { engine.releaseFile(damaged); }},
+        {"outline", "100,000 bookmarks",
+         [&] { return engine.outline(marks, QString()).problem.kind != Problem::Kind::Stopped; },
+         opened(marks)},
+        {"trimming", "40 pages sharing resources, each 60 MB unpacked",
+         [&] {
+             return engine.writePiece(wholeFile(bloated, 40), {}).problem.kind !=
+                    Problem::Kind::Stopped;
+         },
+         opened(bloated)},
+        {"measuring", "100,000 pages, the whole file as one piece",
+         [&] {
+             return engine.measurePiece(wholeFile(damaged, 100000)).problem.kind !=
+                    Problem::Kind::Stopped;
+         },
+         opened(damaged)},
+        {"writing", "100,000 pages, the whole file as one piece",
+         [&] {
+             return engine.writePiece(wholeFile(damaged, 100000), {}).problem.kind !=
+                    Problem::Kind::Stopped;
+         },
+         opened(damaged)},
+    };
+    for (const Phase& phase : phases) {
+        const auto [seconds, latency] = stopLatency(engine, phase.run, phase.prepare);
+        if (latency < 0)
+            std::printf("  %-12s %-46s %10.2f %14s\n", phase.name, phase.file, seconds,
+                        "not stopped");
+        else
+            std::printf("  %-12s %-46s %10.2f %14.0f\n", phase.name, phase.file, seconds, latency);
+        std::fflush(stdout);
+    }
+    QFile::remove(piece);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -414,6 +582,12 @@ int main(int argc, char** argv) {
         return engineOneJob(work, args.value(3)) ? 0 : 1;
     }
 
+    const bool qpdfBomb = args.contains(QStringLiteral("--qpdf-bomb"));
+    if (args.contains(QStringLiteral("--hostile"))) {
+        QTemporaryDir scratch;
+        measureHostile(scratch.path(), qpdfBomb);
+        return 0;
+    }
     const int rounds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
     const int pdftkSample = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 30;
 
@@ -448,6 +622,7 @@ int main(int argc, char** argv) {
     for (const Workload& work : workloads)
         measure(work, rounds, pdftkSample, scratch);
     measureMemory(big, 1000, scratch);
+    measureHostile(scratch, qpdfBomb);
     std::printf("\nlongest wait of the event loop during the split runs: %.1f ms "
                 "(timer every 5 ms; target at most 50)\n",
                 LongestStallMs);

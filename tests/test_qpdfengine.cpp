@@ -1,6 +1,7 @@
 #include "engine/inputfile.h"
 #include "engine/pdftk/pdftkengine.h"
 #include "engine/qpdf/qpdfengine.h"
+#include "hostilepdf.h"
 #include "testsupport.h"
 
 #include <qpdf/QPDF.hh>
@@ -8,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <numeric>
 #include <thread>
 
 #include <sys/stat.h>
@@ -212,6 +215,25 @@ QList<OutlineItem> bookOutline() {
     };
 }
 
+// The /Font and /XObject names of page `page` (from 0) of a PDF, as
+// "Font /F1" and "XObject /Im1", sorted.
+QStringList resourceNames(const QString& pdf, size_t page = 0) {
+    QPDF file;
+    file.processFile(QFile::encodeName(pdf).constData());
+    std::vector<QPDFObjectHandle> pages = file.getAllPages();
+    QPDFObjectHandle resources = pages[page].getKey("/Resources");
+    QStringList names;
+    for (const char* kind : {"/Font", "/XObject"}) {
+        QPDFObjectHandle held = resources.getKey(kind);
+        if (!held.isDictionary())
+            continue;
+        for (const std::string& key : held.getKeys())
+            names.append(QString::fromLatin1(kind + 1) + u' ' + QString::fromStdString(key));
+    }
+    names.sort();
+    return names;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -240,6 +262,9 @@ private Q_SLOTS:
     void encryptedPieceIsPlain();
     void onePageOfBigFileIsSmall();
     void sharedResourcesTrimmed();
+    void trimsWhatContentDoesNotName_data();
+    void trimsWhatContentDoesNotName();
+    void hugeContentKeepsItsResources();
     void documentInformationAsPdftk();
     void formFieldsAsPdftk_data();
     void formFieldsAsPdftk();
@@ -248,6 +273,9 @@ private Q_SLOTS:
 
     void opensFileOncePerRun();
     void stopEndsPiece();
+    void stopEndsEveryPhase_data();
+    void stopEndsEveryPhase();
+    void timeLimitEndsTheFile();
     void sharedAcrossThreads();
 
     void enginesAgree();
@@ -658,6 +686,152 @@ void TestQpdfEngine::sharedResourcesTrimmed() {
              (QStringList{QStringLiteral("Plain page 8"), QStringLiteral("Plain page 7")}));
 }
 
+void TestQpdfEngine::trimsWhatContentDoesNotName_data() {
+    QTest::addColumn<QStringList>("content"); // page 1's content streams
+    QTest::addColumn<QStringList>("kept");    // as resourceNames gives them
+    const QString F1 = QStringLiteral("Font /F1");
+    const QString F2 = QStringLiteral("Font /F2");
+    const QString F3 = QStringLiteral("Font /F3");
+    const QString T3 = QStringLiteral("Font /T3");
+    const QString Im1 = QStringLiteral("XObject /Im1");
+    const QString Im2 = QStringLiteral("XObject /Im2");
+    const QString Fm1 = QStringLiteral("XObject /Fm1");
+    const QString Fm2 = QStringLiteral("XObject /Fm2");
+    QTest::newRow("a font and an image")
+        << QStringList{QStringLiteral("BT /F1 9 Tf (a) Tj ET /Im1 Do")} << QStringList{F1, Im1};
+    QTest::newRow("escaped name") << QStringList{QStringLiteral("BT /F#32 9 Tf (a) Tj ET")}
+                                  << QStringList{F2};
+    QTest::newRow("name in a string")
+        << QStringList{QStringLiteral("BT /F1 9 Tf (/Im2) Tj ET")} << QStringList{F1, Im2};
+    QTest::newRow("name cut between streams")
+        << QStringList{QStringLiteral("BT /F"), QStringLiteral("3 9 Tf (a) Tj ET")}
+        << QStringList{F3};
+    QTest::newRow("form without resources of its own")
+        << QStringList{QStringLiteral("/Fm1 Do")} << QStringList{F2, Fm1};
+    QTest::newRow("forms with their own, using the page's")
+        << QStringList{QStringLiteral("/Fm2 Do")} << QStringList{F1, Fm2, Im2};
+    QTest::newRow("Type 3 glyphs drawing an image")
+        << QStringList{QStringLiteral("BT /T3 9 Tf (a) Tj ET")} << QStringList{T3, Im1};
+    QTest::newRow("nothing named") << QStringList{QStringLiteral("0 0 m 9 9 l S")} << QStringList{};
+    QTest::newRow("content that does not decode")
+        << QStringList{QStringLiteral("<not flate>")}
+        << QStringList{F1, F2, F3, T3, Fm1, Fm2, Im1, Im2};
+}
+
+// Pages that share one resource dictionary keep what their content names,
+// directly or through the forms and glyphs it draws, and nothing else.
+void TestQpdfEngine::trimsWhatContentDoesNotName() {
+    QFETCH(QStringList, content);
+    QFETCH(QStringList, kept);
+    const QString input = path(QStringLiteral("names.pdf"));
+    rewrite(path(QStringLiteral("plain.pdf")), input, [&](QPDF& pdf) {
+        auto stream = [&](const std::string& data, const char* dict) {
+            QPDFObjectHandle made = QPDFObjectHandle::newStream(&pdf, data);
+            made.replaceDict(parse(dict));
+            return made;
+        };
+        auto font = [&](const char* face) {
+            return pdf.makeIndirectObject(
+                parse((std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + face + " >>")
+                          .c_str()));
+        };
+        QPDFObjectHandle image =
+            stream(std::string(16, '\x7f'), "<< /Type /XObject /Subtype /Image /Width 4 /Height 4"
+                                            " /ColorSpace /DeviceGray /BitsPerComponent 8 >>");
+        const char* form = "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] >>";
+        QPDFObjectHandle fm3 = stream("/Im2 Do", form);
+        fm3.getDict().replaceKey("/Resources", parse("<< >>"));
+        QPDFObjectHandle fm2 = stream("BT /F3 9 Tf (own) Tj /F1 9 Tf (page's) Tj ET /Fm3 Do", form);
+        QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+        own.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+        own.getKey("/Font").replaceKey("/F3", font("Courier"));
+        own.getKey("/Font").replaceKey("/Unused", font("Symbol"));
+        own.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        own.getKey("/XObject").replaceKey("/Fm3", fm3);
+        fm2.getDict().replaceKey("/Resources", own);
+        QPDFObjectHandle type3 = pdf.makeIndirectObject(
+            parse("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 "
+                  "0.1 0 0] /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97"
+                  " /Widths [10] >>"));
+        QPDFObjectHandle glyphs = QPDFObjectHandle::newDictionary();
+        glyphs.replaceKey("/a", stream("10 0 d0 /Im1 Do", "<< >>"));
+        type3.replaceKey("/CharProcs", glyphs);
+
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font("Helvetica"));
+        fonts.replaceKey("/F2", font("Times-Roman"));
+        fonts.replaceKey("/F3", font("Courier"));
+        fonts.replaceKey("/T3", type3);
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Im1", image);
+        xobjects.replaceKey("/Im2", stream(std::string(16, '\x20'),
+                                           "<< /Type /XObject /Subtype /Image /Width 4 /Height"
+                                           " 4 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+        xobjects.replaceKey("/Fm1", stream("BT /F2 9 Tf (in form) Tj ET", form));
+        xobjects.replaceKey("/Fm2", fm2);
+        QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        resources.replaceKey("/Font", fonts);
+        resources.replaceKey("/XObject", xobjects);
+
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        for (QPDFObjectHandle& page : pages)
+            page.replaceKey("/Resources", resources);
+        QPDFObjectHandle streams = QPDFObjectHandle::newArray();
+        for (const QString& part : content) {
+            const bool packed = part == QStringLiteral("<not flate>");
+            streams.appendItem(
+                stream(part.toStdString(), packed ? "<< /Filter /FlateDecode >>" : "<< >>"));
+        }
+        pages[0].replaceKey("/Contents", streams);
+    });
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("names-1.pdf"));
+    QCOMPARE(write(engine, input, QString(), 1, 1, piece).problem, Problem());
+    QCOMPARE(resourceNames(piece), kept);
+    QCOMPARE(qpdfCheckPasses(piece), qpdfCheckPasses(input));
+    if (QTest::currentDataTag() == QByteArrayLiteral("forms with their own, using the page's")) {
+        // The form's own resources are trimmed too.
+        QPDF file;
+        file.processFile(QFile::encodeName(piece).constData());
+        std::vector<QPDFObjectHandle> pages = file.getAllPages();
+        QPDFObjectHandle form = pages[0].getKey("/Resources").getKey("/XObject").getKey("/Fm2");
+        const std::set<std::string> ownFonts{"/F3"};
+        QCOMPARE(form.getDict().getKey("/Resources").getKey("/Font").getKeys(), ownFonts);
+    }
+}
+
+// A page whose content unpacks to far more than the trimming reads keeps its
+// resources whole and is split at once; its neighbours are trimmed.
+void TestQpdfEngine::hugeContentKeepsItsResources() {
+    const QString input = path(QStringLiteral("bomb.pdf"));
+    const qint64 unpacked = 256 * 1024 * 1024;
+    QVERIFY(hostilepdf::writeSharedResources(input, 3, {1}, unpacked));
+    QVERIFY(QFileInfo(input).size() * 500 < unpacked);
+    QpdfEngine engine;
+    QCOMPARE(engine.pageCount(input, QString()).pages, 3);
+    const QStringList all{QStringLiteral("Font /F1"),     QStringLiteral("Font /F2"),
+                          QStringLiteral("Font /F3"),     QStringLiteral("XObject /Im1"),
+                          QStringLiteral("XObject /Im2"), QStringLiteral("XObject /Im3")};
+    for (int page = 1; page <= 3; ++page) {
+        PieceJob job{input,
+                     QString(),
+                     double(page),
+                     double(page),
+                     piecePath(QStringLiteral("bomb-%1.pdf").arg(page)),
+                     QString(),
+                     3};
+        const tess::plan::PieceSize size = engine.measurePiece(job);
+        QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+        QCOMPARE(size.bytes, QFileInfo(job.writePath).size());
+        QCOMPARE(pagesOf(job.writePath), QList<int>{page});
+        const QStringList own{QStringLiteral("Font /F%1").arg(page),
+                              QStringLiteral("XObject /Im%1").arg(page)};
+        QCOMPARE(resourceNames(job.writePath), page == 1 ? all : own);
+    }
+    QCOMPARE(pageTexts(path(QStringLiteral("out/bomb-3.pdf"))),
+             QStringList{QStringLiteral("Shared page 3")});
+}
+
 void TestQpdfEngine::documentInformationAsPdftk() {
     const QString input = path(QStringLiteral("info.pdf"));
     const QString ours = piecePath(QStringLiteral("info-ours.pdf"));
@@ -793,6 +967,103 @@ void TestQpdfEngine::stopEndsPiece() {
     job.firstPage = job.lastPage = 9;
     QCOMPARE(engine.writePiece(job, {}).problem, Problem());
     QCOMPARE(pageTexts(job.writePath), QStringList{QStringLiteral("Long page 9")});
+}
+
+void TestQpdfEngine::stopEndsEveryPhase_data() {
+    QTest::addColumn<QString>("phase");
+    for (const char* phase : {"opening", "outline", "trimming", "measuring", "writing"})
+        QTest::newRow(phase) << QString::fromLatin1(phase);
+}
+
+// A stop ends the work in whatever phase it is, and a document stopped
+// part-way is not used again.
+void TestQpdfEngine::stopEndsEveryPhase() {
+    QFETCH(QString, phase);
+    // Files that each phase takes a while over: a long one to repair, one
+    // with 100,000 bookmarks, one with pages of packed content to trim.
+    const QString damaged = path(QStringLiteral("damaged-long.pdf"));
+    const QString marks = path(QStringLiteral("marks.pdf"));
+    const QString bloated = path(QStringLiteral("bloated.pdf"));
+    if (!QFileInfo::exists(damaged)) {
+        testsupport::makePdf(damaged, 50000, QStringLiteral("Long"));
+        const QByteArray whole = testsupport::readBytes(damaged);
+        QVERIFY(writeFile(damaged,
+                          whole.left(whole.lastIndexOf("startxref")) + "startxref\n12\n%%EOF\n"));
+        QList<OutlineItem> items;
+        for (int k = 0; k < 100000; ++k)
+            items.append({QStringLiteral("Item %1").arg(k), 1 + k % 2, 1 + k % 10});
+        testsupport::makePdfWithOutline(marks, 10, items);
+        QList<int> all(12);
+        std::iota(all.begin(), all.end(), 1);
+        QVERIFY(hostilepdf::writeSharedResources(bloated, 12, all, 48 * 1024 * 1024));
+    }
+    const QString input = phase == QStringLiteral("outline")    ? marks
+                          : phase == QStringLiteral("trimming") ? bloated
+                                                                : damaged;
+    QpdfEngine engine;
+    int pages = 0;
+    if (phase != QStringLiteral("opening"))
+        QVERIFY((pages = engine.pageCount(input, QString()).pages) > 0);
+    PieceJob job{input,
+                 QString(),
+                 1,
+                 double(std::max(pages, 1)),
+                 piecePath(QStringLiteral("stopped-phase.pdf")),
+                 QString(),
+                 pages};
+    std::thread stopper([&engine] {
+        QThread::msleep(100);
+        engine.stop();
+    });
+    Problem problem;
+    if (phase == QStringLiteral("opening"))
+        problem = engine.pageCount(input, QString()).problem;
+    else if (phase == QStringLiteral("outline"))
+        problem = engine.outline(input, QString()).problem;
+    else if (phase == QStringLiteral("measuring"))
+        problem = engine.measurePiece(job).problem;
+    else
+        problem = engine.writePiece(job, {}).problem;
+    stopper.join();
+    QCOMPARE(problem.kind, Kind::Stopped);
+    QCOMPARE(engine.openFileCount(), 0);
+}
+
+// All work on a file shares one time limit: a piece that runs past it ends,
+// every later piece of the file gives the same at once, and the pieces
+// written before stay. Opening counts too.
+void TestQpdfEngine::timeLimitEndsTheFile() {
+    const QString input = path(QStringLiteral("limited.pdf"));
+    testsupport::makePdf(input, 5000, QStringLiteral("Limited"));
+    QpdfEngine engine;
+    engine.setTimeLimit({1000, 0, 0});
+    PieceJob job{input,     QString(), 1, 1, piecePath(QStringLiteral("limited-1.pdf")),
+                 QString(), 5000};
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    const Problem timedOut{Kind::FileTimedOut, QStringLiteral("1")};
+    // The tick of a long piece takes up the time left.
+    job.lastPage = 5000;
+    job.writePath = piecePath(QStringLiteral("limited-2.pdf"));
+    QCOMPARE(engine.writePiece(job, [](qint64) { QThread::msleep(1100); }).problem, timedOut);
+    job.firstPage = job.lastPage = 2;
+    job.writePath = piecePath(QStringLiteral("limited-3.pdf"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(engine.writePiece(job, {}).problem, timedOut);
+    QCOMPARE(engine.measurePiece(job).problem, timedOut);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(pagesOf(path(QStringLiteral("out/limited-1.pdf"))), QList<int>{1});
+    QCOMPARE(tess::plan::ReasonText(timedOut),
+             QStringLiteral("the file took longer than its time limit of 1 second"));
+
+    // The file's next run starts afresh; a limit shorter than the opening
+    // ends that.
+    engine.releaseFile(input);
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    engine.releaseFile(input);
+    engine.setTimeLimit({1, 0, 0});
+    QCOMPARE(engine.pageCount(input, QString()).problem, timedOut);
+    QCOMPARE(engine.openFileCount(), 0);
 }
 
 void TestQpdfEngine::sharedAcrossThreads() {

@@ -9,6 +9,11 @@ using plan::Problem;
 
 PdftkWithFallback::PdftkWithFallback(QString tool) : m_pdftk(std::move(tool)) {}
 
+void PdftkWithFallback::setTimeLimit(const ToolTimeLimit& limit) {
+    m_pdftk.setTimeLimit(limit);
+    m_builtin.setTimeLimit(limit);
+}
+
 PageCount PdftkWithFallback::pageCount(const QString& input, const QString& password) {
     PageCount count = m_pdftk.pageCount(input, password);
     if (count.problem.kind != Problem::Kind::UnsupportedEncryption)

@@ -28,7 +28,12 @@ public:
     void stop() override;
     void resetStop() override;
 
+    // The time limit of one pdftk run and of the built-in engine's work on
+    // a file.
+    void setTimeLimit(const ToolTimeLimit& limit);
+
     PdftkEngine& pdftk() { return m_pdftk; }
+    QpdfEngine& builtin() { return m_builtin; }
 
 private:
     PdftkEngine m_pdftk;

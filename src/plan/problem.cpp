@@ -71,6 +71,10 @@ QString ReasonText(const Problem& problem) {
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" page")
                                                       : QStringLiteral(" pages")) +
                QStringLiteral(", one part each");
+    case Kind::FileTimedOut:
+        return QStringLiteral("the file took longer than its time limit of ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
+                                                      : QStringLiteral(" seconds"));
     }
     return QString();
 }
@@ -128,6 +132,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("same_name_in_run");
     case Kind::FewerPages:
         return QStringLiteral("fewer_pages");
+    case Kind::FileTimedOut:
+        return QStringLiteral("file_timed_out");
     }
     return QString();
 }

@@ -34,6 +34,7 @@ struct Problem {
         LargerThanLimit,       // one page alone is over the size asked for (detail: its size)
         SameNameInRun, // another piece of the file has this name (detail: that one's number)
         FewerPages,    // fewer pages than parts asked for (detail: the page count)
+        FileTimedOut,  // work on the file outlasted its time limit (detail: the seconds)
     };
 
     Kind kind = Kind::None;

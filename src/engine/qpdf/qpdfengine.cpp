@@ -2,9 +2,12 @@
 
 #include "engine/inputfile.h"
 #include "engine/piecefile.h"
+#include "engine/qpdf/trimresources.h"
+#include "engine/qpdf/watch.h"
 
 #include "util/numbers.h"
 
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -21,12 +24,16 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -54,10 +61,13 @@ namespace {
 // itself and its PDF library in its pieces.
 const char* const Creator = "Tessaline " TESSALINE_VERSION;
 
-// Thrown between pages and between the objects qpdf's writer writes, never
-// from inside its pipelines (it finishes those in destructors). Neither
-// derives from std::exception: qpdf turns some of those into warnings.
-struct StopRequested {};
+using qpdfwork::StopRequested;
+using qpdfwork::TimeLimitReached;
+using qpdfwork::Watch;
+
+// Thrown between the objects qpdf's writer writes, never from inside its
+// pipelines (it finishes those in destructors). It does not derive from
+// std::exception: qpdf turns some of those into warnings.
 struct OutputFailed {
     int error; // errno
 };
@@ -130,11 +140,12 @@ Problem openRegularFile(const QString& path, FILE*& stream) {
 // then a page's resources often name fonts and images of other pages too, and
 // are worth trimming before a page is copied alone. qpdf's own split uses the
 // same sign.
-bool sharesResources(const std::vector<QPDFObjectHandle>& pages) {
+bool sharesResources(const std::vector<QPDFObjectHandle>& pages, Watch& watch) {
     std::set<QPDFObjGen> seen;
     std::set<QPDFObjGen> visited;
     std::vector<QPDFObjectHandle> queue(pages.begin(), pages.end());
     while (!queue.empty()) {
+        watch.check();
         QPDFObjectHandle node = queue.back();
         queue.pop_back();
         if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
@@ -156,27 +167,6 @@ bool sharesResources(const std::vector<QPDFObjectHandle>& pages) {
     }
     return false;
 }
-
-// Calls the tick about every 100 ms and ends the work when a stop is asked.
-class Poll {
-public:
-    Poll(Tick tick, const std::atomic_bool& stop) : m_tick(std::move(tick)), m_stop(stop) {
-        m_clock.start();
-    }
-
-    void operator()() {
-        if (m_stop.load(std::memory_order_relaxed))
-            throw StopRequested{};
-        if (m_tick && m_clock.elapsed() >= (m_ticks + 1) * 100)
-            m_tick(++m_ticks);
-    }
-
-private:
-    const Tick m_tick; // a copy: a caller may hand over a temporary
-    const std::atomic_bool& m_stop;
-    QElapsedTimer m_clock;
-    qint64 m_ticks = 0;
-};
 
 // Where qpdf's writer puts a piece. It never throws: qpdf calls it from
 // destructors too.
@@ -277,16 +267,16 @@ private:
 // the write early, for a stop or for a file that can no longer be written.
 class WriteProgress final : public QPDFWriter::ProgressReporter {
 public:
-    WriteProgress(Poll& poll, const PieceSink& piece) : m_poll(poll), m_piece(piece) {}
+    WriteProgress(Watch& watch, const PieceSink& piece) : m_watch(watch), m_piece(piece) {}
 
     void reportProgress(int) override {
         if (m_piece.error() != 0)
             throw OutputFailed{m_piece.error()};
-        m_poll();
+        m_watch.check();
     }
 
 private:
-    Poll& m_poll;
+    Watch& m_watch;
     const PieceSink& m_piece;
 };
 
@@ -351,12 +341,21 @@ QPDFObjectHandle plainCopy(QPDFObjectHandle value) {
     return QPDFObjectHandle::newNull();
 }
 
-// Turns what the work throws into a problem.
-template <typename Work> Problem guarded(Work&& work) {
+// The problem of work on a file ended after `limitMs` milliseconds, naming
+// the whole seconds.
+Problem timedOut(qint64 limitMs) {
+    return problem(Problem::Kind::FileTimedOut, QString::number((limitMs + 999) / 1000));
+}
+
+// Turns what the work throws into a problem; `limitMs` is the time limit a
+// TimeLimitReached ran into.
+template <typename Work> Problem guarded(Work&& work, qint64 limitMs = 0) {
     try {
         work();
     } catch (const StopRequested&) {
         return problem(Problem::Kind::Stopped);
+    } catch (const TimeLimitReached&) {
+        return timedOut(limitMs);
     } catch (const OutputFailed& e) {
         return WriteProblem(e.error);
     } catch (const QPDFExc& e) {
@@ -371,17 +370,93 @@ template <typename Work> Problem guarded(Work&& work) {
 
 } // namespace
 
+// Lets go of documents on a thread of its own, one after another: taking
+// apart a document of many pages takes seconds, which neither a stop nor the
+// next piece should wait for. A piece shares values with the document it was
+// copied from, so that document is used again only once its piece is gone.
+class QpdfEngine::Disposer {
+public:
+    ~Disposer() {
+        {
+            const std::lock_guard guard(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Lets go of what `release` holds; the ticket tells when it is done.
+    quint64 add(std::function<void()> release) {
+        const std::lock_guard guard(m_mutex);
+        m_queue.push_back(std::move(release));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_wake.notify_one();
+        return ++m_added;
+    }
+
+    // Waits until what the ticket was given for is let go; false when a stop
+    // is asked first.
+    bool waitFor(quint64 ticket, const std::atomic_bool& stop) {
+        std::unique_lock lock(m_mutex);
+        while (m_done < ticket) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            m_finished.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::function<void()> release = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            release();
+            release = nullptr;
+            lock.lock();
+            ++m_done;
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    quint64 m_added = 0;
+    quint64 m_done = 0;
+    std::deque<std::function<void()>> m_queue;
+    bool m_closing = false;
+    std::thread m_thread;
+};
+
 struct QpdfEngine::OpenFile {
     std::mutex mutex;       // held while the document is in use
-    FILE* stream = nullptr; // read by `pdf`, so closed after it
+    FILE* stream = nullptr; // read through `input` by `pdf`, so closed after both
+    std::shared_ptr<qpdfwork::WatchedInput> input;
     std::unique_ptr<QPDF> pdf;
     std::vector<QPDFObjectHandle> pages;
+
+    // The ticket of the last piece given to the Disposer.
+    quint64 disposing = 0;
+
+    // The time all work on the file may take (0: no limit), the time taken
+    // so far, and whether it ran out.
+    qint64 limitMs = 0;
+    qint64 workedMs = 0;
+    bool timedOut = false;
 
     // Set up before the first piece copies anything: qpdf copies an object
     // once per piece, so the source must not change while a piece is made.
     bool prepared = false;
     bool sharedResources = false;
-    std::set<QPDFObjGen> trimmedPages;
+    ResourceTrimmer trimmer;
     std::unique_ptr<QPDFAcroFormDocumentHelper> forms; // when the file has a form
 
     bool outlineRead = false;
@@ -394,70 +469,85 @@ struct QpdfEngine::OpenFile {
         forms.reset();
         pages.clear();
         pdf.reset();
+        input.reset();
         if (stream)
             std::fclose(stream);
     }
 
-    Problem open(const QString& input, const QString& password);
-    void prepare();
-    void readOutline();
-    void readOutlineItems();
+    Problem open(const QString& path, const QString& password, Watch& watch);
+    void prepare(Watch& watch);
+    void readOutline(Watch& watch);
+    void readOutlineItems(Watch& watch);
     QPDFObjectHandle destinationOf(QPDFObjectHandle item,
                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names);
-    void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Poll& poll);
+    void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Watch& watch);
     void addOutline(QPDF& out, const std::vector<int>& chosen,
-                    const std::vector<QPDFPageObjectHelper>& copies);
-    void write(int first, int last, bool keepBookmarks, PieceSink& sink, Poll& poll);
+                    const std::vector<QPDFPageObjectHelper>& copies, Watch& watch);
+    void write(int first, int last, bool keepBookmarks, PieceSink& sink, Watch& watch,
+               Disposer& disposer);
 };
 
-Problem QpdfEngine::OpenFile::open(const QString& input, const QString& password) {
+Problem QpdfEngine::OpenFile::open(const QString& path, const QString& password, Watch& watch) {
     FILE* file = nullptr;
-    if (Problem why = openRegularFile(input, file))
+    if (Problem why = openRegularFile(path, file))
         return why;
-    const std::string description = QFile::encodeName(input).toStdString();
+    const std::string description = QFile::encodeName(path).toStdString();
+    auto source = std::make_shared<qpdfwork::WatchedInput>(
+        std::make_shared<FileInputSource>(description.c_str(), file, false));
     const std::string typed = password.toStdString();
     // A password typed in one character encoding may have been set in
     // another; qpdf's command line tries the same alternatives.
     const std::vector<std::string> candidates =
         typed.empty() ? std::vector<std::string>{typed} : QUtil::possible_repaired_encodings(typed);
     Problem why;
-    for (const std::string& candidate : candidates) {
-        auto document = std::make_unique<QPDF>();
-        document->setSuppressWarnings(true);
-        try {
-            document->processFile(description.c_str(), file, false, candidate.c_str());
-            pages = document->getAllPages();
-            if (pages.empty()) {
-                why = problem(Problem::Kind::Damaged, QStringLiteral("the file has no pages"));
-                break;
+    try {
+        const qpdfwork::WatchScope watched(source.get(), watch);
+        for (const std::string& candidate : candidates) {
+            auto document = std::make_unique<QPDF>();
+            document->setSuppressWarnings(true);
+            try {
+                document->processInputSource(source, candidate.c_str());
+                pages = document->getAllPages();
+                if (pages.empty()) {
+                    why = problem(Problem::Kind::Damaged, QStringLiteral("the file has no pages"));
+                    break;
+                }
+                pdf = std::move(document);
+                input = std::move(source);
+                stream = file;
+                return {};
+            } catch (const QPDFExc& e) {
+                if (e.getErrorCode() == qpdf_e_password) {
+                    why = problem(password.isEmpty() ? Problem::Kind::NeedsPassword
+                                                     : Problem::Kind::WrongPassword);
+                    continue;
+                }
+                why = e.getErrorCode() == qpdf_e_unsupported
+                          ? problem(Problem::Kind::UnsupportedEncryption,
+                                    encryptionName(*document, e))
+                          : problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+            } catch (const std::exception& e) {
+                why = problem(Problem::Kind::Damaged, fromQpdf(e.what()));
             }
-            pdf = std::move(document);
-            stream = file;
-            return {};
-        } catch (const QPDFExc& e) {
-            if (e.getErrorCode() == qpdf_e_password) {
-                why = problem(password.isEmpty() ? Problem::Kind::NeedsPassword
-                                                 : Problem::Kind::WrongPassword);
-                continue;
-            }
-            why = e.getErrorCode() == qpdf_e_unsupported
-                      ? problem(Problem::Kind::UnsupportedEncryption, encryptionName(*document, e))
-                      : problem(Problem::Kind::Damaged, fromQpdf(e.what()));
-        } catch (const std::exception& e) {
-            why = problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+            break;
         }
-        break;
+    } catch (...) { // a stop or the time limit
+        pages.clear();
+        source.reset();
+        std::fclose(file);
+        throw;
     }
     pages.clear();
+    source.reset();
     std::fclose(file);
     return why;
 }
 
-void QpdfEngine::OpenFile::prepare() {
+void QpdfEngine::OpenFile::prepare(Watch& watch) {
     if (prepared)
         return;
     QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
-    sharedResources = sharesResources(pages);
+    sharedResources = sharesResources(pages, watch);
     auto helper = std::make_unique<QPDFAcroFormDocumentHelper>(*pdf);
     if (helper->hasAcroForm())
         forms = std::move(helper);
@@ -500,11 +590,11 @@ QpdfEngine::OpenFile::destinationOf(QPDFObjectHandle item,
 // Reads the outline once, depth first, without recursion: an item met again
 // (a loop) ends its list of siblings, and items below MaxOutlineDepth are
 // not read.
-void QpdfEngine::OpenFile::readOutline() {
+void QpdfEngine::OpenFile::readOutline(Watch& watch) {
     if (outlineRead)
         return;
     try {
-        readOutlineItems();
+        readOutlineItems(watch);
     } catch (...) {
         outline.clear();
         throw;
@@ -512,7 +602,7 @@ void QpdfEngine::OpenFile::readOutline() {
     outlineRead = true;
 }
 
-void QpdfEngine::OpenFile::readOutlineItems() {
+void QpdfEngine::OpenFile::readOutlineItems(Watch& watch) {
     QPDFObjectHandle root = pdf->getRoot().getKey("/Outlines");
     if (!root.isDictionary())
         return;
@@ -534,6 +624,7 @@ void QpdfEngine::OpenFile::readOutlineItems() {
         std::vector<QPDFObjectHandle> children;
         for (QPDFObjectHandle child = parent.getKey("/First"); child.isDictionary();
              child = child.getKey("/Next")) {
+            watch.check();
             if (child.isIndirect() && !seen.insert(child.getObjGen()).second)
                 break;
             children.push_back(child);
@@ -543,6 +634,7 @@ void QpdfEngine::OpenFile::readOutlineItems() {
     };
     pushChildren(root, 1);
     while (!stack.empty()) {
+        watch.check();
         const Pending next = stack.back();
         stack.pop_back();
         OutlineEntry entry{next.item, next.level, 0, QPDFObjectHandle::newNull()};
@@ -569,8 +661,9 @@ void QpdfEngine::OpenFile::readOutlineItems() {
 // the others go, and their kept descendants move up to the nearest kept
 // ancestor. `copies` are the piece's pages for the input's pages `chosen`.
 void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
-                                      const std::vector<QPDFPageObjectHelper>& copies) {
-    readOutline();
+                                      const std::vector<QPDFPageObjectHelper>& copies,
+                                      Watch& watch) {
+    readOutline(watch);
     std::map<int, QPDFObjectHandle> copyOf;
     for (size_t i = 0; i < chosen.size() && i < copies.size(); ++i)
         copyOf.emplace(chosen[i], copies[i].getObjectHandle());
@@ -647,8 +740,8 @@ void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
 }
 
 void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepBookmarks,
-                                      Poll& poll) {
-    prepare();
+                                      Watch& watch) {
+    prepare(watch);
     std::vector<QPDFObjectHandle> chosen;
     std::vector<int> numbers;
     const int step = first <= last ? 1 : -1;
@@ -661,10 +754,8 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
     if (sharedResources) {
         // Each page gets its own trimmed copy of the shared resources.
         for (QPDFObjectHandle& page : chosen) {
-            if (trimmedPages.insert(page.getObjGen()).second) {
-                poll();
-                QPDFPageObjectHelper(page).removeUnreferencedResources();
-            }
+            watch.check();
+            trimmer.trimPage(page, watch);
         }
     }
 
@@ -673,7 +764,7 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
     if (forms)
         outForms = std::make_unique<QPDFAcroFormDocumentHelper>(out);
     for (QPDFObjectHandle& page : chosen) {
-        poll();
+        watch.check();
         outPages.addPage(QPDFPageObjectHelper(page), false);
         if (outForms) {
             // The page's fields go along with their widgets, as pdftk's do.
@@ -686,7 +777,7 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
     }
 
     if (keepBookmarks)
-        addOutline(out, numbers, outPages.getAllPages());
+        addOutline(out, numbers, outPages.getAllPages(), watch);
 
     QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
     const std::string now = pdfDateNow();
@@ -698,101 +789,156 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
 }
 
 void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceSink& sink,
-                                 Poll& poll) {
-    QPDF out;
-    out.emptyPDF();
-    out.setSuppressWarnings(true);
-    buildPiece(out, first, last, keepBookmarks, poll);
-    QPDFWriter writer(out);
-    writer.setOutputPipeline(&sink);
-    writer.setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
-    writer.registerProgressReporter(std::make_shared<WriteProgress>(poll, sink));
-    writer.write();
+                                 Watch& watch, Disposer& disposer) {
+    auto out = std::make_shared<QPDF>();
+    std::shared_ptr<QPDFWriter> writer;
+    // The writer goes first: it refers to the document.
+    auto dispose = [&] {
+        disposing = disposer.add([writer = std::move(writer), out = std::move(out)]() mutable {
+            writer.reset();
+            out.reset();
+        });
+    };
+    try {
+        out->emptyPDF();
+        out->setSuppressWarnings(true);
+        buildPiece(*out, first, last, keepBookmarks, watch);
+        writer = std::make_shared<QPDFWriter>(*out);
+        writer->setOutputPipeline(&sink);
+        writer->setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
+        writer->registerProgressReporter(std::make_shared<WriteProgress>(watch, sink));
+        writer->write();
+    } catch (...) {
+        dispose();
+        throw;
+    }
+    dispose();
 }
 
-QpdfEngine::QpdfEngine() = default;
+QpdfEngine::QpdfEngine() : m_disposer(std::make_unique<Disposer>()) {}
 
 QpdfEngine::~QpdfEngine() = default;
 
-std::shared_ptr<QpdfEngine::OpenFile> QpdfEngine::file(const QString& input,
-                                                       const QString& password,
-                                                       std::unique_lock<std::mutex>& lock,
-                                                       Problem& problem) {
-    // The password itself is not kept as a key.
-    const Key key{input, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256)};
-    std::shared_ptr<OpenFile> entry;
-    {
-        const std::lock_guard guard(m_mutex);
-        std::shared_ptr<OpenFile>& slot = m_files[key];
-        if (!slot)
-            slot = std::make_shared<OpenFile>();
-        entry = slot;
-    }
-    lock = std::unique_lock(entry->mutex);
-    if (entry->pdf)
-        return entry;
-    problem = entry->open(input, password);
-    if (!problem)
-        return entry;
-    lock.unlock();
-    forget(key, entry);
-    return nullptr;
+Problem QpdfEngine::work(OpenFile& file, const Tick& tick,
+                         const std::function<void(Watch&)>& work) {
+    if (file.timedOut)
+        return timedOut(file.limitMs);
+    if (!m_disposer->waitFor(file.disposing, m_stop))
+        return problem(Problem::Kind::Stopped);
+    const qint64 left = file.limitMs > 0 ? std::max<qint64>(1, file.limitMs - file.workedMs) : 0;
+    Watch watch(m_stop, left, tick);
+    const qpdfwork::WatchScope watched(file.input.get(), watch);
+    const Problem why = guarded([&] { work(watch); }, file.limitMs);
+    file.workedMs += watch.elapsedMs();
+    file.timedOut = why.kind == Problem::Kind::FileTimedOut;
+    return why;
 }
 
-void QpdfEngine::forget(const Key& key, const std::shared_ptr<OpenFile>& file) {
-    const std::lock_guard guard(m_mutex);
-    const auto found = m_files.find(key);
-    if (found != m_files.end() && found->second == file)
-        m_files.erase(found);
+QpdfEngine::Key QpdfEngine::keyOf(const QString& input, const QString& password) {
+    // The password itself is not kept as a key.
+    return {input, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256)};
+}
+
+QpdfEngine::Held QpdfEngine::file(const QString& input, const QString& password, Problem& problem,
+                                  const Tick& tick) {
+    Held held;
+    held.key = keyOf(input, password);
+    {
+        const std::lock_guard guard(m_mutex);
+        std::shared_ptr<OpenFile>& slot = m_files[held.key];
+        if (!slot)
+            slot = std::make_shared<OpenFile>();
+        held.file = slot;
+    }
+    held.lock = std::unique_lock(held.file->mutex);
+    OpenFile& entry = *held.file;
+    if (entry.pdf)
+        return held;
+    entry.limitMs = m_limit.forFile(input, 0);
+    Problem refused;
+    problem =
+        work(entry, tick, [&](Watch& watch) { refused = entry.open(input, password, watch); });
+    if (!problem)
+        problem = refused;
+    if (!problem) {
+        entry.limitMs = m_limit.forFile(input, int(entry.pages.size()));
+        return held;
+    }
+    letGo(held);
+    return held;
+}
+
+void QpdfEngine::letGo(Held& held) {
+    held.lock.unlock();
+    {
+        const std::lock_guard guard(m_mutex);
+        const auto found = m_files.find(held.key);
+        if (found != m_files.end() && found->second == held.file)
+            m_files.erase(found);
+    }
+    // A document of many pages takes a while to take apart.
+    m_disposer->add([file = std::move(held.file)] {});
+}
+
+void QpdfEngine::settle(Held& held, const Problem& problem) {
+    // A document left part-way through its work is not used again.
+    if (problem.kind == Problem::Kind::Stopped)
+        letGo(held);
 }
 
 PageCount QpdfEngine::pageCount(const QString& input, const QString& password) {
     PageCount result;
-    std::unique_lock<std::mutex> lock;
-    if (const auto entry = file(input, password, lock, result.problem))
-        result.pages = int(entry->pages.size());
+    if (const Held held = file(input, password, result.problem, {}))
+        result.pages = int(held.file->pages.size());
     return result;
 }
 
 Outline QpdfEngine::outline(const QString& input, const QString& password) {
     Outline result;
-    std::unique_lock<std::mutex> lock;
-    const auto entry = file(input, password, lock, result.problem);
-    if (!entry)
+    Held held = file(input, password, result.problem, {});
+    if (!held)
         return result;
-    result.problem = guarded([&] {
-        entry->readOutline();
-        for (OutlineEntry& item : entry->outline) {
+    OpenFile& entry = *held.file;
+    result.problem = work(entry, {}, [&](Watch& watch) {
+        entry.readOutline(watch);
+        for (OutlineEntry& item : entry.outline) {
+            watch.check();
             QPDFObjectHandle title = item.item.getKey("/Title");
             result.bookmarks.append({title.isString() ? fromQpdf(title.getUTF8Value()) : QString(),
                                      item.level, item.page});
         }
     });
+    settle(held, result.problem);
     if (result.problem) {
-        // Whatever went wrong, it was in reading the file.
-        result.problem.kind = Problem::Kind::Damaged;
+        // Whatever else went wrong, it was in reading the file.
+        if (result.problem.kind != Problem::Kind::Stopped &&
+            result.problem.kind != Problem::Kind::FileTimedOut)
+            result.problem.kind = Problem::Kind::Damaged;
         result.bookmarks.clear();
     }
     return result;
 }
 
-std::shared_ptr<QpdfEngine::OpenFile>
-QpdfEngine::pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock, Problem& problem) {
+QpdfEngine::Held QpdfEngine::pieceFile(const PieceJob& job, Problem& problem, const Tick& tick) {
     for (const double bound : {job.firstPage, job.lastPage}) {
         if (!isPageNumber(bound)) {
             problem = engine::problem(Problem::Kind::WriteFailed, qpdftexts::NotAPageNumber(bound));
-            return nullptr;
+            return {};
         }
     }
-    auto entry = file(job.input, job.password, lock, problem);
-    if (!entry)
-        return nullptr;
-    const int count = int(entry->pages.size());
+    Held held = file(job.input, job.password, problem, tick);
+    if (!held)
+        return held;
+    if (held.file->timedOut) {
+        problem = timedOut(held.file->limitMs);
+        return {};
+    }
+    const int count = int(held.file->pages.size());
     if (std::max(job.firstPage, job.lastPage) > count) {
         problem = engine::problem(Problem::Kind::BeyondFile, QString::number(count));
-        return nullptr;
+        return {};
     }
-    return entry;
+    return held;
 }
 
 PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
@@ -802,9 +948,8 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
         return outcome;
     }
     outcome.started = true;
-    std::unique_lock<std::mutex> lock;
-    const auto entry = pieceFile(job, lock, outcome.problem);
-    if (!entry)
+    Held held = pieceFile(job, outcome.problem, tick);
+    if (!held)
         return outcome;
 
     const int fd = ::open(QFile::encodeName(job.writePath).constData(),
@@ -813,15 +958,17 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
         outcome.problem = WriteProblem(errno);
         return outcome;
     }
-    Poll poll(tick, m_stop);
     PieceFile piece(fd, m_stop);
-    outcome.problem = guarded([&] {
-        entry->write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, piece, poll);
+    OpenFile& entry = *held.file;
+    outcome.problem = work(entry, tick, [&](Watch& watch) {
+        entry.write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, piece, watch,
+                    *m_disposer);
         if (const int error = piece.close())
             throw OutputFailed{error};
         if (piece.dropped()) // stopped during the last objects
             throw StopRequested{};
     });
+    settle(held, outcome.problem);
     return outcome;
 }
 
@@ -831,30 +978,43 @@ PieceSize QpdfEngine::measurePiece(const PieceJob& job) {
         size.problem = problem(Problem::Kind::Stopped);
         return size;
     }
-    std::unique_lock<std::mutex> lock;
-    const auto entry = pieceFile(job, lock, size.problem);
-    if (!entry)
+    Held held = pieceFile(job, size.problem, {});
+    if (!held)
         return size;
+    OpenFile& entry = *held.file;
     const auto key = std::tuple{int(job.firstPage), int(job.lastPage), job.keepBookmarks};
-    if (const auto known = entry->sizes.find(key); known != entry->sizes.end()) {
+    if (const auto known = entry.sizes.find(key); known != entry.sizes.end()) {
         size.bytes = known->second;
         return size;
     }
-    Poll poll({}, m_stop);
     ByteCounter counter;
-    size.problem = guarded([&] {
-        entry->write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, counter, poll);
+    size.problem = work(entry, {}, [&](Watch& watch) {
+        entry.write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, counter, watch,
+                    *m_disposer);
     });
     if (!size.problem) {
         size.bytes = counter.bytes();
-        entry->sizes.emplace(key, size.bytes);
+        entry.sizes.emplace(key, size.bytes);
     }
+    settle(held, size.problem);
     return size;
 }
 
 void QpdfEngine::releaseFile(const QString& input) {
-    const std::lock_guard guard(m_mutex);
-    std::erase_if(m_files, [&input](const auto& item) { return item.first.first == input; });
+    std::vector<std::shared_ptr<OpenFile>> closing;
+    {
+        const std::lock_guard guard(m_mutex);
+        for (auto item = m_files.begin(); item != m_files.end();) {
+            if (item->first.first == input) {
+                closing.push_back(std::move(item->second));
+                item = m_files.erase(item);
+            } else {
+                ++item;
+            }
+        }
+    }
+    if (!closing.empty())
+        m_disposer->add([closing = std::move(closing)] {});
 }
 
 void QpdfEngine::stop() {

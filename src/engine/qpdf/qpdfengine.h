@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/splitengine.h"
+#include "engine/timelimit.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,14 @@
 // input's outline that open its pages. Every failure comes back as a Problem;
 // nothing throws.
 //
+// Bounds: all work on one file (opening it included) may take as long as the
+// time limit allows for it (ToolTimeLimit, the same as one run of pdftk);
+// beyond it the call under way and every later one for the file give
+// FileTimedOut (detail: the limit's seconds) until releaseFile, and the
+// pieces written before stay. A stop ends every phase within a fraction of a
+// second, giving Stopped. Trimming a piece's resources decodes at most
+// ResourceTrimmer::DefaultBudget bytes of a page's content.
+//
 // Threads: one engine may be shared by several threads. Calls for different
 // inputs run in parallel; calls for the same input (path and password) wait
 // for each other, since an opened document must not be used by two threads
@@ -29,7 +39,13 @@
 // every call under way. `tick` is called on the thread that called
 // writePiece, while that input is held: it may call stop() or work on other
 // inputs, not on the same one. The engine must outlive every call under way.
+// Documents it lets go of (a piece written, a file released or stopped) are
+// taken apart on a thread of its own, which its destructor waits for.
 namespace tess::engine {
+
+namespace qpdfwork {
+class Watch;
+}
 
 class QpdfEngine : public SplitEngine {
 public:
@@ -68,6 +84,11 @@ public:
     void resetStop() override;
     bool inProcess() const override { return true; }
 
+    // How long the work on one file may take (default: 120 s and 50 ms a
+    // page). Applies to files opened after the call.
+    void setTimeLimit(const ToolTimeLimit& limit) { m_limit = limit; }
+    const ToolTimeLimit& timeLimit() const { return m_limit; }
+
     // How many documents are open now.
     int openFileCount() const;
 
@@ -76,20 +97,39 @@ public:
 
 private:
     struct OpenFile;
+    class Disposer;
     using Key = std::pair<QString, QByteArray>; // path, hash of the password
 
-    // The opened document for `input`, opening it on first use; null with
+    // An opened document held for one call; the lock is let go before the
+    // document.
+    struct Held {
+        Key key;
+        std::shared_ptr<OpenFile> file;
+        std::unique_lock<std::mutex> lock;
+        explicit operator bool() const { return bool(file); }
+    };
+
+    static Key keyOf(const QString& input, const QString& password);
+    // The opened document for `input`, opening it on first use; empty with
     // `problem` set when it cannot be opened.
-    std::shared_ptr<OpenFile> file(const QString& input, const QString& password,
-                                   std::unique_lock<std::mutex>& lock, plan::Problem& problem);
+    Held file(const QString& input, const QString& password, plan::Problem& problem,
+              const Tick& tick);
     // The opened document for a piece whose bounds are pages of it.
-    std::shared_ptr<OpenFile> pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock,
-                                        plan::Problem& problem);
-    void forget(const Key& key, const std::shared_ptr<OpenFile>& file);
+    Held pieceFile(const PieceJob& job, plan::Problem& problem, const Tick& tick);
+    // Runs `work` on `file` under a Watch of the stop and the file's time
+    // left; what it throws as a problem.
+    plan::Problem work(OpenFile& file, const Tick& tick,
+                       const std::function<void(qpdfwork::Watch&)>& work);
+    // Forgets a document and takes it apart off the caller's thread.
+    void letGo(Held& held);
+    // Lets go of a document whose work was stopped part-way.
+    void settle(Held& held, const plan::Problem& problem);
 
     mutable std::mutex m_mutex; // guards m_files
     std::map<Key, std::shared_ptr<OpenFile>> m_files;
     std::atomic_bool m_stop = false;
+    ToolTimeLimit m_limit;
+    std::unique_ptr<Disposer> m_disposer; // goes first: what it holds may refer to m_files
 };
 
 // The details this engine puts into its problems.
