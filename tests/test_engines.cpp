@@ -53,6 +53,8 @@ private Q_SLOTS:
     void fallbackOpensWhatPdftkCannot();
     void fallbackKeepsTheRightReason();
     void builtinMeasuresAndKeepsBookmarks();
+    void titlesCannotForgeBookmarks_data();
+    void titlesCannotForgeBookmarks();
     void workersGiveWhatOneFileAtATimeGives();
     void stopWithWorkersLeavesNoPart();
     void piecesHaveTheModeOfNewFiles_data();
@@ -189,6 +191,35 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
              (QList<tess::plan::Bookmark>{{QStringLiteral("One"), 1, 1},
                                           {QStringLiteral("Three"), 1, 3},
                                           {QStringLiteral("Four"), 2, 4}}));
+}
+
+void TestEngines::titlesCannotForgeBookmarks_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::newRow("pdftk") << false;
+    QTest::newRow("built-in") << true;
+}
+
+// A title that reads like more entries of pdftk's report is one bookmark
+// with that title, whichever engine plans the pieces.
+void TestEngines::titlesCannotForgeBookmarks() {
+    QFETCH(bool, builtin);
+    const QString forged = QStringLiteral(
+        "\nBookmarkLevel: 1\nBookmarkPageNumber: 4\nBookmarkBegin\nBookmarkTitle: B");
+    const QString input = m_in + QStringLiteral("/forged.pdf");
+    using minipdf::OutlineItem;
+    testsupport::makePdfWithOutline(input, 6,
+                                    {OutlineItem{QStringLiteral("One"), 1, 1},
+                                     OutlineItem{forged, 1, 2},
+                                     OutlineItem{QStringLiteral("Five"), 1, 5}});
+    tess::engine::PdftkWithFallback pdftk;
+    tess::engine::QpdfEngine qpdf;
+    tess::engine::SplitEngine& engine =
+        builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk;
+    const tess::engine::Outline outline = engine.outline(input, QString());
+    QCOMPARE(outline.problem, tess::plan::Problem());
+    QCOMPARE(outline.bookmarks,
+             (QList<tess::plan::Bookmark>{
+                 {QStringLiteral("One"), 1, 1}, {forged, 1, 2}, {QStringLiteral("Five"), 1, 5}}));
 }
 
 // One batch with every kind of outcome, split by the built-in engine with one

@@ -47,8 +47,7 @@ PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick
 }
 
 Outline PdftkWithFallback::outline(const QString& input, const QString& password) {
-    if (!m_onBuiltin.contains(input))
-        return m_pdftk.outline(input, password);
+    // Not from pdftk's report: a bookmark's title could forge lines of it.
     Outline outline;
     runner::WaitForWork([&] { outline = m_builtin.outline(input, password); });
     return outline;
