@@ -55,6 +55,8 @@ private Q_SLOTS:
     void builtinMeasuresAndKeepsBookmarks();
     void titlesCannotForgeBookmarks_data();
     void titlesCannotForgeBookmarks();
+    void fileWithoutPages_data();
+    void fileWithoutPages();
     void workersGiveWhatOneFileAtATimeGives();
     void stopWithWorkersLeavesNoPart();
     void piecesHaveTheModeOfNewFiles_data();
@@ -220,6 +222,25 @@ void TestEngines::titlesCannotForgeBookmarks() {
     QCOMPARE(outline.bookmarks,
              (QList<tess::plan::Bookmark>{
                  {QStringLiteral("One"), 1, 1}, {forged, 1, 2}, {QStringLiteral("Five"), 1, 5}}));
+}
+
+void TestEngines::fileWithoutPages_data() {
+    titlesCannotForgeBookmarks_data();
+}
+
+// A valid PDF without a page is not called damaged.
+void TestEngines::fileWithoutPages() {
+    QFETCH(bool, builtin);
+    const QString input = m_in + QStringLiteral("/empty.pdf");
+    QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), input}), 0);
+    tess::engine::PdftkWithFallback pdftk;
+    tess::engine::QpdfEngine qpdf;
+    tess::engine::SplitEngine& engine =
+        builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk;
+    const tess::engine::PageCount count = engine.pageCount(input, QString());
+    QCOMPARE(count.problem, (tess::plan::Problem{tess::plan::Problem::Kind::NoPages, {}}));
+    QCOMPARE(count.pages, 0);
+    QCOMPARE(tess::plan::ReasonText(count.problem), QStringLiteral("the file has no pages"));
 }
 
 // One batch with every kind of outcome, split by the built-in engine with one

@@ -253,6 +253,8 @@ private Q_SLOTS:
     void encryptedFiles();
     void unreadableFiles_data();
     void unreadableFiles();
+    void repairedFilesAreNoted_data();
+    void repairedFilesAreNoted();
     void fifoAnswersAtOnce();
 
     void writesPieces_data();
@@ -499,13 +501,12 @@ void TestQpdfEngine::unreadableFiles_data() {
     const QByteArray plain = testsupport::readBytes(path(QStringLiteral("plain.pdf")));
     QVERIFY(writeFile(path(QStringLiteral("text.pdf")), "Just some text, not a PDF.\n"));
     QVERIFY(writeFile(path(QStringLiteral("empty.pdf")), QByteArray()));
-    QVERIFY(writeFile(path(QStringLiteral("late-header.pdf")), QByteArray(1024, ' ') + plain));
     QVERIFY(writeFile(path(QStringLiteral("early-header.pdf")), QByteArray(1000, ' ') + plain));
     QVERIFY(writeFile(path(QStringLiteral("garbage.pdf")), "%PDF-1.4\nnothing of a PDF follows\n"));
-    // Cross-reference table pointed at the wrong place: qpdf repairs it.
-    const QByteArray startxref = plain.mid(plain.lastIndexOf("startxref"));
-    QVERIFY(writeFile(path(QStringLiteral("repairable.pdf")),
-                      replaceOnce(plain, startxref, "startxref\n12\n%%EOF\n")));
+    QCOMPARE(run(QStringLiteral("qpdf"),
+                 {QStringLiteral("--empty"), path(QStringLiteral("no-pages.pdf"))})
+                 .code,
+             0);
     // An encryption handler qpdf does not know, the dictionary otherwise whole.
     QVERIFY(writeFile(path(QStringLiteral("pubsec.pdf")),
                       replaceOnce(testsupport::readBytes(path(QStringLiteral("aes256-r6.pdf"))),
@@ -525,12 +526,9 @@ void TestQpdfEngine::unreadableFiles_data() {
                             << tess::engine::inputtexts::Device;
     QTest::newRow("text") << path(QStringLiteral("text.pdf")) << Kind::NotPdf << QString();
     QTest::newRow("empty") << path(QStringLiteral("empty.pdf")) << Kind::NotPdf << QString();
-    QTest::newRow("header after 1024 bytes")
-        << path(QStringLiteral("late-header.pdf")) << Kind::NotPdf << QString();
     QTest::newRow("header within 1024 bytes")
         << path(QStringLiteral("early-header.pdf")) << Kind::None << QString();
-    QTest::newRow("repairable") << path(QStringLiteral("repairable.pdf")) << Kind::None
-                                << QString();
+    QTest::newRow("no pages") << path(QStringLiteral("no-pages.pdf")) << Kind::NoPages << QString();
     QTest::newRow("beyond repair")
         << path(QStringLiteral("garbage.pdf")) << Kind::Damaged << QString();
     QTest::newRow("unknown encryption")
@@ -554,6 +552,59 @@ void TestQpdfEngine::unreadableFiles() {
     QCOMPARE(count.ok(), kind == Kind::None);
     // What cannot be opened is not kept.
     QCOMPARE(engine.openFileCount(), kind == Kind::None ? 1 : 0);
+}
+
+void TestQpdfEngine::repairedFilesAreNoted_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("warning"); // how the first warning begins; "" for none
+
+    const QByteArray plain = testsupport::readBytes(path(QStringLiteral("plain.pdf")));
+    // Cross-reference table pointed at the wrong place.
+    const QByteArray startxref = plain.mid(plain.lastIndexOf("startxref"));
+    QVERIFY(writeFile(path(QStringLiteral("repairable.pdf")),
+                      replaceOnce(plain, startxref, "startxref\n12\n%%EOF\n")));
+    // The signature later than readers look for it.
+    QVERIFY(writeFile(path(QStringLiteral("late-header.pdf")), QByteArray(1024, ' ') + plain));
+    // Page 1 holds an array nested deeper than qpdf reads: qpdf drops the page.
+    QVERIFY(hostilepdf::writeDeepArray(path(QStringLiteral("deep-array.pdf")), 200000));
+
+    QTest::newRow("cross-reference table to rebuild")
+        << path(QStringLiteral("repairable.pdf")) << 12 << QStringLiteral("xref not found");
+    QTest::newRow("header after 1024 bytes")
+        << path(QStringLiteral("late-header.pdf")) << 12 << QStringLiteral("can't find PDF header");
+    QTest::newRow("array nested 200,000 deep")
+        << path(QStringLiteral("deep-array.pdf")) << 2
+        << QStringLiteral("ignoring excessively deeply nested data structure (object 3 0,");
+    QTest::newRow("whole") << path(QStringLiteral("plain.pdf")) << 12 << QString();
+    QTest::newRow("header within 1024 bytes")
+        << path(QStringLiteral("early-header.pdf")) << 12 << QString();
+}
+
+// A file that qpdf reads only by repairing it is split as read, and the count
+// says so with qpdf's first warning. Every piece is a whole PDF.
+void TestQpdfEngine::repairedFilesAreNoted() {
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QString, warning);
+    QpdfEngine engine;
+    const PageCount count = engine.pageCount(file, QString());
+    QCOMPARE(count.problem, Problem());
+    QCOMPARE(count.pages, pages);
+    QCOMPARE(count.repaired.kind, warning.isEmpty() ? Kind::None : Kind::Repaired);
+    QVERIFY2(count.repaired.detail.startsWith(warning), qPrintable(count.repaired.detail));
+    QVERIFY(!count.repaired.detail.contains(file));
+    QStringList texts;
+    for (int page = 1; page <= 2; ++page) {
+        const QString piece = piecePath(QStringLiteral("repaired-%1.pdf").arg(page));
+        QCOMPARE(write(engine, file, QString(), page, page, piece).problem, Problem());
+        QVERIFY(qpdfCheckPasses(piece));
+        texts += pageTexts(piece);
+    }
+    // The page qpdf could not read at all is an empty page in its piece.
+    const bool deep = file.endsWith(QStringLiteral("deep-array.pdf"));
+    QCOMPARE(texts.value(0).isEmpty(), deep);
+    QVERIFY(texts.value(1).endsWith(QStringLiteral("page 2")));
 }
 
 void TestQpdfEngine::fifoAnswersAtOnce() {

@@ -22,6 +22,9 @@ struct PageCount {
     // Read, and to be split, by the built-in engine in place of the one
     // chosen, which could not open the file.
     bool byFallback = false;
+    // A file read only by repairing it: Repaired, with the reader's first
+    // warning. The file is split as read; the run notes this beside it.
+    plan::Problem repaired;
 
     bool ok() const { return !problem && pages >= 1; }
 };

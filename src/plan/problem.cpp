@@ -75,6 +75,11 @@ QString ReasonText(const Problem& problem) {
         return QStringLiteral("the file took longer than its time limit of ") + problem.detail +
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
                                                       : QStringLiteral(" seconds"));
+    case Kind::NoPages:
+        return QStringLiteral("the file has no pages");
+    case Kind::Repaired:
+        return QStringLiteral("the file is damaged and was read by repairing it: ") +
+               problem.detail;
     }
     return QString();
 }
@@ -134,6 +139,10 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("fewer_pages");
     case Kind::FileTimedOut:
         return QStringLiteral("file_timed_out");
+    case Kind::NoPages:
+        return QStringLiteral("no_pages");
+    case Kind::Repaired:
+        return QStringLiteral("repaired");
     }
     return QString();
 }

@@ -35,6 +35,9 @@ struct Problem {
         SameNameInRun, // another piece of the file has this name (detail: that one's number)
         FewerPages,    // fewer pages than parts asked for (detail: the page count)
         FileTimedOut,  // work on the file outlasted its time limit (detail: the seconds)
+        NoPages,       // a PDF without a single page
+        Repaired,      // the file is damaged and was read by repairing it (detail: the
+                       // reader's first warning); a note, not a failure
     };
 
     Kind kind = Kind::None;

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -96,6 +97,25 @@ QString encryptionName(QPDF& pdf, const QPDFExc& refusal) {
     return fromQpdf(refusal.getMessageDetail());
 }
 
+// The first of qpdf's warnings that says what is wrong (qpdf begins some
+// with a bare "file is damaged"), without the file's name: what it says,
+// and where.
+QString firstWarning(const std::vector<QPDFExc>& warnings) {
+    const auto telling = std::find_if(warnings.begin(), warnings.end(), [](const QPDFExc& one) {
+        return one.getMessageDetail() != "file is damaged";
+    });
+    const QPDFExc& warning = telling == warnings.end() ? warnings.front() : *telling;
+    QString text = fromQpdf(warning.getMessageDetail());
+    QStringList where;
+    if (!warning.getObject().empty())
+        where.append(fromQpdf(warning.getObject()));
+    if (warning.getFilePosition() > 0)
+        where.append(QStringLiteral("offset ") + QString::number(warning.getFilePosition()));
+    if (!where.isEmpty())
+        text += QStringLiteral(" (") + where.join(QStringLiteral(", ")) + u')';
+    return text;
+}
+
 bool isPageNumber(double page) {
     return std::isfinite(page) && page >= 1 && page <= INT_MAX && page == std::floor(page);
 }
@@ -103,7 +123,8 @@ bool isPageNumber(double page) {
 // Opens `path` for reading, refusing anything but a regular file without
 // opening it first (opening a FIFO would wait for a writer, a device may act
 // on being opened) and again after opening (it may have been swapped).
-Problem openRegularFile(const QString& path, FILE*& stream) {
+// `signed_` tells whether "%PDF-" stands within its first 1024 bytes.
+Problem openRegularFile(const QString& path, FILE*& stream, bool& signed_) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0)
@@ -127,8 +148,7 @@ Problem openRegularFile(const QString& path, FILE*& stream) {
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     if (got < 0)
         return fail(ReadProblem(errno));
-    if (std::string_view(head, size_t(got)).find("%PDF-") == std::string_view::npos)
-        return fail(problem(Problem::Kind::NotPdf));
+    signed_ = std::string_view(head, size_t(got)).find("%PDF-") != std::string_view::npos;
 
     stream = ::fdopen(fd, "rb");
     if (!stream)
@@ -442,6 +462,7 @@ struct QpdfEngine::OpenFile {
     std::shared_ptr<qpdfwork::WatchedInput> input;
     std::unique_ptr<QPDF> pdf;
     std::vector<QPDFObjectHandle> pages;
+    Problem repaired; // Repaired when qpdf warned while opening the file
 
     // The ticket of the last piece given to the Disposer.
     quint64 disposing = 0;
@@ -489,7 +510,8 @@ struct QpdfEngine::OpenFile {
 
 Problem QpdfEngine::OpenFile::open(const QString& path, const QString& password, Watch& watch) {
     FILE* file = nullptr;
-    if (Problem why = openRegularFile(path, file))
+    bool signed_ = false;
+    if (Problem why = openRegularFile(path, file, signed_))
         return why;
     const std::string description = QFile::encodeName(path).toStdString();
     auto source = std::make_shared<qpdfwork::WatchedInput>(
@@ -509,9 +531,12 @@ Problem QpdfEngine::OpenFile::open(const QString& path, const QString& password,
                 document->processInputSource(source, candidate.c_str());
                 pages = document->getAllPages();
                 if (pages.empty()) {
-                    why = problem(Problem::Kind::Damaged, QStringLiteral("the file has no pages"));
+                    why = problem(Problem::Kind::NoPages);
                     break;
                 }
+                const std::vector<QPDFExc> warnings = document->getWarnings();
+                if (!warnings.empty())
+                    repaired = problem(Problem::Kind::Repaired, firstWarning(warnings));
                 pdf = std::move(document);
                 input = std::move(source);
                 stream = file;
@@ -540,6 +565,9 @@ Problem QpdfEngine::OpenFile::open(const QString& path, const QString& password,
     pages.clear();
     source.reset();
     std::fclose(file);
+    // qpdf reads some files without the signature; the others are not PDFs.
+    if (!signed_ && why.kind == Problem::Kind::Damaged)
+        return problem(Problem::Kind::NotPdf);
     return why;
 }
 
@@ -765,6 +793,14 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
         outForms = std::make_unique<QPDFAcroFormDocumentHelper>(out);
     for (QPDFObjectHandle& page : chosen) {
         watch.check();
+        if (!page.isDictionary()) {
+            // A page qpdf could not read at all (it warned when opening the
+            // file) stays in its place as an empty page.
+            outPages.addPage(QPDFPageObjectHelper(out.makeIndirectObject(QPDFObjectHandle::parse(
+                                 "<< /Type /Page /MediaBox [0 0 612 792] >>"))),
+                             false);
+            continue;
+        }
         outPages.addPage(QPDFPageObjectHelper(page), false);
         if (outForms) {
             // The page's fields go along with their widgets, as pdftk's do.
@@ -888,8 +924,10 @@ void QpdfEngine::settle(Held& held, const Problem& problem) {
 
 PageCount QpdfEngine::pageCount(const QString& input, const QString& password) {
     PageCount result;
-    if (const Held held = file(input, password, result.problem, {}))
+    if (const Held held = file(input, password, result.problem, {})) {
         result.pages = int(held.file->pages.size());
+        result.repaired = held.file->repaired;
+    }
     return result;
 }
 
