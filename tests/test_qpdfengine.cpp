@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -234,6 +235,36 @@ QStringList resourceNames(const QString& pdf, size_t page = 0) {
     return names;
 }
 
+// The label of every page of a PDF as a viewer shows it ("iv", "A-2"), for
+// the decimal and lower-case roman styles; "" without labels.
+QStringList pageLabels(const QString& pdf) {
+    QPDF file;
+    file.processFile(QFile::encodeName(pdf).constData());
+    QPDFPageLabelDocumentHelper labels(file);
+    QStringList shown;
+    const size_t pages = file.getAllPages().size();
+    for (size_t page = 0; page < pages; ++page) {
+        QPDFObjectHandle label = labels.getLabelForPage(qint64(page));
+        if (!label.isDictionary()) {
+            shown.append(QString());
+            continue;
+        }
+        const long long number = label.getKey("/St").getIntValueAsInt();
+        QString text = label.getKey("/P").isString()
+                           ? QString::fromStdString(label.getKey("/P").getUTF8Value())
+                           : QString();
+        QPDFObjectHandle style = label.getKey("/S");
+        if (style.isNameAndEquals("/D")) {
+            text += QString::number(number);
+        } else if (style.isNameAndEquals("/r")) {
+            static const char* const roman[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii"};
+            text += QString::fromLatin1(roman[number]);
+        }
+        shown.append(text);
+    }
+    return shown;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -267,7 +298,11 @@ private Q_SLOTS:
     void trimsWhatContentDoesNotName_data();
     void trimsWhatContentDoesNotName();
     void hugeContentKeepsItsResources();
-    void documentInformationAsPdftk();
+    void documentInformationNotCarried();
+    void packedAsTheInput_data();
+    void packedAsTheInput();
+    void keepsPageLabels_data();
+    void keepsPageLabels();
     void formFieldsAsPdftk_data();
     void formFieldsAsPdftk();
     void writeErrors_data();
@@ -883,7 +918,7 @@ void TestQpdfEngine::hugeContentKeepsItsResources() {
              QStringList{QStringLiteral("Shared page 3")});
 }
 
-void TestQpdfEngine::documentInformationAsPdftk() {
+void TestQpdfEngine::documentInformationNotCarried() {
     const QString input = path(QStringLiteral("info.pdf"));
     const QString ours = piecePath(QStringLiteral("info-ours.pdf"));
     const QString theirs = path(QStringLiteral("out/info-pdftk.pdf"));
@@ -891,17 +926,83 @@ void TestQpdfEngine::documentInformationAsPdftk() {
     QCOMPARE(write(engine, input, QString(), 2, 3, ours).problem, Problem());
     const Run made = runCall(pdftkCall(input, {}, QStringLiteral("2-3"), theirs));
     QVERIFY2(made.code == 0, made.err.constData());
-    // pdftk's pieces carry fresh dates and their makers, not the input's
-    // title or author.
+    // Neither engine's pieces carry the input's title or author: pdftk's
+    // carry fresh dates and their makers, ours nothing, as qpdf's own split.
     QCOMPARE(infoKeys(theirs),
              (QStringList{QStringLiteral("CreationDate"), QStringLiteral("Creator"),
                           QStringLiteral("ModDate"), QStringLiteral("Producer")}));
-    QCOMPARE(infoKeys(ours), infoKeys(theirs));
-    const QStringList values =
-        pdftkReport(ours, QStringLiteral("dump_data_utf8"), QStringLiteral("InfoValue"));
-    QVERIFY(values.contains(QStringLiteral("Tessaline " TESSALINE_VERSION)));
-    QVERIFY(values.contains(QStringLiteral("qpdf ") + QpdfEngine::qpdfVersion()));
-    QVERIFY(!values.join(u' ').contains(QStringLiteral("Fixture")));
+    QCOMPARE(infoKeys(ours), QStringList{});
+    QPDF piece;
+    piece.processFile(QFile::encodeName(ours).constData());
+    QVERIFY(!piece.getTrailer().hasKey("/Info"));
+}
+
+void TestQpdfEngine::packedAsTheInput_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("packed");
+    const QString packedFile = path(QStringLiteral("objstm.pdf"));
+    const Run made = run(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
+                                                  path(QStringLiteral("book.pdf")), packedFile});
+    QVERIFY2(made.code == 0, made.err.constData());
+    QTest::newRow("plain") << path(QStringLiteral("book.pdf")) << false;
+    QTest::newRow("object streams") << packedFile << true;
+}
+
+// A piece packs its objects into object streams when its input does, and
+// keeps the input's PDF version either way.
+void TestQpdfEngine::packedAsTheInput() {
+    QFETCH(QString, file);
+    QFETCH(bool, packed);
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("packed.pdf"));
+    PieceJob job{file, QString(), 2, 9, piece, QString(), 12};
+    job.keepBookmarks = true;
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QVERIFY(qpdfCheckPasses(piece));
+    QCOMPARE(pagesOf(piece), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    auto compressed = [](const QString& pdf) {
+        QPDF read;
+        read.processFile(QFile::encodeName(pdf).constData());
+        int count = 0;
+        for (const auto& [object, entry] : read.getXRefTable())
+            count += entry.getType() == 2;
+        return std::pair{count, read.getPDFVersion()};
+    };
+    const auto [inPiece, pieceVersion] = compressed(piece);
+    QCOMPARE(inPiece > 0, packed);
+    QCOMPARE(pieceVersion, compressed(file).second);
+}
+
+void TestQpdfEngine::keepsPageLabels_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("roman into arabic") << 2 << 5
+                                       << QStringList{QStringLiteral("ii"), QStringLiteral("iii"),
+                                                      QStringLiteral("1"), QStringLiteral("2")};
+    QTest::newRow("prefixed") << 9 << 10
+                              << QStringList{QStringLiteral("A-1"), QStringLiteral("A-2")};
+    QTest::newRow("reversed") << 10 << 7
+                              << QStringList{QStringLiteral("A-2"), QStringLiteral("A-1"),
+                                             QStringLiteral("5"), QStringLiteral("4")};
+}
+
+// A piece's pages keep the labels the input gave them.
+void TestQpdfEngine::keepsPageLabels() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, labels);
+    const QString input = path(QStringLiteral("labels.pdf"));
+    rewrite(path(QStringLiteral("plain.pdf")), input, [](QPDF& pdf) {
+        pdf.getRoot().replaceKey(
+            "/PageLabels",
+            parse("<< /Nums [0 << /S /r >> 3 << /S /D >> 8 << /S /D /P (A-) >>] >>"));
+    });
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("labelled.pdf"));
+    QCOMPARE(write(engine, input, QString(), first, last, piece).problem, Problem());
+    QVERIFY(qpdfCheckPasses(piece));
+    QCOMPARE(pageLabels(piece), labels);
 }
 
 void TestQpdfEngine::formFieldsAsPdftk_data() {

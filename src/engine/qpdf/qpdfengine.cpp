@@ -14,12 +14,12 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -57,10 +57,6 @@ QString NotAPageNumber(double page) {
 } // namespace qpdftexts
 
 namespace {
-
-// What a piece's document information names as its maker, as pdftk names
-// itself and its PDF library in its pieces.
-const char* const Creator = "Tessaline " TESSALINE_VERSION;
 
 using qpdfwork::StopRequested;
 using qpdfwork::TimeLimitReached;
@@ -214,9 +210,7 @@ private:
 class PieceFile final : public PieceSink {
 public:
     PieceFile(int fd, const std::atomic_bool& stop)
-        : PieceSink("piece", nullptr), m_fd(fd), m_stop(stop) {
-        m_buffer.reserve(Capacity);
-    }
+        : PieceSink("piece", nullptr), m_fd(fd), m_stop(stop) {}
     ~PieceFile() override {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -300,20 +294,9 @@ private:
     const PieceSink& m_piece;
 };
 
-// A document information date, always with its offset as +hh'mm' (never
-// "Z"), so that every piece's dates have the same length: a piece measured
-// before it is written is as long as the piece written.
-std::string pdfDateNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc() / 60;
-    const int minutes = std::abs(offset);
-    const QString text = now.toString(QStringLiteral("'D:'yyyyMMddHHmmss")) +
-                         (offset < 0 ? u'-' : u'+') +
-                         QStringLiteral("%1'%2'")
-                             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    return text.toStdString();
-}
+// A piece of more pages than this takes long enough to take apart (some
+// milliseconds) to do it on a thread of its own.
+constexpr int ManyPages = 64;
 
 // Outline items deeper than this are left out, with everything below them.
 constexpr int MaxOutlineDepth = 100;
@@ -477,8 +460,10 @@ struct QpdfEngine::OpenFile {
     // once per piece, so the source must not change while a piece is made.
     bool prepared = false;
     bool sharedResources = false;
+    bool objectStreams = false; // the file packs objects into object streams
     ResourceTrimmer trimmer;
-    std::unique_ptr<QPDFAcroFormDocumentHelper> forms; // when the file has a form
+    std::unique_ptr<QPDFAcroFormDocumentHelper> forms;   // when the file has a form
+    std::unique_ptr<QPDFPageLabelDocumentHelper> labels; // when its pages are labelled
 
     bool outlineRead = false;
     std::vector<OutlineEntry> outline;
@@ -502,6 +487,7 @@ struct QpdfEngine::OpenFile {
     QPDFObjectHandle destinationOf(QPDFObjectHandle item,
                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names);
     void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Watch& watch);
+    void addPageLabels(QPDF& out, const std::vector<int>& chosen);
     void addOutline(QPDF& out, const std::vector<int>& chosen,
                     const std::vector<QPDFPageObjectHelper>& copies, Watch& watch);
     void write(int first, int last, bool keepBookmarks, PieceSink& sink, Watch& watch,
@@ -579,6 +565,17 @@ void QpdfEngine::OpenFile::prepare(Watch& watch) {
     auto helper = std::make_unique<QPDFAcroFormDocumentHelper>(*pdf);
     if (helper->hasAcroForm())
         forms = std::move(helper);
+    // Pieces of a file that packs its objects are packed too: its readers
+    // read such pieces.
+    for (const auto& [object, entry] : pdf->getXRefTable()) {
+        if (entry.getType() == 2) {
+            objectStreams = true;
+            break;
+        }
+    }
+    auto labelled = std::make_unique<QPDFPageLabelDocumentHelper>(*pdf);
+    if (labelled->hasPageLabels())
+        labels = std::move(labelled);
     prepared = true;
 }
 
@@ -812,24 +809,53 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
         }
     }
 
+    if (labels)
+        addPageLabels(out, numbers);
     if (keepBookmarks)
         addOutline(out, numbers, outPages.getAllPages(), watch);
+}
 
-    QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-    const std::string now = pdfDateNow();
-    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(now));
-    info.replaceKey("/ModDate", QPDFObjectHandle::newString(now));
-    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Creator));
-    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("qpdf " + QPDF::QPDFVersion()));
-    out.getTrailer().replaceKey("/Info", out.makeIndirectObject(info));
+// Gives the piece's pages the labels they had ("iv", "A-3"), as qpdf's own
+// split does.
+void QpdfEngine::OpenFile::addPageLabels(QPDF& out, const std::vector<int>& chosen) {
+    std::vector<QPDFObjectHandle> found;
+    for (size_t k = 0; k < chosen.size(); ++k)
+        labels->getLabelsForPageRange(chosen[k] - 1, chosen[k] - 1, qint64(k), found);
+    // Plain values only: nothing of the input may be shared with the piece.
+    std::vector<QPDFObjectHandle> numbers;
+    for (size_t i = 0; i + 1 < found.size(); i += 2) {
+        if (!found[i].isInteger() || !found[i + 1].isDictionary())
+            continue;
+        QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle style = found[i + 1].getKey("/S");
+        QPDFObjectHandle prefix = found[i + 1].getKey("/P");
+        QPDFObjectHandle start = found[i + 1].getKey("/St");
+        if (style.isName())
+            label.replaceKey("/S", QPDFObjectHandle::newName(style.getName()));
+        if (prefix.isString())
+            label.replaceKey("/P", QPDFObjectHandle::newString(prefix.getStringValue()));
+        if (start.isInteger() && start.getIntValue() > 1)
+            label.replaceKey("/St", QPDFObjectHandle::newInteger(start.getIntValue()));
+        numbers.push_back(QPDFObjectHandle::newInteger(found[i].getIntValue()));
+        numbers.push_back(label);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", QPDFObjectHandle::newArray(numbers));
+    out.getRoot().replaceKey("/PageLabels", tree);
 }
 
 void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceSink& sink,
                                  Watch& watch, Disposer& disposer) {
     auto out = std::make_shared<QPDF>();
     std::shared_ptr<QPDFWriter> writer;
-    // The writer goes first: it refers to the document.
+    // A piece of a few pages is taken apart at once; a larger one on the
+    // Disposer's thread. The writer goes first: it refers to the document.
     auto dispose = [&] {
+        if (std::abs(last - first) < ManyPages) {
+            writer.reset();
+            out.reset();
+            return;
+        }
         disposing = disposer.add([writer = std::move(writer), out = std::move(out)]() mutable {
             writer.reset();
             out.reset();
@@ -842,6 +868,8 @@ void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceS
         writer = std::make_shared<QPDFWriter>(*out);
         writer->setOutputPipeline(&sink);
         writer->setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
+        if (objectStreams)
+            writer->setObjectStreamMode(qpdf_o_generate);
         writer->registerProgressReporter(std::make_shared<WriteProgress>(watch, sink));
         writer->write();
     } catch (...) {
@@ -990,10 +1018,16 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
     if (!held)
         return outcome;
 
+    // Emptied only when it is not empty already: a file truncated and
+    // written again is flushed to disk when it is closed (ext4's
+    // auto_da_alloc), which would cost every piece a wait.
     const int fd = ::open(QFile::encodeName(job.writePath).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || (info.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
         outcome.problem = WriteProblem(errno);
+        if (fd >= 0)
+            ::close(fd);
         return outcome;
     }
     PieceFile piece(fd, m_stop);
