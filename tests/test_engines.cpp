@@ -53,6 +53,7 @@ private Q_SLOTS:
     void fallbackOpensWhatPdftkCannot();
     void fallbackKeepsTheRightReason();
     void builtinMeasuresAndKeepsBookmarks();
+    void keptEncryptionComesFromBuiltin();
     void titlesCannotForgeBookmarks_data();
     void titlesCannotForgeBookmarks();
     void fileWithoutPages_data();
@@ -193,6 +194,31 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
              (QList<tess::plan::Bookmark>{{QStringLiteral("One"), 1, 1},
                                           {QStringLiteral("Three"), 1, 3},
                                           {QStringLiteral("Four"), 2, 4}}));
+}
+
+// pdftk cannot give a piece its input's password: with the pdftk setting the
+// built-in engine writes such pieces, and the run lands them.
+void TestEngines::keptEncryptionComesFromBuiltin() {
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    QVERIFY(testsupport::makeEncryptedPdf(locked, 4, QStringLiteral("pw")));
+    const QString writePath = path(QStringLiteral(".piece.part"));
+    const QString finalPath = path(QStringLiteral("piece.pdf"));
+    testsupport::writeBytes(writePath, {});
+    tess::engine::PieceJob job{locked, QStringLiteral("pw"), 2, 3, writePath, finalPath, 4};
+    job.keepEncryption = true;
+
+    tess::engine::PdftkEngine pdftk;
+    QCOMPARE(pdftk.writePiece(job, {}).problem,
+             (tess::plan::Problem{tess::plan::Problem::Kind::NeedsBuiltinEngine,
+                                  QStringLiteral("keeping the file's password")}));
+    tess::engine::PdftkWithFallback engine;
+    const tess::engine::PieceOutcome outcome = engine.writePiece(job, {});
+    QVERIFY(outcome.ok());
+    QVERIFY(!outcome.landed);
+    tess::engine::QpdfEngine reader;
+    QCOMPARE(reader.pageCount(writePath, QString()).problem.kind,
+             tess::plan::Problem::Kind::NeedsPassword);
+    QCOMPARE(reader.pageCount(writePath, QStringLiteral("pw")).pages, 2);
 }
 
 void TestEngines::titlesCannotForgeBookmarks_data() {

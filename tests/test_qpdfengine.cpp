@@ -293,6 +293,8 @@ private Q_SLOTS:
     void rangeOutsideFile_data();
     void rangeOutsideFile();
     void encryptedPieceIsPlain();
+    void keepsEncryption_data();
+    void keepsEncryption();
     void onePageOfBigFileIsSmall();
     void sharedResourcesTrimmed();
     void trimsWhatContentDoesNotName_data();
@@ -742,6 +744,73 @@ void TestQpdfEngine::encryptedPieceIsPlain() {
         QCOMPARE(pagesOf(piece), (QList<int>{6, 5, 4}));
         QVERIFY(qpdfCheckPasses(piece));
     }
+}
+
+void TestQpdfEngine::keepsEncryption_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password"); // the one the input is opened with
+    QTest::addColumn<QString>("user");     // the user password, "" for none
+    for (const char* file : {"encrypt_40bit.pdf", "encrypt_128bit.pdf", "encrypt_aes128.pdf",
+                             "aes256-r6.pdf", "aes256-r5.pdf"}) {
+        const QByteArray row = QByteArray(file).chopped(4);
+        QTest::newRow(QByteArray(row + ", opened by the user").constData())
+            << QString::fromLatin1(file) << User << User;
+        QTest::newRow(QByteArray(row + ", opened by the owner").constData())
+            << QString::fromLatin1(file) << Owner << User;
+    }
+    QTest::newRow("owner password only")
+        << QStringLiteral("owner-only.pdf") << QString() << QString();
+}
+
+// With keepEncryption a piece is encrypted as its input: the same method and
+// permissions, and it opens with the same passwords and no others.
+void TestQpdfEngine::keepsEncryption() {
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(QString, user);
+    QpdfEngine engine;
+    PieceJob job{path(file), password, 6, 4, piecePath(QStringLiteral("locked-piece.pdf")),
+                 QString(),  12};
+    job.keepEncryption = true;
+    const tess::plan::PieceSize size = engine.measurePiece(job);
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QCOMPARE(size.bytes, QFileInfo(job.writePath).size());
+
+    struct Lock {
+        int R = 0, P = 0, V = 0;
+        QPDF::encryption_method_e streams{}, strings{}, files{};
+        bool operator==(const Lock&) const = default;
+    };
+    auto lockOf = [](const QString& pdf, const QString& with, bool& owner) {
+        QPDF read;
+        read.processFile(QFile::encodeName(pdf).constData(), with.toUtf8().constData());
+        Lock lock;
+        read.isEncrypted(lock.R, lock.P, lock.V, lock.streams, lock.strings, lock.files);
+        owner = read.ownerPasswordMatched();
+        return lock;
+    };
+    bool owner = false;
+    const Lock input = lockOf(path(file), Owner, owner);
+    QVERIFY(owner);
+    QCOMPARE(lockOf(job.writePath, Owner, owner), input);
+    QVERIFY(owner);
+    QCOMPARE(lockOf(job.writePath, user, owner), input);
+    QVERIFY(!owner);
+    for (const QString& wrong : {QStringLiteral("nope"), QString()}) {
+        if (wrong == user)
+            continue;
+        QPDF read;
+        QVERIFY_THROWS_EXCEPTION(QPDFExc,
+                                 read.processFile(QFile::encodeName(job.writePath).constData(),
+                                                  wrong.toUtf8().constData()));
+    }
+    const Run text = run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-upw"), user, job.writePath, QStringLiteral("-")});
+    QCOMPARE(QString::fromUtf8(text.out).split(u'\f').first().simplified(),
+             QStringLiteral("Plain page 6"));
+    QVERIFY(run(QStringLiteral("qpdf"),
+                {QStringLiteral("--check"), QStringLiteral("--password=") + Owner, job.writePath})
+                .code == 0);
 }
 
 void TestQpdfEngine::onePageOfBigFileIsSmall() {

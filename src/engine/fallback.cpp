@@ -35,9 +35,10 @@ PageCount PdftkWithFallback::pageCount(const QString& input, const QString& pass
 }
 
 PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick) {
-    // Pieces sized or keeping bookmarks come from the built-in engine: it
-    // measured them, and pdftk cannot keep bookmarks.
-    if (!m_onBuiltin.contains(job.input) && !job.keepBookmarks && job.sizeLimit == 0)
+    // Pieces sized or keeping bookmarks or encryption come from the built-in
+    // engine: it measured them, and pdftk keeps neither.
+    if (!m_onBuiltin.contains(job.input) && !job.keepBookmarks && !job.keepEncryption &&
+        job.sizeLimit == 0)
         return m_pdftk.writePiece(job, tick);
     PieceJob inProcess = job;
     inProcess.finalPath.clear(); // the run lands it

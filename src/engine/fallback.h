@@ -14,7 +14,7 @@ namespace tess::engine {
 // built-in engine opens with the same password, the built-in engine: the
 // user gets the pieces instead of a false "password protected". The built-in
 // engine also measures every piece and writes every piece that keeps its
-// bookmarks, which pdftk cannot, and reads every outline the plans use (in
+// bookmarks or its encryption, which pdftk cannot, and reads every outline the plans use (in
 // pdftk's report a bookmark's title could pass for more bookmarks). Its work
 // is done off the window's thread while the event loop runs, and its pieces
 // are landed by the run.

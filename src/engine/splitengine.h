@@ -49,6 +49,10 @@ struct PieceJob {
     // The piece was sized to stay within this many bytes (0: no limit); the
     // engine that measured it must write it.
     qint64 sizeLimit = 0;
+    // The piece is encrypted as the input is: the same method, the same user
+    // and owner passwords, the same permissions. Nothing for an input
+    // without encryption. Only the built-in engine does it.
+    bool keepEncryption = false;
 };
 
 // Every bookmark of a document, or why they cannot be read. A document

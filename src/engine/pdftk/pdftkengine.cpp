@@ -142,8 +142,10 @@ Outline PdftkEngine::outline(const QString& input, const QString& password) {
 
 PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     PieceOutcome outcome;
-    if (job.keepBookmarks) {
-        outcome.problem = {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("keeping bookmarks")};
+    if (job.keepBookmarks || job.keepEncryption) {
+        outcome.problem = {Problem::Kind::NeedsBuiltinEngine,
+                           job.keepBookmarks ? QStringLiteral("keeping bookmarks")
+                                             : QStringLiteral("keeping the file's password")};
         return outcome;
     }
     runner::Command command =

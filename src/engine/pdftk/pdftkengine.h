@@ -64,8 +64,8 @@ public:
     const QString& tool() const { return m_tool; }
 
     PageCount pageCount(const QString& input, const QString& password) override;
-    // A job that keeps bookmarks gives NeedsBuiltinEngine: the tool's pieces
-    // never do.
+    // A job that keeps bookmarks or encryption gives NeedsBuiltinEngine: the
+    // tool's pieces never do.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
     // From the tool's UTF-8 report (QueryOutline).
     Outline outline(const QString& input, const QString& password) override;

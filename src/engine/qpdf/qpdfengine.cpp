@@ -467,8 +467,9 @@ struct QpdfEngine::OpenFile {
 
     bool outlineRead = false;
     std::vector<OutlineEntry> outline;
-    // Sizes measured so far, by first page, last page and kept bookmarks.
-    std::map<std::tuple<int, int, bool>, qint64> sizes;
+    // Sizes measured so far, by first page, last page, kept bookmarks and
+    // kept encryption.
+    std::map<std::tuple<int, int, bool, bool>, qint64> sizes;
 
     ~OpenFile() {
         outline.clear();
@@ -490,8 +491,7 @@ struct QpdfEngine::OpenFile {
     void addPageLabels(QPDF& out, const std::vector<int>& chosen);
     void addOutline(QPDF& out, const std::vector<int>& chosen,
                     const std::vector<QPDFPageObjectHelper>& copies, Watch& watch);
-    void write(int first, int last, bool keepBookmarks, PieceSink& sink, Watch& watch,
-               Disposer& disposer);
+    void write(const PieceJob& job, PieceSink& sink, Watch& watch, Disposer& disposer);
 };
 
 Problem QpdfEngine::OpenFile::open(const QString& path, const QString& password, Watch& watch) {
@@ -844,8 +844,10 @@ void QpdfEngine::OpenFile::addPageLabels(QPDF& out, const std::vector<int>& chos
     out.getRoot().replaceKey("/PageLabels", tree);
 }
 
-void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceSink& sink,
-                                 Watch& watch, Disposer& disposer) {
+void QpdfEngine::OpenFile::write(const PieceJob& job, PieceSink& sink, Watch& watch,
+                                 Disposer& disposer) {
+    const int first = int(job.firstPage);
+    const int last = int(job.lastPage);
     auto out = std::make_shared<QPDF>();
     std::shared_ptr<QPDFWriter> writer;
     // A piece of a few pages is taken apart at once; a larger one on the
@@ -864,12 +866,16 @@ void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceS
     try {
         out->emptyPDF();
         out->setSuppressWarnings(true);
-        buildPiece(*out, first, last, keepBookmarks, watch);
+        buildPiece(*out, first, last, job.keepBookmarks, watch);
         writer = std::make_shared<QPDFWriter>(*out);
         writer->setOutputPipeline(&sink);
         writer->setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
         if (objectStreams)
             writer->setObjectStreamMode(qpdf_o_generate);
+        // The input's method, passwords and permissions, as they are: the
+        // writer takes them over without knowing the owner's password.
+        if (job.keepEncryption && pdf->isEncrypted())
+            writer->copyEncryptionParameters(*pdf);
         writer->registerProgressReporter(std::make_shared<WriteProgress>(watch, sink));
         writer->write();
     } catch (...) {
@@ -1033,8 +1039,7 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
     PieceFile piece(fd, m_stop);
     OpenFile& entry = *held.file;
     outcome.problem = work(entry, tick, [&](Watch& watch) {
-        entry.write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, piece, watch,
-                    *m_disposer);
+        entry.write(job, piece, watch, *m_disposer);
         if (const int error = piece.close())
             throw OutputFailed{error};
         if (piece.dropped()) // stopped during the last objects
@@ -1054,16 +1059,15 @@ PieceSize QpdfEngine::measurePiece(const PieceJob& job) {
     if (!held)
         return size;
     OpenFile& entry = *held.file;
-    const auto key = std::tuple{int(job.firstPage), int(job.lastPage), job.keepBookmarks};
+    const auto key =
+        std::tuple{int(job.firstPage), int(job.lastPage), job.keepBookmarks, job.keepEncryption};
     if (const auto known = entry.sizes.find(key); known != entry.sizes.end()) {
         size.bytes = known->second;
         return size;
     }
     ByteCounter counter;
-    size.problem = work(entry, {}, [&](Watch& watch) {
-        entry.write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, counter, watch,
-                    *m_disposer);
-    });
+    size.problem =
+        work(entry, {}, [&](Watch& watch) { entry.write(job, counter, watch, *m_disposer); });
     if (!size.problem) {
         size.bytes = counter.bytes();
         entry.sizes.emplace(key, size.bytes);

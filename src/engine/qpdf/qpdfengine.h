@@ -18,11 +18,13 @@
 // Each input is opened once (keyed by its path and password) on the first
 // call for it, and every piece of it is copied from that one opened document
 // until releaseFile. A piece is a new document holding only its pages and
-// what they use (fonts, images, form fields), written unencrypted, with fresh
-// document information as pdftk's pieces have (the input's title and author
-// are not carried); with keepBookmarks it also holds the items of the
-// input's outline that open its pages. Every failure comes back as a Problem;
-// nothing throws.
+// what they use (fonts, images, form fields, page labels), as lean as the
+// pieces of qpdf's own split: fonts and images its pages do not use are
+// left out, no document information is added, and its objects are packed
+// into object streams when the input's are. It is written unencrypted, or
+// with keepEncryption as the input is; with keepBookmarks it also holds the
+// items of the input's outline that open its pages. Every failure comes back
+// as a Problem; nothing throws.
 //
 // Bounds: all work on one file (opening it included) may take as long as the
 // time limit allows for it (ToolTimeLimit, the same as one run of pdftk);
