@@ -16,6 +16,24 @@ void PdftkWithFallback::setTimeLimit(const ToolTimeLimit& limit) {
 
 PageCount PdftkWithFallback::pageCount(const QString& input, const QString& password) {
     PageCount count = m_pdftk.pageCount(input, password);
+    if (count.ok()) {
+        // The built-in reader tells what pdftk does not: whether the file is
+        // encrypted, and what pdftk's pieces would lose of it.
+        PageCount builtin;
+        QString loses;
+        runner::WaitForWork([&] {
+            builtin = m_builtin.pageCount(input, password);
+            if (builtin.ok())
+                loses = m_builtin.pdftkWouldLose(input, password);
+        });
+        count.encrypted = builtin.encrypted;
+        if (loses.isEmpty() || !builtin.ok())
+            return count;
+        m_onBuiltin.insert(input);
+        builtin.byFallback = true;
+        builtin.fallbackReason = {Problem::Kind::BuiltinInstead, loses};
+        return builtin;
+    }
     if (count.problem.kind != Problem::Kind::UnsupportedEncryption)
         return count;
     PageCount builtin;
@@ -31,6 +49,7 @@ PageCount PdftkWithFallback::pageCount(const QString& input, const QString& pass
     }
     m_onBuiltin.insert(input);
     builtin.byFallback = true;
+    builtin.fallbackReason = {Problem::Kind::BuiltinInstead, fallbacktexts::CannotOpen};
     return builtin;
 }
 

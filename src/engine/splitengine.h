@@ -20,11 +20,17 @@ struct PageCount {
     int pages = 0;
     plan::Problem problem;
     // Read, and to be split, by the built-in engine in place of the one
-    // chosen, which could not open the file.
+    // chosen; `fallbackReason` says why (BuiltinInstead, detail: the reason
+    // in words, such as "pdftk would show its form empty").
     bool byFallback = false;
+    plan::Problem fallbackReason;
     // A file read only by repairing it: Repaired, with the reader's first
     // warning. The file is split as read; the run notes this beside it.
     plan::Problem repaired;
+    // The file is encrypted (a password to open it, or only permissions):
+    // its pieces are written without encryption unless the job asks to keep
+    // it. Told by the built-in reader; false where it was not asked.
+    bool encrypted = false;
 
     bool ok() const { return !problem && pages >= 1; }
 };

@@ -80,6 +80,8 @@ QString ReasonText(const Problem& problem) {
     case Kind::Repaired:
         return QStringLiteral("the file is damaged and was read by repairing it: ") +
                problem.detail;
+    case Kind::BuiltinInstead:
+        return problem.detail;
     }
     return QString();
 }
@@ -143,6 +145,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("no_pages");
     case Kind::Repaired:
         return QStringLiteral("repaired");
+    case Kind::BuiltinInstead:
+        return QStringLiteral("builtin_instead");
     }
     return QString();
 }

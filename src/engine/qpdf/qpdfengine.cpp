@@ -464,6 +464,8 @@ struct QpdfEngine::OpenFile {
     ResourceTrimmer trimmer;
     std::unique_ptr<QPDFAcroFormDocumentHelper> forms;   // when the file has a form
     std::unique_ptr<QPDFPageLabelDocumentHelper> labels; // when its pages are labelled
+    // Indirect objects of the input made to copy direct ones into pieces.
+    std::map<const void*, QPDFObjectHandle> holders;
 
     bool outlineRead = false;
     std::vector<OutlineEntry> outline;
@@ -488,6 +490,7 @@ struct QpdfEngine::OpenFile {
     QPDFObjectHandle destinationOf(QPDFObjectHandle item,
                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names);
     void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Watch& watch);
+    QPDFObjectHandle indirect(QPDFObjectHandle object);
     void addPageLabels(QPDF& out, const std::vector<int>& chosen);
     void addOutline(QPDF& out, const std::vector<int>& chosen,
                     const std::vector<QPDFPageObjectHelper>& copies, Watch& watch);
@@ -784,10 +787,11 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
         }
     }
 
+    // The pages first, then their annotations: qpdf copies no reference to a
+    // page it has not copied yet, so a link to a later page of the piece
+    // would open nothing.
     QPDFPageDocumentHelper outPages(out);
-    std::unique_ptr<QPDFAcroFormDocumentHelper> outForms;
-    if (forms)
-        outForms = std::make_unique<QPDFAcroFormDocumentHelper>(out);
+    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> annotated; // input's, piece's
     for (QPDFObjectHandle& page : chosen) {
         watch.check();
         if (!page.isDictionary()) {
@@ -798,16 +802,41 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
                              false);
             continue;
         }
-        outPages.addPage(QPDFPageObjectHelper(page), false);
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        if (annotations.isNull()) {
+            outPages.addPage(QPDFPageObjectHelper(page), false);
+            continue;
+        }
+        page.removeKey("/Annots");
+        try {
+            outPages.addPage(QPDFPageObjectHelper(page), false);
+        } catch (...) {
+            page.replaceKey("/Annots", annotations);
+            throw;
+        }
+        page.replaceKey("/Annots", annotations);
+        annotated.emplace_back(page, out.copyForeignObject(page));
+    }
+    std::unique_ptr<QPDFAcroFormDocumentHelper> outForms;
+    if (forms)
+        outForms = std::make_unique<QPDFAcroFormDocumentHelper>(out);
+    for (auto& [page, copy] : annotated) {
+        watch.check();
         if (outForms) {
             // The page's fields go along with their widgets, as pdftk's do.
             try {
-                outForms->fixCopiedAnnotations(out.copyForeignObject(page), page, *forms);
+                outForms->fixCopiedAnnotations(copy, page, *forms);
+                continue;
             } catch (const std::exception&) {
-                // The annotations stay as copied: the page itself is whole.
+                // The annotations are copied as they are: the page is whole.
             }
         }
+        copy.replaceKey("/Annots", out.copyForeignObject(indirect(page.getKey("/Annots"))));
     }
+    // Layers hidden in the input stay hidden.
+    QPDFObjectHandle layers = pdf->getRoot().getKey("/OCProperties");
+    if (layers.isDictionary())
+        out.getRoot().replaceKey("/OCProperties", out.copyForeignObject(indirect(layers)));
 
     if (labels)
         addPageLabels(out, numbers);
@@ -817,6 +846,17 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
 
 // Gives the piece's pages the labels they had ("iv", "A-3"), as qpdf's own
 // split does.
+// `object` as qpdf can copy it into a piece: itself when it is an indirect
+// object, else an indirect object of the input holding it, made once.
+QPDFObjectHandle QpdfEngine::OpenFile::indirect(QPDFObjectHandle object) {
+    if (object.isIndirect())
+        return object;
+    QPDFObjectHandle& holder = holders[object.getObj().get()];
+    if (!holder.isInitialized())
+        holder = pdf->makeIndirectObject(object);
+    return holder;
+}
+
 void QpdfEngine::OpenFile::addPageLabels(QPDF& out, const std::vector<int>& chosen) {
     std::vector<QPDFObjectHandle> found;
     for (size_t k = 0; k < chosen.size(); ++k)
@@ -961,8 +1001,46 @@ PageCount QpdfEngine::pageCount(const QString& input, const QString& password) {
     if (const Held held = file(input, password, result.problem, {})) {
         result.pages = int(held.file->pages.size());
         result.repaired = held.file->repaired;
+        result.encrypted = held.file->pdf->isEncrypted();
     }
     return result;
+}
+
+QString QpdfEngine::pdftkWouldLose(const QString& input, const QString& password) {
+    Problem refused;
+    Held held = file(input, password, refused, {});
+    if (!held)
+        return QString();
+    QString reason;
+    const Problem why = work(*held.file, {}, [&](Watch&) {
+        QPDFObjectHandle root = held.file->pdf->getRoot();
+        // pdftk drops the flag that asks viewers to draw the fields' values.
+        QPDFObjectHandle form = root.getKey("/AcroForm");
+        QPDFObjectHandle drawn =
+            form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle::newNull();
+        QPDFObjectHandle fields =
+            form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle::newNull();
+        if (drawn.isBool() && drawn.getBoolValue() && fields.isArray() &&
+            fields.getArrayNItems() > 0) {
+            reason = qpdftexts::FormShownEmpty;
+            return;
+        }
+        // ... and the document's layers, whose hidden ones then show.
+        QPDFObjectHandle layers = root.getKey("/OCProperties");
+        QPDFObjectHandle shown =
+            layers.isDictionary() ? layers.getKey("/D") : QPDFObjectHandle::newNull();
+        if (shown.isDictionary() &&
+            ((shown.getKey("/OFF").isArray() && shown.getKey("/OFF").getArrayNItems() > 0) ||
+             shown.getKey("/BaseState").isNameAndEquals("/OFF"))) {
+            reason = qpdftexts::HiddenLayersShown;
+            return;
+        }
+        QPDFObjectHandle labels = root.getKey("/PageLabels");
+        if (labels.isDictionary() && (labels.hasKey("/Nums") || labels.hasKey("/Kids")))
+            reason = qpdftexts::PageLabelsLost;
+    });
+    settle(held, why);
+    return why ? QString() : reason;
 }
 
 Outline QpdfEngine::outline(const QString& input, const QString& password) {

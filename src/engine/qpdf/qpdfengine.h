@@ -79,6 +79,12 @@ public:
     // Sizes are remembered until releaseFile, so asking again costs nothing.
     plan::PieceSize measurePiece(const PieceJob& job) override;
 
+    // What pieces of `input` made by pdftk would lose of what the file has
+    // and this engine's pieces keep, as the reason to split it here instead
+    // (a qpdftexts constant, the gravest first); "" when nothing, or when
+    // the file does not open. Opens the file as pageCount does.
+    QString pdftkWouldLose(const QString& input, const QString& password);
+
     // Closes every opened document of `input` (any password).
     void releaseFile(const QString& input) override;
 
@@ -139,6 +145,11 @@ namespace qpdftexts {
 
 // WriteFailed detail for a bound such as 0 or 2.5.
 QString NotAPageNumber(double page);
+
+// What pdftk's pieces would lose (pdftkWouldLose).
+inline const QString FormShownEmpty = QStringLiteral("pdftk would show its form empty");
+inline const QString HiddenLayersShown = QStringLiteral("pdftk would show its hidden layers");
+inline const QString PageLabelsLost = QStringLiteral("pdftk would drop its page labels");
 
 } // namespace qpdftexts
 
