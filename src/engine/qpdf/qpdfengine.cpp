@@ -847,13 +847,13 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
 // Gives the piece's pages the labels they had ("iv", "A-3"), as qpdf's own
 // split does.
 // `object` as qpdf can copy it into a piece: itself when it is an indirect
-// object, else an indirect object of the input holding it, made once.
+// object, else an indirect copy of it in the input, made once.
 QPDFObjectHandle QpdfEngine::OpenFile::indirect(QPDFObjectHandle object) {
     if (object.isIndirect())
         return object;
     QPDFObjectHandle& holder = holders[object.getObj().get()];
     if (!holder.isInitialized())
-        holder = pdf->makeIndirectObject(object);
+        holder = pdf->makeIndirectObject(object.shallowCopy());
     return holder;
 }
 
