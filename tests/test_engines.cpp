@@ -58,6 +58,8 @@ private Q_SLOTS:
     void titlesCannotForgeBookmarks();
     void fileWithoutPages_data();
     void fileWithoutPages();
+    void repairedFileIsNoted_data();
+    void repairedFileIsNoted();
     void workersGiveWhatOneFileAtATimeGives();
     void stopWithWorkersLeavesNoPart();
     void piecesHaveTheModeOfNewFiles_data();
@@ -267,6 +269,31 @@ void TestEngines::fileWithoutPages() {
     QCOMPARE(count.problem, (tess::plan::Problem{tess::plan::Problem::Kind::NoPages, {}}));
     QCOMPARE(count.pages, 0);
     QCOMPARE(tess::plan::ReasonText(count.problem), QStringLiteral("the file has no pages"));
+}
+
+void TestEngines::repairedFileIsNoted_data() {
+    titlesCannotForgeBookmarks_data();
+}
+
+// A file read only by repairing it is counted, with qpdf's first warning,
+// whichever engine splits it.
+void TestEngines::repairedFileIsNoted() {
+    QFETCH(bool, builtin);
+    const QString input = m_in + QStringLiteral("/repairable.pdf");
+    testsupport::makePdf(input, 3);
+    QByteArray bytes = testsupport::readBytes(input);
+    bytes.truncate(bytes.lastIndexOf("startxref"));
+    testsupport::writeBytes(input, bytes + "startxref\n12\n%%EOF\n");
+    tess::engine::PdftkWithFallback pdftk;
+    tess::engine::QpdfEngine qpdf;
+    tess::engine::SplitEngine& engine =
+        builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk;
+    const tess::engine::PageCount count = engine.pageCount(input, QString());
+    QCOMPARE(count.problem, tess::plan::Problem());
+    QCOMPARE(count.pages, 3);
+    QCOMPARE(count.repaired.kind, tess::plan::Problem::Kind::Repaired);
+    QVERIFY2(count.repaired.detail.startsWith(QStringLiteral("xref not found")),
+             qPrintable(count.repaired.detail));
 }
 
 // One batch with every kind of outcome, split by the built-in engine with one

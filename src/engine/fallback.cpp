@@ -18,7 +18,7 @@ PageCount PdftkWithFallback::pageCount(const QString& input, const QString& pass
     PageCount count = m_pdftk.pageCount(input, password);
     if (count.ok()) {
         // The built-in reader tells what pdftk does not: whether the file is
-        // encrypted, and what pdftk's pieces would lose of it.
+        // encrypted or damaged, and what pdftk's pieces would lose of it.
         PageCount builtin;
         QString loses;
         runner::WaitForWork([&] {
@@ -27,6 +27,7 @@ PageCount PdftkWithFallback::pageCount(const QString& input, const QString& pass
                 loses = m_builtin.pdftkWouldLose(input, password);
         });
         count.encrypted = builtin.encrypted;
+        count.repaired = builtin.repaired;
         if (loses.isEmpty() || !builtin.ok())
             return count;
         m_onBuiltin.insert(input);

@@ -475,6 +475,8 @@ struct QpdfEngine::OpenFile {
 
     ~OpenFile() {
         outline.clear();
+        holders.clear();
+        labels.reset();
         forms.reset();
         pages.clear();
         pdf.reset();
@@ -844,8 +846,6 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
         addOutline(out, numbers, outPages.getAllPages(), watch);
 }
 
-// Gives the piece's pages the labels they had ("iv", "A-3"), as qpdf's own
-// split does.
 // `object` as qpdf can copy it into a piece: itself when it is an indirect
 // object, else an indirect copy of it in the input, made once.
 QPDFObjectHandle QpdfEngine::OpenFile::indirect(QPDFObjectHandle object) {
@@ -857,6 +857,8 @@ QPDFObjectHandle QpdfEngine::OpenFile::indirect(QPDFObjectHandle object) {
     return holder;
 }
 
+// Gives the piece's pages the labels they had ("iv", "A-3"), as qpdf's own
+// split does.
 void QpdfEngine::OpenFile::addPageLabels(QPDF& out, const std::vector<int>& chosen) {
     std::vector<QPDFObjectHandle> found;
     for (size_t k = 0; k < chosen.size(); ++k)
