@@ -1257,12 +1257,15 @@ void TestQpdfEngine::timeLimitEndsTheFile() {
     const QString input = path(QStringLiteral("limited.pdf"));
     testsupport::makePdf(input, 5000, QStringLiteral("Limited"));
     QpdfEngine engine;
-    engine.setTimeLimit({1000, 0, 0});
+    const tess::engine::ToolTimeLimit none{0, 0, 0};
+    const tess::engine::ToolTimeLimit second{1000, 0, 0};
+    engine.setTimeLimit(none);
     PieceJob job{input,     QString(), 1, 1, piecePath(QStringLiteral("limited-1.pdf")),
                  QString(), 5000};
     QCOMPARE(engine.writePiece(job, {}).problem, Problem());
     const Problem timedOut{Kind::FileTimedOut, QStringLiteral("1")};
-    // The tick of a long piece takes up the time left.
+    // A piece whose work (its tick taking its time) outlasts the limit.
+    engine.setTimeLimit(second);
     job.lastPage = 5000;
     job.writePath = piecePath(QStringLiteral("limited-2.pdf"));
     QCOMPARE(engine.writePiece(job, [](qint64) { QThread::msleep(1100); }).problem, timedOut);
@@ -1280,6 +1283,7 @@ void TestQpdfEngine::timeLimitEndsTheFile() {
     // The file's next run starts afresh; a limit shorter than the opening
     // ends that.
     engine.releaseFile(input);
+    engine.setTimeLimit(none);
     QCOMPARE(engine.writePiece(job, {}).problem, Problem());
     engine.releaseFile(input);
     engine.setTimeLimit({1, 0, 0});

@@ -450,8 +450,9 @@ struct QpdfEngine::OpenFile {
     // The ticket of the last piece given to the Disposer.
     quint64 disposing = 0;
 
-    // The time all work on the file may take (0: no limit), the time taken
-    // so far, and whether it ran out.
+    // The time all work on the file may take (0: no limit; as the limit
+    // gives it for the file), the time taken so far, and whether it ran out.
+    QString path;
     qint64 limitMs = 0;
     qint64 workedMs = 0;
     bool timedOut = false;
@@ -937,6 +938,7 @@ Problem QpdfEngine::work(OpenFile& file, const Tick& tick,
         return timedOut(file.limitMs);
     if (!m_disposer->waitFor(file.disposing, m_stop))
         return problem(Problem::Kind::Stopped);
+    file.limitMs = m_limit.forFile(file.path, int(file.pages.size()));
     const qint64 left = file.limitMs > 0 ? std::max<qint64>(1, file.limitMs - file.workedMs) : 0;
     Watch watch(m_stop, left, tick);
     const qpdfwork::WatchScope watched(file.input.get(), watch);
@@ -966,16 +968,14 @@ QpdfEngine::Held QpdfEngine::file(const QString& input, const QString& password,
     OpenFile& entry = *held.file;
     if (entry.pdf)
         return held;
-    entry.limitMs = m_limit.forFile(input, 0);
+    entry.path = input;
     Problem refused;
     problem =
         work(entry, tick, [&](Watch& watch) { refused = entry.open(input, password, watch); });
     if (!problem)
         problem = refused;
-    if (!problem) {
-        entry.limitMs = m_limit.forFile(input, int(entry.pages.size()));
+    if (!problem)
         return held;
-    }
     letGo(held);
     return held;
 }

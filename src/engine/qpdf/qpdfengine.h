@@ -93,7 +93,7 @@ public:
     bool inProcess() const override { return true; }
 
     // How long the work on one file may take (default: 120 s and 50 ms a
-    // page). Applies to files opened after the call.
+    // page), from the next call on; not while calls are under way.
     void setTimeLimit(const ToolTimeLimit& limit) { m_limit = limit; }
     const ToolTimeLimit& timeLimit() const { return m_limit; }
 
