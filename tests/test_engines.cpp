@@ -42,6 +42,16 @@ struct Controls : tess::run::SplitControls {
     bool askPassword = false;
 };
 
+// The engine of either setting: pdftk (with the built-in engine beside it)
+// or the built-in engine.
+struct EitherEngine {
+    tess::engine::PdftkWithFallback pdftk;
+    tess::engine::QpdfEngine builtin;
+    tess::engine::SplitEngine& chosen(bool isBuiltin) {
+        return isBuiltin ? static_cast<tess::engine::SplitEngine&>(builtin) : pdftk;
+    }
+};
+
 } // namespace
 
 class TestEngines : public QObject {
@@ -241,10 +251,8 @@ void TestEngines::titlesCannotForgeBookmarks() {
                                     {OutlineItem{QStringLiteral("One"), 1, 1},
                                      OutlineItem{forged, 1, 2},
                                      OutlineItem{QStringLiteral("Five"), 1, 5}});
-    tess::engine::PdftkWithFallback pdftk;
-    tess::engine::QpdfEngine qpdf;
-    tess::engine::SplitEngine& engine =
-        builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk;
+    EitherEngine either;
+    tess::engine::SplitEngine& engine = either.chosen(builtin);
     const tess::engine::Outline outline = engine.outline(input, QString());
     QCOMPARE(outline.problem, tess::plan::Problem());
     QCOMPARE(outline.bookmarks,
@@ -261,10 +269,8 @@ void TestEngines::fileWithoutPages() {
     QFETCH(bool, builtin);
     const QString input = m_in + QStringLiteral("/empty.pdf");
     QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), input}), 0);
-    tess::engine::PdftkWithFallback pdftk;
-    tess::engine::QpdfEngine qpdf;
-    tess::engine::SplitEngine& engine =
-        builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk;
+    EitherEngine either;
+    tess::engine::SplitEngine& engine = either.chosen(builtin);
     const tess::engine::PageCount count = engine.pageCount(input, QString());
     QCOMPARE(count.problem, (tess::plan::Problem{tess::plan::Problem::Kind::NoPages, {}}));
     QCOMPARE(count.pages, 0);
@@ -284,10 +290,8 @@ void TestEngines::repairedFileIsNoted() {
     QByteArray bytes = testsupport::readBytes(input);
     bytes.truncate(bytes.lastIndexOf("startxref"));
     testsupport::writeBytes(input, bytes + "startxref\n12\n%%EOF\n");
-    tess::engine::PdftkWithFallback pdftk;
-    tess::engine::QpdfEngine qpdf;
-    tess::engine::SplitEngine& engine =
-        builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk;
+    EitherEngine either;
+    tess::engine::SplitEngine& engine = either.chosen(builtin);
     const tess::engine::PageCount count = engine.pageCount(input, QString());
     QCOMPARE(count.problem, tess::plan::Problem());
     QCOMPARE(count.pages, 3);
