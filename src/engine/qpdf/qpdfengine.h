@@ -54,18 +54,22 @@ public:
     QpdfEngine();
     ~QpdfEngine() override;
 
-    // Missing, NotAFile (checked before the file is opened: a FIFO never
-    // blocks), NotPdf (no "%PDF-" in the first 1024 bytes), NeedsPassword,
-    // WrongPassword, UnsupportedEncryption or Damaged; a damaged file that
-    // qpdf can repair counts its pages.
+    // Reads every file qpdf reads, with qpdf's repairs: a file qpdf warned
+    // about counts its pages and carries `repaired` (qpdf's first warning).
+    // Also tells whether the file is encrypted. Otherwise Missing, NotAFile
+    // (checked before the file is opened: a FIFO never blocks), NotPdf (qpdf
+    // cannot read it and "%PDF-" is not in its first 1024 bytes), NoPages,
+    // NeedsPassword, WrongPassword, UnsupportedEncryption, Damaged, Stopped
+    // or FileTimedOut.
     PageCount pageCount(const QString& input, const QString& password) override;
 
     // Copies pages `firstPage` to `lastPage` (downwards when the first is the
     // greater) into `writePath`, replacing what is there. A range beyond the
     // file gives BeyondFile (detail: the page count), a bound that is not a
     // whole page number from 1 WriteFailed; writing errors give NoSpace,
-    // NameTooLong, ReadOnlyFolder or WriteFailed; a stop gives Stopped. On
-    // any problem the file may be left part-written for the caller to remove.
+    // NameTooLong, ReadOnlyFolder or WriteFailed; a stop gives Stopped, the
+    // file's time limit FileTimedOut. On any problem the file may be left
+    // part-written for the caller to remove.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
 
     // Every item of the outline, depth first as the outline lists them, with
