@@ -23,6 +23,20 @@ using tess::engine::EngineKind;
 using tess::run::SplitRun;
 using tess::run::SplitSummary;
 
+namespace {
+
+// The engine of either setting: pdftk (with the built-in engine beside it)
+// or the built-in engine.
+struct EitherEngine {
+    tess::engine::PdftkWithFallback pdftk;
+    tess::engine::QpdfEngine builtin;
+    tess::engine::SplitEngine& chosen(bool isBuiltin) {
+        return isBuiltin ? static_cast<tess::engine::SplitEngine&>(builtin) : pdftk;
+    }
+};
+
+} // namespace
+
 class TestEngines : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -32,6 +46,13 @@ private Q_SLOTS:
     void fallbackOpensWhatPdftkCannot();
     void fallbackKeepsTheRightReason();
     void builtinMeasuresAndKeepsBookmarks();
+    void keptEncryptionComesFromBuiltin();
+    void titlesCannotForgeBookmarks_data();
+    void titlesCannotForgeBookmarks();
+    void fileWithoutPages_data();
+    void fileWithoutPages();
+    void repairedFileIsNoted_data();
+    void repairedFileIsNoted();
     void workersGiveWhatOneFileAtATimeGives();
     void stopWithWorkersLeavesNoPart();
     void piecesHaveTheModeOfNewFiles_data();
@@ -189,6 +210,98 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
              (QList<tess::plan::Bookmark>{{QStringLiteral("One"), 1, 1},
                                           {QStringLiteral("Three"), 1, 3},
                                           {QStringLiteral("Four"), 2, 4}}));
+}
+
+// pdftk cannot give a piece its input's password: with the pdftk setting the
+// built-in engine writes such pieces, and the run lands them.
+void TestEngines::keptEncryptionComesFromBuiltin() {
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    QVERIFY(testsupport::makeEncryptedPdf(locked, 4, QStringLiteral("pw")));
+    const QString writePath = path(QStringLiteral(".piece.part"));
+    const QString finalPath = path(QStringLiteral("piece.pdf"));
+    testsupport::writeBytes(writePath, {});
+    tess::engine::PieceJob job{locked, QStringLiteral("pw"), 2, 3, writePath, finalPath, 4};
+    job.keepEncryption = true;
+
+    tess::engine::PdftkEngine pdftk;
+    QCOMPARE(pdftk.writePiece(job, {}).problem,
+             (tess::plan::Problem{tess::plan::Problem::Kind::NeedsBuiltinEngine,
+                                  QStringLiteral("keeping the file's password")}));
+    tess::engine::PdftkWithFallback engine;
+    const tess::engine::PieceOutcome outcome = engine.writePiece(job, {});
+    QVERIFY(outcome.ok());
+    QVERIFY(!outcome.landed);
+    tess::engine::QpdfEngine reader;
+    QCOMPARE(reader.pageCount(writePath, QString()).problem.kind,
+             tess::plan::Problem::Kind::NeedsPassword);
+    QCOMPARE(reader.pageCount(writePath, QStringLiteral("pw")).pages, 2);
+}
+
+void TestEngines::titlesCannotForgeBookmarks_data() {
+    QTest::addColumn<bool>("builtin");
+    QTest::newRow("pdftk") << false;
+    QTest::newRow("built-in") << true;
+}
+
+// A title that reads like more entries of pdftk's report is one bookmark
+// with that title, whichever engine plans the pieces.
+void TestEngines::titlesCannotForgeBookmarks() {
+    QFETCH(bool, builtin);
+    const QString forged = QStringLiteral(
+        "\nBookmarkLevel: 1\nBookmarkPageNumber: 4\nBookmarkBegin\nBookmarkTitle: B");
+    const QString input = m_in + QStringLiteral("/forged.pdf");
+    using minipdf::OutlineItem;
+    testsupport::makePdfWithOutline(input, 6,
+                                    {OutlineItem{QStringLiteral("One"), 1, 1},
+                                     OutlineItem{forged, 1, 2},
+                                     OutlineItem{QStringLiteral("Five"), 1, 5}});
+    EitherEngine either;
+    tess::engine::SplitEngine& engine = either.chosen(builtin);
+    const tess::engine::Outline outline = engine.outline(input, QString());
+    QCOMPARE(outline.problem, tess::plan::Problem());
+    QCOMPARE(outline.bookmarks,
+             (QList<tess::plan::Bookmark>{
+                 {QStringLiteral("One"), 1, 1}, {forged, 1, 2}, {QStringLiteral("Five"), 1, 5}}));
+}
+
+void TestEngines::fileWithoutPages_data() {
+    titlesCannotForgeBookmarks_data();
+}
+
+// A valid PDF without a page is not called damaged.
+void TestEngines::fileWithoutPages() {
+    QFETCH(bool, builtin);
+    const QString input = m_in + QStringLiteral("/empty.pdf");
+    QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), input}), 0);
+    EitherEngine either;
+    tess::engine::SplitEngine& engine = either.chosen(builtin);
+    const tess::engine::PageCount count = engine.pageCount(input, QString());
+    QCOMPARE(count.problem, (tess::plan::Problem{tess::plan::Problem::Kind::NoPages, {}}));
+    QCOMPARE(count.pages, 0);
+    QCOMPARE(tess::plan::ReasonText(count.problem), QStringLiteral("the file has no pages"));
+}
+
+void TestEngines::repairedFileIsNoted_data() {
+    titlesCannotForgeBookmarks_data();
+}
+
+// A file read only by repairing it is counted, with qpdf's first warning,
+// whichever engine splits it.
+void TestEngines::repairedFileIsNoted() {
+    QFETCH(bool, builtin);
+    const QString input = m_in + QStringLiteral("/repairable.pdf");
+    testsupport::makePdf(input, 3);
+    QByteArray bytes = testsupport::readBytes(input);
+    bytes.truncate(bytes.lastIndexOf("startxref"));
+    testsupport::writeBytes(input, bytes + "startxref\n12\n%%EOF\n");
+    EitherEngine either;
+    tess::engine::SplitEngine& engine = either.chosen(builtin);
+    const tess::engine::PageCount count = engine.pageCount(input, QString());
+    QCOMPARE(count.problem, tess::plan::Problem());
+    QCOMPARE(count.pages, 3);
+    QCOMPARE(count.repaired.kind, tess::plan::Problem::Kind::Repaired);
+    QVERIFY2(count.repaired.detail.startsWith(QStringLiteral("xref not found")),
+             qPrintable(count.repaired.detail));
 }
 
 // One batch with every kind of outcome, split by the built-in engine with one

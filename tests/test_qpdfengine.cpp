@@ -1,13 +1,16 @@
 #include "engine/inputfile.h"
 #include "engine/pdftk/pdftkengine.h"
 #include "engine/qpdf/qpdfengine.h"
+#include "hostilepdf.h"
 #include "testsupport.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <numeric>
 #include <thread>
 
 #include <sys/stat.h>
@@ -212,6 +216,55 @@ QList<OutlineItem> bookOutline() {
     };
 }
 
+// The /Font and /XObject names of page `page` (from 0) of a PDF, as
+// "Font /F1" and "XObject /Im1", sorted.
+QStringList resourceNames(const QString& pdf, size_t page = 0) {
+    QPDF file;
+    file.processFile(QFile::encodeName(pdf).constData());
+    std::vector<QPDFObjectHandle> pages = file.getAllPages();
+    QPDFObjectHandle resources = pages[page].getKey("/Resources");
+    QStringList names;
+    for (const char* kind : {"/Font", "/XObject"}) {
+        QPDFObjectHandle held = resources.getKey(kind);
+        if (!held.isDictionary())
+            continue;
+        for (const std::string& key : held.getKeys())
+            names.append(QString::fromLatin1(kind + 1) + u' ' + QString::fromStdString(key));
+    }
+    names.sort();
+    return names;
+}
+
+// The label of every page of a PDF as a viewer shows it ("iv", "A-2"), for
+// the decimal and lower-case roman styles; "" without labels.
+QStringList pageLabels(const QString& pdf) {
+    QPDF file;
+    file.processFile(QFile::encodeName(pdf).constData());
+    QPDFPageLabelDocumentHelper labels(file);
+    QStringList shown;
+    const size_t pages = file.getAllPages().size();
+    for (size_t page = 0; page < pages; ++page) {
+        QPDFObjectHandle label = labels.getLabelForPage(qint64(page));
+        if (!label.isDictionary()) {
+            shown.append(QString());
+            continue;
+        }
+        const long long number = label.getKey("/St").getIntValueAsInt();
+        QString text = label.getKey("/P").isString()
+                           ? QString::fromStdString(label.getKey("/P").getUTF8Value())
+                           : QString();
+        QPDFObjectHandle style = label.getKey("/S");
+        if (style.isNameAndEquals("/D")) {
+            text += QString::number(number);
+        } else if (style.isNameAndEquals("/r")) {
+            static const char* const roman[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii"};
+            text += QString::fromLatin1(roman[number]);
+        }
+        shown.append(text);
+    }
+    return shown;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -231,6 +284,8 @@ private Q_SLOTS:
     void encryptedFiles();
     void unreadableFiles_data();
     void unreadableFiles();
+    void repairedFilesAreNoted_data();
+    void repairedFilesAreNoted();
     void fifoAnswersAtOnce();
 
     void writesPieces_data();
@@ -238,9 +293,18 @@ private Q_SLOTS:
     void rangeOutsideFile_data();
     void rangeOutsideFile();
     void encryptedPieceIsPlain();
+    void keepsEncryption_data();
+    void keepsEncryption();
     void onePageOfBigFileIsSmall();
     void sharedResourcesTrimmed();
-    void documentInformationAsPdftk();
+    void trimsWhatContentDoesNotName_data();
+    void trimsWhatContentDoesNotName();
+    void hugeContentKeepsItsResources();
+    void documentInformationNotCarried();
+    void packedAsTheInput_data();
+    void packedAsTheInput();
+    void keepsPageLabels_data();
+    void keepsPageLabels();
     void formFieldsAsPdftk_data();
     void formFieldsAsPdftk();
     void writeErrors_data();
@@ -248,6 +312,9 @@ private Q_SLOTS:
 
     void opensFileOncePerRun();
     void stopEndsPiece();
+    void stopEndsEveryPhase_data();
+    void stopEndsEveryPhase();
+    void timeLimitEndsTheFile();
     void sharedAcrossThreads();
 
     void enginesAgree();
@@ -471,13 +538,12 @@ void TestQpdfEngine::unreadableFiles_data() {
     const QByteArray plain = testsupport::readBytes(path(QStringLiteral("plain.pdf")));
     QVERIFY(writeFile(path(QStringLiteral("text.pdf")), "Just some text, not a PDF.\n"));
     QVERIFY(writeFile(path(QStringLiteral("empty.pdf")), QByteArray()));
-    QVERIFY(writeFile(path(QStringLiteral("late-header.pdf")), QByteArray(1024, ' ') + plain));
     QVERIFY(writeFile(path(QStringLiteral("early-header.pdf")), QByteArray(1000, ' ') + plain));
     QVERIFY(writeFile(path(QStringLiteral("garbage.pdf")), "%PDF-1.4\nnothing of a PDF follows\n"));
-    // Cross-reference table pointed at the wrong place: qpdf repairs it.
-    const QByteArray startxref = plain.mid(plain.lastIndexOf("startxref"));
-    QVERIFY(writeFile(path(QStringLiteral("repairable.pdf")),
-                      replaceOnce(plain, startxref, "startxref\n12\n%%EOF\n")));
+    QCOMPARE(run(QStringLiteral("qpdf"),
+                 {QStringLiteral("--empty"), path(QStringLiteral("no-pages.pdf"))})
+                 .code,
+             0);
     // An encryption handler qpdf does not know, the dictionary otherwise whole.
     QVERIFY(writeFile(path(QStringLiteral("pubsec.pdf")),
                       replaceOnce(testsupport::readBytes(path(QStringLiteral("aes256-r6.pdf"))),
@@ -497,12 +563,9 @@ void TestQpdfEngine::unreadableFiles_data() {
                             << tess::engine::inputtexts::Device;
     QTest::newRow("text") << path(QStringLiteral("text.pdf")) << Kind::NotPdf << QString();
     QTest::newRow("empty") << path(QStringLiteral("empty.pdf")) << Kind::NotPdf << QString();
-    QTest::newRow("header after 1024 bytes")
-        << path(QStringLiteral("late-header.pdf")) << Kind::NotPdf << QString();
     QTest::newRow("header within 1024 bytes")
         << path(QStringLiteral("early-header.pdf")) << Kind::None << QString();
-    QTest::newRow("repairable") << path(QStringLiteral("repairable.pdf")) << Kind::None
-                                << QString();
+    QTest::newRow("no pages") << path(QStringLiteral("no-pages.pdf")) << Kind::NoPages << QString();
     QTest::newRow("beyond repair")
         << path(QStringLiteral("garbage.pdf")) << Kind::Damaged << QString();
     QTest::newRow("unknown encryption")
@@ -526,6 +589,59 @@ void TestQpdfEngine::unreadableFiles() {
     QCOMPARE(count.ok(), kind == Kind::None);
     // What cannot be opened is not kept.
     QCOMPARE(engine.openFileCount(), kind == Kind::None ? 1 : 0);
+}
+
+void TestQpdfEngine::repairedFilesAreNoted_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("warning"); // how the first warning begins; "" for none
+
+    const QByteArray plain = testsupport::readBytes(path(QStringLiteral("plain.pdf")));
+    // Cross-reference table pointed at the wrong place.
+    const QByteArray startxref = plain.mid(plain.lastIndexOf("startxref"));
+    QVERIFY(writeFile(path(QStringLiteral("repairable.pdf")),
+                      replaceOnce(plain, startxref, "startxref\n12\n%%EOF\n")));
+    // The signature later than readers look for it.
+    QVERIFY(writeFile(path(QStringLiteral("late-header.pdf")), QByteArray(1024, ' ') + plain));
+    // Page 1 holds an array nested deeper than qpdf reads: qpdf drops the page.
+    QVERIFY(hostilepdf::writeDeepArray(path(QStringLiteral("deep-array.pdf")), 200000));
+
+    QTest::newRow("cross-reference table to rebuild")
+        << path(QStringLiteral("repairable.pdf")) << 12 << QStringLiteral("xref not found");
+    QTest::newRow("header after 1024 bytes")
+        << path(QStringLiteral("late-header.pdf")) << 12 << QStringLiteral("can't find PDF header");
+    QTest::newRow("array nested 200,000 deep")
+        << path(QStringLiteral("deep-array.pdf")) << 2
+        << QStringLiteral("ignoring excessively deeply nested data structure (object 3 0,");
+    QTest::newRow("whole") << path(QStringLiteral("plain.pdf")) << 12 << QString();
+    QTest::newRow("header within 1024 bytes")
+        << path(QStringLiteral("early-header.pdf")) << 12 << QString();
+}
+
+// A file that qpdf reads only by repairing it is split as read, and the count
+// says so with qpdf's first warning. Every piece is a whole PDF.
+void TestQpdfEngine::repairedFilesAreNoted() {
+    QFETCH(QString, file);
+    QFETCH(int, pages);
+    QFETCH(QString, warning);
+    QpdfEngine engine;
+    const PageCount count = engine.pageCount(file, QString());
+    QCOMPARE(count.problem, Problem());
+    QCOMPARE(count.pages, pages);
+    QCOMPARE(count.repaired.kind, warning.isEmpty() ? Kind::None : Kind::Repaired);
+    QVERIFY2(count.repaired.detail.startsWith(warning), qPrintable(count.repaired.detail));
+    QVERIFY(!count.repaired.detail.contains(file));
+    QStringList texts;
+    for (int page = 1; page <= 2; ++page) {
+        const QString piece = piecePath(QStringLiteral("repaired-%1.pdf").arg(page));
+        QCOMPARE(write(engine, file, QString(), page, page, piece).problem, Problem());
+        QVERIFY(qpdfCheckPasses(piece));
+        texts += pageTexts(piece);
+    }
+    // The page qpdf could not read at all is an empty page in its piece.
+    const bool deep = file.endsWith(QStringLiteral("deep-array.pdf"));
+    QCOMPARE(texts.value(0).isEmpty(), deep);
+    QVERIFY(texts.value(1).endsWith(QStringLiteral("page 2")));
 }
 
 void TestQpdfEngine::fifoAnswersAtOnce() {
@@ -630,6 +746,73 @@ void TestQpdfEngine::encryptedPieceIsPlain() {
     }
 }
 
+void TestQpdfEngine::keepsEncryption_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password"); // the one the input is opened with
+    QTest::addColumn<QString>("user");     // the user password, "" for none
+    for (const char* file : {"encrypt_40bit.pdf", "encrypt_128bit.pdf", "encrypt_aes128.pdf",
+                             "aes256-r6.pdf", "aes256-r5.pdf"}) {
+        const QByteArray row = QByteArray(file).chopped(4);
+        QTest::newRow(QByteArray(row + ", opened by the user").constData())
+            << QString::fromLatin1(file) << User << User;
+        QTest::newRow(QByteArray(row + ", opened by the owner").constData())
+            << QString::fromLatin1(file) << Owner << User;
+    }
+    QTest::newRow("owner password only")
+        << QStringLiteral("owner-only.pdf") << QString() << QString();
+}
+
+// With keepEncryption a piece is encrypted as its input: the same method and
+// permissions, and it opens with the same passwords and no others.
+void TestQpdfEngine::keepsEncryption() {
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(QString, user);
+    QpdfEngine engine;
+    PieceJob job{path(file), password, 6, 4, piecePath(QStringLiteral("locked-piece.pdf")),
+                 QString(),  12};
+    job.keepEncryption = true;
+    const tess::plan::PieceSize size = engine.measurePiece(job);
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QCOMPARE(size.bytes, QFileInfo(job.writePath).size());
+
+    struct Lock {
+        int R = 0, P = 0, V = 0;
+        QPDF::encryption_method_e streams{}, strings{}, files{};
+        bool operator==(const Lock&) const = default;
+    };
+    auto lockOf = [](const QString& pdf, const QString& with, bool& owner) {
+        QPDF read;
+        read.processFile(QFile::encodeName(pdf).constData(), with.toUtf8().constData());
+        Lock lock;
+        read.isEncrypted(lock.R, lock.P, lock.V, lock.streams, lock.strings, lock.files);
+        owner = read.ownerPasswordMatched();
+        return lock;
+    };
+    bool owner = false;
+    const Lock input = lockOf(path(file), Owner, owner);
+    QVERIFY(owner);
+    QCOMPARE(lockOf(job.writePath, Owner, owner), input);
+    QVERIFY(owner);
+    QCOMPARE(lockOf(job.writePath, user, owner), input);
+    QVERIFY(!owner);
+    for (const QString& wrong : {QStringLiteral("nope"), QString()}) {
+        if (wrong == user)
+            continue;
+        QPDF read;
+        QVERIFY_THROWS_EXCEPTION(QPDFExc,
+                                 read.processFile(QFile::encodeName(job.writePath).constData(),
+                                                  wrong.toUtf8().constData()));
+    }
+    const Run text = run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-upw"), user, job.writePath, QStringLiteral("-")});
+    QCOMPARE(QString::fromUtf8(text.out).split(u'\f').first().simplified(),
+             QStringLiteral("Plain page 6"));
+    QVERIFY(run(QStringLiteral("qpdf"),
+                {QStringLiteral("--check"), QStringLiteral("--password=") + Owner, job.writePath})
+                .code == 0);
+}
+
 void TestQpdfEngine::onePageOfBigFileIsSmall() {
     QpdfEngine engine;
     const QString big = path(QStringLiteral("big.pdf"));
@@ -658,7 +841,153 @@ void TestQpdfEngine::sharedResourcesTrimmed() {
              (QStringList{QStringLiteral("Plain page 8"), QStringLiteral("Plain page 7")}));
 }
 
-void TestQpdfEngine::documentInformationAsPdftk() {
+void TestQpdfEngine::trimsWhatContentDoesNotName_data() {
+    QTest::addColumn<QStringList>("content"); // page 1's content streams
+    QTest::addColumn<QStringList>("kept");    // as resourceNames gives them
+    const QString F1 = QStringLiteral("Font /F1");
+    const QString F2 = QStringLiteral("Font /F2");
+    const QString F3 = QStringLiteral("Font /F3");
+    const QString T3 = QStringLiteral("Font /T3");
+    const QString Im1 = QStringLiteral("XObject /Im1");
+    const QString Im2 = QStringLiteral("XObject /Im2");
+    const QString Fm1 = QStringLiteral("XObject /Fm1");
+    const QString Fm2 = QStringLiteral("XObject /Fm2");
+    QTest::newRow("a font and an image")
+        << QStringList{QStringLiteral("BT /F1 9 Tf (a) Tj ET /Im1 Do")} << QStringList{F1, Im1};
+    QTest::newRow("escaped name") << QStringList{QStringLiteral("BT /F#32 9 Tf (a) Tj ET")}
+                                  << QStringList{F2};
+    QTest::newRow("name in a string")
+        << QStringList{QStringLiteral("BT /F1 9 Tf (/Im2) Tj ET")} << QStringList{F1, Im2};
+    QTest::newRow("name cut between streams")
+        << QStringList{QStringLiteral("BT /F"), QStringLiteral("3 9 Tf (a) Tj ET")}
+        << QStringList{F3};
+    QTest::newRow("form without resources of its own")
+        << QStringList{QStringLiteral("/Fm1 Do")} << QStringList{F2, Fm1};
+    QTest::newRow("forms with their own, using the page's")
+        << QStringList{QStringLiteral("/Fm2 Do")} << QStringList{F1, Fm2, Im2};
+    QTest::newRow("Type 3 glyphs drawing an image")
+        << QStringList{QStringLiteral("BT /T3 9 Tf (a) Tj ET")} << QStringList{T3, Im1};
+    QTest::newRow("nothing named") << QStringList{QStringLiteral("0 0 m 9 9 l S")} << QStringList{};
+    QTest::newRow("content that does not decode")
+        << QStringList{QStringLiteral("<not flate>")}
+        << QStringList{F1, F2, F3, T3, Fm1, Fm2, Im1, Im2};
+}
+
+// Pages that share one resource dictionary keep what their content names,
+// directly or through the forms and glyphs it draws, and nothing else.
+void TestQpdfEngine::trimsWhatContentDoesNotName() {
+    QFETCH(QStringList, content);
+    QFETCH(QStringList, kept);
+    const QString input = path(QStringLiteral("names.pdf"));
+    rewrite(path(QStringLiteral("plain.pdf")), input, [&](QPDF& pdf) {
+        auto stream = [&](const std::string& data, const char* dict) {
+            QPDFObjectHandle made = QPDFObjectHandle::newStream(&pdf, data);
+            made.replaceDict(parse(dict));
+            return made;
+        };
+        auto font = [&](const char* face) {
+            return pdf.makeIndirectObject(
+                parse((std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + face + " >>")
+                          .c_str()));
+        };
+        QPDFObjectHandle image =
+            stream(std::string(16, '\x7f'), "<< /Type /XObject /Subtype /Image /Width 4 /Height 4"
+                                            " /ColorSpace /DeviceGray /BitsPerComponent 8 >>");
+        const char* form = "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] >>";
+        QPDFObjectHandle fm3 = stream("/Im2 Do", form);
+        fm3.getDict().replaceKey("/Resources", parse("<< >>"));
+        QPDFObjectHandle fm2 = stream("BT /F3 9 Tf (own) Tj /F1 9 Tf (page's) Tj ET /Fm3 Do", form);
+        QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+        own.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+        own.getKey("/Font").replaceKey("/F3", font("Courier"));
+        own.getKey("/Font").replaceKey("/Unused", font("Symbol"));
+        own.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        own.getKey("/XObject").replaceKey("/Fm3", fm3);
+        fm2.getDict().replaceKey("/Resources", own);
+        QPDFObjectHandle type3 = pdf.makeIndirectObject(
+            parse("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 "
+                  "0.1 0 0] /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97"
+                  " /Widths [10] >>"));
+        QPDFObjectHandle glyphs = QPDFObjectHandle::newDictionary();
+        glyphs.replaceKey("/a", stream("10 0 d0 /Im1 Do", "<< >>"));
+        type3.replaceKey("/CharProcs", glyphs);
+
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font("Helvetica"));
+        fonts.replaceKey("/F2", font("Times-Roman"));
+        fonts.replaceKey("/F3", font("Courier"));
+        fonts.replaceKey("/T3", type3);
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Im1", image);
+        xobjects.replaceKey("/Im2", stream(std::string(16, '\x20'),
+                                           "<< /Type /XObject /Subtype /Image /Width 4 /Height"
+                                           " 4 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+        xobjects.replaceKey("/Fm1", stream("BT /F2 9 Tf (in form) Tj ET", form));
+        xobjects.replaceKey("/Fm2", fm2);
+        QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        resources.replaceKey("/Font", fonts);
+        resources.replaceKey("/XObject", xobjects);
+
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        for (QPDFObjectHandle& page : pages)
+            page.replaceKey("/Resources", resources);
+        QPDFObjectHandle streams = QPDFObjectHandle::newArray();
+        for (const QString& part : content) {
+            const bool packed = part == QStringLiteral("<not flate>");
+            streams.appendItem(
+                stream(part.toStdString(), packed ? "<< /Filter /FlateDecode >>" : "<< >>"));
+        }
+        pages[0].replaceKey("/Contents", streams);
+    });
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("names-1.pdf"));
+    QCOMPARE(write(engine, input, QString(), 1, 1, piece).problem, Problem());
+    QCOMPARE(resourceNames(piece), kept);
+    QCOMPARE(qpdfCheckPasses(piece), qpdfCheckPasses(input));
+    if (QTest::currentDataTag() == QByteArrayLiteral("forms with their own, using the page's")) {
+        // The form's own resources are trimmed too.
+        QPDF file;
+        file.processFile(QFile::encodeName(piece).constData());
+        std::vector<QPDFObjectHandle> pages = file.getAllPages();
+        QPDFObjectHandle form = pages[0].getKey("/Resources").getKey("/XObject").getKey("/Fm2");
+        const std::set<std::string> ownFonts{"/F3"};
+        QCOMPARE(form.getDict().getKey("/Resources").getKey("/Font").getKeys(), ownFonts);
+    }
+}
+
+// A page whose content unpacks to far more than the trimming reads keeps its
+// resources whole and is split at once; its neighbours are trimmed.
+void TestQpdfEngine::hugeContentKeepsItsResources() {
+    const QString input = path(QStringLiteral("bomb.pdf"));
+    const qint64 unpacked = 256 * 1024 * 1024;
+    QVERIFY(hostilepdf::writeSharedResources(input, 3, {1}, unpacked));
+    QVERIFY(QFileInfo(input).size() * 500 < unpacked);
+    QpdfEngine engine;
+    QCOMPARE(engine.pageCount(input, QString()).pages, 3);
+    const QStringList all{QStringLiteral("Font /F1"),     QStringLiteral("Font /F2"),
+                          QStringLiteral("Font /F3"),     QStringLiteral("XObject /Im1"),
+                          QStringLiteral("XObject /Im2"), QStringLiteral("XObject /Im3")};
+    for (int page = 1; page <= 3; ++page) {
+        PieceJob job{input,
+                     QString(),
+                     double(page),
+                     double(page),
+                     piecePath(QStringLiteral("bomb-%1.pdf").arg(page)),
+                     QString(),
+                     3};
+        const tess::plan::PieceSize size = engine.measurePiece(job);
+        QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+        QCOMPARE(size.bytes, QFileInfo(job.writePath).size());
+        QCOMPARE(pagesOf(job.writePath), QList<int>{page});
+        const QStringList own{QStringLiteral("Font /F%1").arg(page),
+                              QStringLiteral("XObject /Im%1").arg(page)};
+        QCOMPARE(resourceNames(job.writePath), page == 1 ? all : own);
+    }
+    QCOMPARE(pageTexts(path(QStringLiteral("out/bomb-3.pdf"))),
+             QStringList{QStringLiteral("Shared page 3")});
+}
+
+void TestQpdfEngine::documentInformationNotCarried() {
     const QString input = path(QStringLiteral("info.pdf"));
     const QString ours = piecePath(QStringLiteral("info-ours.pdf"));
     const QString theirs = path(QStringLiteral("out/info-pdftk.pdf"));
@@ -666,17 +995,83 @@ void TestQpdfEngine::documentInformationAsPdftk() {
     QCOMPARE(write(engine, input, QString(), 2, 3, ours).problem, Problem());
     const Run made = runCall(pdftkCall(input, {}, QStringLiteral("2-3"), theirs));
     QVERIFY2(made.code == 0, made.err.constData());
-    // pdftk's pieces carry fresh dates and their makers, not the input's
-    // title or author.
+    // Neither engine's pieces carry the input's title or author: pdftk's
+    // carry fresh dates and their makers, ours nothing, as qpdf's own split.
     QCOMPARE(infoKeys(theirs),
              (QStringList{QStringLiteral("CreationDate"), QStringLiteral("Creator"),
                           QStringLiteral("ModDate"), QStringLiteral("Producer")}));
-    QCOMPARE(infoKeys(ours), infoKeys(theirs));
-    const QStringList values =
-        pdftkReport(ours, QStringLiteral("dump_data_utf8"), QStringLiteral("InfoValue"));
-    QVERIFY(values.contains(QStringLiteral("Tessaline " TESSALINE_VERSION)));
-    QVERIFY(values.contains(QStringLiteral("qpdf ") + QpdfEngine::qpdfVersion()));
-    QVERIFY(!values.join(u' ').contains(QStringLiteral("Fixture")));
+    QCOMPARE(infoKeys(ours), QStringList{});
+    QPDF piece;
+    piece.processFile(QFile::encodeName(ours).constData());
+    QVERIFY(!piece.getTrailer().hasKey("/Info"));
+}
+
+void TestQpdfEngine::packedAsTheInput_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("packed");
+    const QString packedFile = path(QStringLiteral("objstm.pdf"));
+    const Run made = run(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
+                                                  path(QStringLiteral("book.pdf")), packedFile});
+    QVERIFY2(made.code == 0, made.err.constData());
+    QTest::newRow("plain") << path(QStringLiteral("book.pdf")) << false;
+    QTest::newRow("object streams") << packedFile << true;
+}
+
+// A piece packs its objects into object streams when its input does, and
+// keeps the input's PDF version either way.
+void TestQpdfEngine::packedAsTheInput() {
+    QFETCH(QString, file);
+    QFETCH(bool, packed);
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("packed.pdf"));
+    PieceJob job{file, QString(), 2, 9, piece, QString(), 12};
+    job.keepBookmarks = true;
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    QVERIFY(qpdfCheckPasses(piece));
+    QCOMPARE(pagesOf(piece), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    auto compressed = [](const QString& pdf) {
+        QPDF read;
+        read.processFile(QFile::encodeName(pdf).constData());
+        int count = 0;
+        for (const auto& [object, entry] : read.getXRefTable())
+            count += entry.getType() == 2;
+        return std::pair{count, read.getPDFVersion()};
+    };
+    const auto [inPiece, pieceVersion] = compressed(piece);
+    QCOMPARE(inPiece > 0, packed);
+    QCOMPARE(pieceVersion, compressed(file).second);
+}
+
+void TestQpdfEngine::keepsPageLabels_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("roman into arabic") << 2 << 5
+                                       << QStringList{QStringLiteral("ii"), QStringLiteral("iii"),
+                                                      QStringLiteral("1"), QStringLiteral("2")};
+    QTest::newRow("prefixed") << 9 << 10
+                              << QStringList{QStringLiteral("A-1"), QStringLiteral("A-2")};
+    QTest::newRow("reversed") << 10 << 7
+                              << QStringList{QStringLiteral("A-2"), QStringLiteral("A-1"),
+                                             QStringLiteral("5"), QStringLiteral("4")};
+}
+
+// A piece's pages keep the labels the input gave them.
+void TestQpdfEngine::keepsPageLabels() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, labels);
+    const QString input = path(QStringLiteral("labels.pdf"));
+    rewrite(path(QStringLiteral("plain.pdf")), input, [](QPDF& pdf) {
+        pdf.getRoot().replaceKey(
+            "/PageLabels",
+            parse("<< /Nums [0 << /S /r >> 3 << /S /D >> 8 << /S /D /P (A-) >>] >>"));
+    });
+    QpdfEngine engine;
+    const QString piece = piecePath(QStringLiteral("labelled.pdf"));
+    QCOMPARE(write(engine, input, QString(), first, last, piece).problem, Problem());
+    QVERIFY(qpdfCheckPasses(piece));
+    QCOMPARE(pageLabels(piece), labels);
 }
 
 void TestQpdfEngine::formFieldsAsPdftk_data() {
@@ -793,6 +1188,107 @@ void TestQpdfEngine::stopEndsPiece() {
     job.firstPage = job.lastPage = 9;
     QCOMPARE(engine.writePiece(job, {}).problem, Problem());
     QCOMPARE(pageTexts(job.writePath), QStringList{QStringLiteral("Long page 9")});
+}
+
+void TestQpdfEngine::stopEndsEveryPhase_data() {
+    QTest::addColumn<QString>("phase");
+    for (const char* phase : {"opening", "outline", "trimming", "measuring", "writing"})
+        QTest::newRow(phase) << QString::fromLatin1(phase);
+}
+
+// A stop ends the work in whatever phase it is, and a document stopped
+// part-way is not used again.
+void TestQpdfEngine::stopEndsEveryPhase() {
+    QFETCH(QString, phase);
+    // Files that each phase takes a while over: a long one to repair, one
+    // with 100,000 bookmarks, one with pages of packed content to trim.
+    const QString damaged = path(QStringLiteral("damaged-long.pdf"));
+    const QString marks = path(QStringLiteral("marks.pdf"));
+    const QString bloated = path(QStringLiteral("bloated.pdf"));
+    if (!QFileInfo::exists(damaged)) {
+        testsupport::makePdf(damaged, 50000, QStringLiteral("Long"));
+        const QByteArray whole = testsupport::readBytes(damaged);
+        QVERIFY(writeFile(damaged,
+                          whole.left(whole.lastIndexOf("startxref")) + "startxref\n12\n%%EOF\n"));
+        QList<OutlineItem> items;
+        for (int k = 0; k < 100000; ++k)
+            items.append({QStringLiteral("Item %1").arg(k), 1 + k % 2, 1 + k % 10});
+        testsupport::makePdfWithOutline(marks, 10, items);
+        QList<int> all(12);
+        std::iota(all.begin(), all.end(), 1);
+        QVERIFY(hostilepdf::writeSharedResources(bloated, 12, all, 48 * 1024 * 1024));
+    }
+    const QString input = phase == QStringLiteral("outline")    ? marks
+                          : phase == QStringLiteral("trimming") ? bloated
+                                                                : damaged;
+    QpdfEngine engine;
+    int pages = 0;
+    if (phase != QStringLiteral("opening"))
+        QVERIFY((pages = engine.pageCount(input, QString()).pages) > 0);
+    PieceJob job{input,
+                 QString(),
+                 1,
+                 double(std::max(pages, 1)),
+                 piecePath(QStringLiteral("stopped-phase.pdf")),
+                 QString(),
+                 pages};
+    std::thread stopper([&engine] {
+        QThread::msleep(100);
+        engine.stop();
+    });
+    Problem problem;
+    if (phase == QStringLiteral("opening"))
+        problem = engine.pageCount(input, QString()).problem;
+    else if (phase == QStringLiteral("outline"))
+        problem = engine.outline(input, QString()).problem;
+    else if (phase == QStringLiteral("measuring"))
+        problem = engine.measurePiece(job).problem;
+    else
+        problem = engine.writePiece(job, {}).problem;
+    stopper.join();
+    QCOMPARE(problem.kind, Kind::Stopped);
+    QCOMPARE(engine.openFileCount(), 0);
+}
+
+// All work on a file shares one time limit: a piece that runs past it ends,
+// every later piece of the file gives the same at once, and the pieces
+// written before stay. Opening counts too.
+void TestQpdfEngine::timeLimitEndsTheFile() {
+    const QString input = path(QStringLiteral("limited.pdf"));
+    testsupport::makePdf(input, 5000, QStringLiteral("Limited"));
+    QpdfEngine engine;
+    const tess::engine::ToolTimeLimit none{0, 0, 0};
+    const tess::engine::ToolTimeLimit second{1000, 0, 0};
+    engine.setTimeLimit(none);
+    PieceJob job{input,     QString(), 1, 1, piecePath(QStringLiteral("limited-1.pdf")),
+                 QString(), 5000};
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    const Problem timedOut{Kind::FileTimedOut, QStringLiteral("1")};
+    // A piece whose work (its tick taking its time) outlasts the limit.
+    engine.setTimeLimit(second);
+    job.lastPage = 5000;
+    job.writePath = piecePath(QStringLiteral("limited-2.pdf"));
+    QCOMPARE(engine.writePiece(job, [](qint64) { QThread::msleep(1100); }).problem, timedOut);
+    job.firstPage = job.lastPage = 2;
+    job.writePath = piecePath(QStringLiteral("limited-3.pdf"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(engine.writePiece(job, {}).problem, timedOut);
+    QCOMPARE(engine.measurePiece(job).problem, timedOut);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(pagesOf(path(QStringLiteral("out/limited-1.pdf"))), QList<int>{1});
+    QCOMPARE(tess::plan::ReasonText(timedOut),
+             QStringLiteral("the file took longer than its time limit of 1 second"));
+
+    // The file's next run starts afresh; a limit shorter than the opening
+    // ends that.
+    engine.releaseFile(input);
+    engine.setTimeLimit(none);
+    QCOMPARE(engine.writePiece(job, {}).problem, Problem());
+    engine.releaseFile(input);
+    engine.setTimeLimit({1, 0, 0});
+    QCOMPARE(engine.pageCount(input, QString()).problem, timedOut);
+    QCOMPARE(engine.openFileCount(), 0);
 }
 
 void TestQpdfEngine::sharedAcrossThreads() {

@@ -149,6 +149,11 @@ bool writePdf(const QString& path, int pages, const QString& title,
             children[parent[i] < 0 ? count : parent[i]].append(i);
             open.append(i);
         }
+        QList<qsizetype> position(count, 0); // among its siblings
+        for (const QList<qsizetype>& kids : std::as_const(children)) {
+            for (qsizetype k = 0; k < kids.size(); ++k)
+                position[kids[k]] = k;
+        }
         QList<int> descendants(count + 1, 0);
         for (qsizetype i = count - 1; i >= 0; --i)
             descendants[parent[i] < 0 ? count : parent[i]] += 1 + descendants[i];
@@ -166,7 +171,7 @@ bool writePdf(const QString& path, int pages, const QString& title,
             QByteArray body = "<< /Title " + textString(entry.title) + " /Parent " +
                               (parent[i] < 0 ? ref(outlineRoot) : item(parent[i]));
             const QList<qsizetype>& siblings = children[parent[i] < 0 ? count : parent[i]];
-            const qsizetype at = siblings.indexOf(i);
+            const qsizetype at = position[i];
             if (at > 0)
                 body += " /Prev " + item(siblings[at - 1]);
             if (at + 1 < siblings.size())

@@ -9,8 +9,32 @@ using plan::Problem;
 
 PdftkWithFallback::PdftkWithFallback(QString tool) : m_pdftk(std::move(tool)) {}
 
+void PdftkWithFallback::setTimeLimit(const ToolTimeLimit& limit) {
+    m_pdftk.setTimeLimit(limit);
+    m_builtin.setTimeLimit(limit);
+}
+
 PageCount PdftkWithFallback::pageCount(const QString& input, const QString& password) {
     PageCount count = m_pdftk.pageCount(input, password);
+    if (count.ok()) {
+        // The built-in reader tells what pdftk does not: whether the file is
+        // encrypted or damaged, and what pdftk's pieces would lose of it.
+        PageCount builtin;
+        QString loses;
+        runner::WaitForWork([&] {
+            builtin = m_builtin.pageCount(input, password);
+            if (builtin.ok())
+                loses = m_builtin.pdftkWouldLose(input, password);
+        });
+        count.encrypted = builtin.encrypted;
+        count.repaired = builtin.repaired;
+        if (loses.isEmpty() || !builtin.ok())
+            return count;
+        m_onBuiltin.insert(input);
+        builtin.byFallback = true;
+        builtin.fallbackReason = {Problem::Kind::BuiltinInstead, loses};
+        return builtin;
+    }
     if (count.problem.kind != Problem::Kind::UnsupportedEncryption)
         return count;
     PageCount builtin;
@@ -26,13 +50,15 @@ PageCount PdftkWithFallback::pageCount(const QString& input, const QString& pass
     }
     m_onBuiltin.insert(input);
     builtin.byFallback = true;
+    builtin.fallbackReason = {Problem::Kind::BuiltinInstead, fallbacktexts::CannotOpen};
     return builtin;
 }
 
 PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick) {
-    // Pieces sized or keeping bookmarks come from the built-in engine: it
-    // measured them, and pdftk cannot keep bookmarks.
-    if (!m_onBuiltin.contains(job.input) && !job.keepBookmarks && job.sizeLimit == 0)
+    // Pieces sized or keeping bookmarks or encryption come from the built-in
+    // engine: it measured them, and pdftk keeps neither.
+    if (!m_onBuiltin.contains(job.input) && !job.keepBookmarks && !job.keepEncryption &&
+        job.sizeLimit == 0)
         return m_pdftk.writePiece(job, tick);
     PieceJob inProcess = job;
     inProcess.finalPath.clear(); // the run lands it
@@ -42,8 +68,7 @@ PieceOutcome PdftkWithFallback::writePiece(const PieceJob& job, const Tick& tick
 }
 
 Outline PdftkWithFallback::outline(const QString& input, const QString& password) {
-    if (!m_onBuiltin.contains(input))
-        return m_pdftk.outline(input, password);
+    // Not from pdftk's report: a bookmark's title could forge lines of it.
     Outline outline;
     runner::WaitForWork([&] { outline = m_builtin.outline(input, password); });
     return outline;

@@ -20,8 +20,17 @@ struct PageCount {
     int pages = 0;
     plan::Problem problem;
     // Read, and to be split, by the built-in engine in place of the one
-    // chosen, which could not open the file.
+    // chosen; `fallbackReason` says why (BuiltinInstead, detail: the reason
+    // in words, such as "pdftk would show its form empty").
     bool byFallback = false;
+    plan::Problem fallbackReason;
+    // A file read only by repairing it: Repaired, with the reader's first
+    // warning. The file is split as read; the run notes this beside it.
+    plan::Problem repaired;
+    // The file is encrypted (a password to open it, or only permissions):
+    // its pieces are written without encryption unless the job asks to keep
+    // it. Told by the built-in reader; false where it was not asked.
+    bool encrypted = false;
 
     bool ok() const { return !problem && pages >= 1; }
 };
@@ -46,6 +55,10 @@ struct PieceJob {
     // The piece was sized to stay within this many bytes (0: no limit); the
     // engine that measured it must write it.
     qint64 sizeLimit = 0;
+    // The piece is encrypted as the input is: the same method, the same user
+    // and owner passwords, the same permissions. Nothing for an input
+    // without encryption. Only the built-in engine does it.
+    bool keepEncryption = false;
 };
 
 // Every bookmark of a document, or why they cannot be read. A document

@@ -83,6 +83,17 @@ QString ReasonText(const Problem& problem) {
                QStringLiteral(", one part each");
     case Kind::NoText:
         return QStringLiteral("the file has no text to search");
+    case Kind::FileTimedOut:
+        return QStringLiteral("the file took longer than its time limit of ") + problem.detail +
+               (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
+                                                      : QStringLiteral(" seconds"));
+    case Kind::NoPages:
+        return QStringLiteral("the file has no pages");
+    case Kind::Repaired:
+        return QStringLiteral("the file is damaged and was read by repairing it: ") +
+               problem.detail;
+    case Kind::BuiltinInstead:
+        return problem.detail;
     }
     return QString();
 }
@@ -148,6 +159,14 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("existing_found");
     case Kind::NoText:
         return QStringLiteral("no_text");
+    case Kind::FileTimedOut:
+        return QStringLiteral("file_timed_out");
+    case Kind::NoPages:
+        return QStringLiteral("no_pages");
+    case Kind::Repaired:
+        return QStringLiteral("repaired");
+    case Kind::BuiltinInstead:
+        return QStringLiteral("builtin_instead");
     }
     return QString();
 }

@@ -130,14 +130,6 @@ Outline QueryOutline(const QString& tool, const QString& pdfPath, const QString&
     return result;
 }
 
-qint64 ToolTimeLimit::forFile(const QString& input, int pages) const {
-    if (baseMilliseconds <= 0)
-        return 0;
-    const qint64 bytes = QFileInfo(input).size();
-    const qint64 counted = std::max<qint64>(pages, bytesPerPage > 0 ? bytes / bytesPerPage : 0);
-    return baseMilliseconds + counted * perPageMilliseconds;
-}
-
 PdftkEngine::PdftkEngine(QString tool) : m_tool(std::move(tool)) {}
 
 PageCount PdftkEngine::pageCount(const QString& input, const QString& password) {
@@ -157,8 +149,10 @@ Outline PdftkEngine::outline(const QString& input, const QString& password) {
 
 PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     PieceOutcome outcome;
-    if (job.keepBookmarks) {
-        outcome.problem = {Problem::Kind::NeedsBuiltinEngine, QStringLiteral("keeping bookmarks")};
+    if (job.keepBookmarks || job.keepEncryption) {
+        outcome.problem = {Problem::Kind::NeedsBuiltinEngine,
+                           job.keepBookmarks ? QStringLiteral("keeping bookmarks")
+                                             : QStringLiteral("keeping the file's password")};
         return outcome;
     }
     runner::Command command =

@@ -2,6 +2,7 @@
 
 #include "engine/pdftk/commands.h"
 #include "engine/splitengine.h"
+#include "engine/timelimit.h"
 #include "runner/runner.h"
 #include "util/paths.h"
 
@@ -10,21 +11,6 @@
 #include <atomic>
 
 namespace tess::engine {
-
-// How long one run of the tool may take before it is ended as hung (a FIFO
-// it blocks on, a tool that never returns). The tool reads the whole file for
-// every run, so the limit grows with the file: `base` plus `perPage` for each
-// of its pages, counting at least one page for every `bytesPerPage` bytes
-// (a page count is not known before the tool has given it).
-struct ToolTimeLimit {
-    qint64 baseMilliseconds = 120'000; // 0: no limit at all
-    qint64 perPageMilliseconds = 50;
-    qint64 bytesPerPage = 64;
-
-    // The limit in milliseconds for `input` of `pages` pages (0 when not
-    // known yet); 0 when there is no limit.
-    qint64 forFile(const QString& input, int pages) const;
-};
 
 // The number of pages of the PDF (password "" for none), by running the tool
 // and reading its dump back. 0 when no dump was written (tool missing, file
@@ -78,8 +64,8 @@ public:
     const QString& tool() const { return m_tool; }
 
     PageCount pageCount(const QString& input, const QString& password) override;
-    // A job that keeps bookmarks gives NeedsBuiltinEngine: the tool's pieces
-    // never do.
+    // A job that keeps bookmarks or encryption gives NeedsBuiltinEngine: the
+    // tool's pieces never do.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
     // Unknown: every check would be a run of the tool, and the page count
     // that follows tells as much.

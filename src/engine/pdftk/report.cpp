@@ -102,6 +102,8 @@ PageCount PageCountFromDump(const QString& text) {
             return result;
         }
     }
+    if (count == 0)
+        result.problem = {Problem::Kind::NoPages, {}};
     if (!count || *count < 1)
         return result;
     // A page record for every page: the count can never exceed what the

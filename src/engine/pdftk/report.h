@@ -31,8 +31,8 @@ QList<plan::Bookmark> BookmarksFromDump(const QString& text, int pageCount);
 // the document's words. The real count line is always there, so every line
 // that begins with the label must give the same count, and the report must
 // list a page record for each page from 1 to that count. Anything else gives
-// Problem::BadPageCount; a report without the label gives 0 pages and no
-// problem (nothing was read).
+// Problem::BadPageCount; a count of 0 gives Problem::NoPages; a report
+// without the label gives 0 pages and no problem (nothing was read).
 PageCount PageCountFromDump(const QString& text);
 
 // Why the tool could not read a file, from its error output; Damaged when the

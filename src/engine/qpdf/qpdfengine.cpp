@@ -2,31 +2,39 @@
 
 #include "engine/inputfile.h"
 #include "engine/piecefile.h"
+#include "engine/qpdf/trimresources.h"
+#include "engine/qpdf/watch.h"
 
 #include "util/numbers.h"
 
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -50,14 +58,13 @@ QString NotAPageNumber(double page) {
 
 namespace {
 
-// What a piece's document information names as its maker, as pdftk names
-// itself and its PDF library in its pieces.
-const char* const Creator = "Tessaline " TESSALINE_VERSION;
+using qpdfwork::StopRequested;
+using qpdfwork::TimeLimitReached;
+using qpdfwork::Watch;
 
-// Thrown between pages and between the objects qpdf's writer writes, never
-// from inside its pipelines (it finishes those in destructors). Neither
-// derives from std::exception: qpdf turns some of those into warnings.
-struct StopRequested {};
+// Thrown between the objects qpdf's writer writes, never from inside its
+// pipelines (it finishes those in destructors). It does not derive from
+// std::exception: qpdf turns some of those into warnings.
 struct OutputFailed {
     int error; // errno
 };
@@ -86,6 +93,25 @@ QString encryptionName(QPDF& pdf, const QPDFExc& refusal) {
     return fromQpdf(refusal.getMessageDetail());
 }
 
+// The first of qpdf's warnings that says what is wrong (qpdf begins some
+// with a bare "file is damaged"), without the file's name: what it says,
+// and where.
+QString firstWarning(const std::vector<QPDFExc>& warnings) {
+    const auto telling = std::find_if(warnings.begin(), warnings.end(), [](const QPDFExc& one) {
+        return one.getMessageDetail() != "file is damaged";
+    });
+    const QPDFExc& warning = telling == warnings.end() ? warnings.front() : *telling;
+    QString text = fromQpdf(warning.getMessageDetail());
+    QStringList where;
+    if (!warning.getObject().empty())
+        where.append(fromQpdf(warning.getObject()));
+    if (warning.getFilePosition() > 0)
+        where.append(QStringLiteral("offset ") + QString::number(warning.getFilePosition()));
+    if (!where.isEmpty())
+        text += QStringLiteral(" (") + where.join(QStringLiteral(", ")) + u')';
+    return text;
+}
+
 bool isPageNumber(double page) {
     return std::isfinite(page) && page >= 1 && page <= INT_MAX && page == std::floor(page);
 }
@@ -93,7 +119,8 @@ bool isPageNumber(double page) {
 // Opens `path` for reading, refusing anything but a regular file without
 // opening it first (opening a FIFO would wait for a writer, a device may act
 // on being opened) and again after opening (it may have been swapped).
-Problem openRegularFile(const QString& path, FILE*& stream) {
+// `signed_` tells whether "%PDF-" stands within its first 1024 bytes.
+Problem openRegularFile(const QString& path, FILE*& stream, bool& signed_) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0)
@@ -117,8 +144,7 @@ Problem openRegularFile(const QString& path, FILE*& stream) {
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     if (got < 0)
         return fail(ReadProblem(errno));
-    if (std::string_view(head, size_t(got)).find("%PDF-") == std::string_view::npos)
-        return fail(problem(Problem::Kind::NotPdf));
+    signed_ = std::string_view(head, size_t(got)).find("%PDF-") != std::string_view::npos;
 
     stream = ::fdopen(fd, "rb");
     if (!stream)
@@ -130,11 +156,12 @@ Problem openRegularFile(const QString& path, FILE*& stream) {
 // then a page's resources often name fonts and images of other pages too, and
 // are worth trimming before a page is copied alone. qpdf's own split uses the
 // same sign.
-bool sharesResources(const std::vector<QPDFObjectHandle>& pages) {
+bool sharesResources(const std::vector<QPDFObjectHandle>& pages, Watch& watch) {
     std::set<QPDFObjGen> seen;
     std::set<QPDFObjGen> visited;
     std::vector<QPDFObjectHandle> queue(pages.begin(), pages.end());
     while (!queue.empty()) {
+        watch.check();
         QPDFObjectHandle node = queue.back();
         queue.pop_back();
         if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
@@ -156,27 +183,6 @@ bool sharesResources(const std::vector<QPDFObjectHandle>& pages) {
     }
     return false;
 }
-
-// Calls the tick about every 100 ms and ends the work when a stop is asked.
-class Poll {
-public:
-    Poll(Tick tick, const std::atomic_bool& stop) : m_tick(std::move(tick)), m_stop(stop) {
-        m_clock.start();
-    }
-
-    void operator()() {
-        if (m_stop.load(std::memory_order_relaxed))
-            throw StopRequested{};
-        if (m_tick && m_clock.elapsed() >= (m_ticks + 1) * 100)
-            m_tick(++m_ticks);
-    }
-
-private:
-    const Tick m_tick; // a copy: a caller may hand over a temporary
-    const std::atomic_bool& m_stop;
-    QElapsedTimer m_clock;
-    qint64 m_ticks = 0;
-};
 
 // Where qpdf's writer puts a piece. It never throws: qpdf calls it from
 // destructors too.
@@ -204,9 +210,7 @@ private:
 class PieceFile final : public PieceSink {
 public:
     PieceFile(int fd, const std::atomic_bool& stop)
-        : PieceSink("piece", nullptr), m_fd(fd), m_stop(stop) {
-        m_buffer.reserve(Capacity);
-    }
+        : PieceSink("piece", nullptr), m_fd(fd), m_stop(stop) {}
     ~PieceFile() override {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -277,33 +281,22 @@ private:
 // the write early, for a stop or for a file that can no longer be written.
 class WriteProgress final : public QPDFWriter::ProgressReporter {
 public:
-    WriteProgress(Poll& poll, const PieceSink& piece) : m_poll(poll), m_piece(piece) {}
+    WriteProgress(Watch& watch, const PieceSink& piece) : m_watch(watch), m_piece(piece) {}
 
     void reportProgress(int) override {
         if (m_piece.error() != 0)
             throw OutputFailed{m_piece.error()};
-        m_poll();
+        m_watch.check();
     }
 
 private:
-    Poll& m_poll;
+    Watch& m_watch;
     const PieceSink& m_piece;
 };
 
-// A document information date, always with its offset as +hh'mm' (never
-// "Z"), so that every piece's dates have the same length: a piece measured
-// before it is written is as long as the piece written.
-std::string pdfDateNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc() / 60;
-    const int minutes = std::abs(offset);
-    const QString text = now.toString(QStringLiteral("'D:'yyyyMMddHHmmss")) +
-                         (offset < 0 ? u'-' : u'+') +
-                         QStringLiteral("%1'%2'")
-                             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    return text.toStdString();
-}
+// A piece of more pages than this takes long enough to take apart (some
+// milliseconds) to do it on a thread of its own.
+constexpr int ManyPages = 64;
 
 // Outline items deeper than this are left out, with everything below them.
 constexpr int MaxOutlineDepth = 100;
@@ -351,12 +344,21 @@ QPDFObjectHandle plainCopy(QPDFObjectHandle value) {
     return QPDFObjectHandle::newNull();
 }
 
-// Turns what the work throws into a problem.
-template <typename Work> Problem guarded(Work&& work) {
+// The problem of work on a file ended after `limitMs` milliseconds, naming
+// the whole seconds.
+Problem timedOut(qint64 limitMs) {
+    return problem(Problem::Kind::FileTimedOut, QString::number((limitMs + 999) / 1000));
+}
+
+// Turns what the work throws into a problem; `limitMs` is the time limit a
+// TimeLimitReached ran into.
+template <typename Work> Problem guarded(Work&& work, qint64 limitMs = 0) {
     try {
         work();
     } catch (const StopRequested&) {
         return problem(Problem::Kind::Stopped);
+    } catch (const TimeLimitReached&) {
+        return timedOut(limitMs);
     } catch (const OutputFailed& e) {
         return WriteProblem(e.error);
     } catch (const QPDFExc& e) {
@@ -371,96 +373,215 @@ template <typename Work> Problem guarded(Work&& work) {
 
 } // namespace
 
+// Lets go of documents on a thread of its own, one after another: taking
+// apart a document of many pages takes seconds, which neither a stop nor the
+// next piece should wait for. A piece shares values with the document it was
+// copied from, so that document is used again only once its piece is gone.
+class QpdfEngine::Disposer {
+public:
+    ~Disposer() {
+        {
+            const std::lock_guard guard(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Lets go of what `release` holds; the ticket tells when it is done.
+    quint64 add(std::function<void()> release) {
+        const std::lock_guard guard(m_mutex);
+        m_queue.push_back(std::move(release));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_wake.notify_one();
+        return ++m_added;
+    }
+
+    // Waits until what the ticket was given for is let go; false when a stop
+    // is asked first.
+    bool waitFor(quint64 ticket, const std::atomic_bool& stop) {
+        std::unique_lock lock(m_mutex);
+        while (m_done < ticket) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            m_finished.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            std::function<void()> release = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            release();
+            release = nullptr;
+            lock.lock();
+            ++m_done;
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    quint64 m_added = 0;
+    quint64 m_done = 0;
+    std::deque<std::function<void()>> m_queue;
+    bool m_closing = false;
+    std::thread m_thread;
+};
+
 struct QpdfEngine::OpenFile {
     std::mutex mutex;       // held while the document is in use
-    FILE* stream = nullptr; // read by `pdf`, so closed after it
+    FILE* stream = nullptr; // read through `input` by `pdf`, so closed after both
+    std::shared_ptr<qpdfwork::WatchedInput> input;
     std::unique_ptr<QPDF> pdf;
     std::vector<QPDFObjectHandle> pages;
+    Problem repaired; // Repaired when qpdf warned while opening the file
+
+    // The ticket of the last piece given to the Disposer.
+    quint64 disposing = 0;
+
+    // The time all work on the file may take (0: no limit; as the limit
+    // gives it for the file), the time taken so far, and whether it ran out.
+    QString path;
+    qint64 limitMs = 0;
+    qint64 workedMs = 0;
+    bool timedOut = false;
 
     // Set up before the first piece copies anything: qpdf copies an object
     // once per piece, so the source must not change while a piece is made.
     bool prepared = false;
     bool sharedResources = false;
-    std::set<QPDFObjGen> trimmedPages;
-    std::unique_ptr<QPDFAcroFormDocumentHelper> forms; // when the file has a form
+    bool objectStreams = false; // the file packs objects into object streams
+    ResourceTrimmer trimmer;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> forms;   // when the file has a form
+    std::unique_ptr<QPDFPageLabelDocumentHelper> labels; // when its pages are labelled
+    // Indirect objects of the input made to copy direct ones into pieces.
+    std::map<const void*, QPDFObjectHandle> holders;
 
     bool outlineRead = false;
     std::vector<OutlineEntry> outline;
-    // Sizes measured so far, by first page, last page and kept bookmarks.
-    std::map<std::tuple<int, int, bool>, qint64> sizes;
+    // Sizes measured so far, by first page, last page, kept bookmarks and
+    // kept encryption.
+    std::map<std::tuple<int, int, bool, bool>, qint64> sizes;
 
     ~OpenFile() {
         outline.clear();
+        holders.clear();
+        labels.reset();
         forms.reset();
         pages.clear();
         pdf.reset();
+        input.reset();
         if (stream)
             std::fclose(stream);
     }
 
-    Problem open(const QString& input, const QString& password);
-    void prepare();
-    void readOutline();
-    void readOutlineItems();
+    Problem open(const QString& path, const QString& password, Watch& watch);
+    void prepare(Watch& watch);
+    void readOutline(Watch& watch);
+    void readOutlineItems(Watch& watch);
     QPDFObjectHandle destinationOf(QPDFObjectHandle item,
                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names);
-    void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Poll& poll);
+    void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Watch& watch);
+    QPDFObjectHandle indirect(QPDFObjectHandle object);
+    void addPageLabels(QPDF& out, const std::vector<int>& chosen);
     void addOutline(QPDF& out, const std::vector<int>& chosen,
-                    const std::vector<QPDFPageObjectHelper>& copies);
-    void write(int first, int last, bool keepBookmarks, PieceSink& sink, Poll& poll);
+                    const std::vector<QPDFPageObjectHelper>& copies, Watch& watch);
+    void write(const PieceJob& job, PieceSink& sink, Watch& watch, Disposer& disposer);
 };
 
-Problem QpdfEngine::OpenFile::open(const QString& input, const QString& password) {
+Problem QpdfEngine::OpenFile::open(const QString& path, const QString& password, Watch& watch) {
     FILE* file = nullptr;
-    if (Problem why = openRegularFile(input, file))
+    bool signed_ = false;
+    if (Problem why = openRegularFile(path, file, signed_))
         return why;
-    const std::string description = QFile::encodeName(input).toStdString();
+    const std::string description = QFile::encodeName(path).toStdString();
+    auto source = std::make_shared<qpdfwork::WatchedInput>(
+        std::make_shared<FileInputSource>(description.c_str(), file, false));
     const std::string typed = password.toStdString();
     // A password typed in one character encoding may have been set in
     // another; qpdf's command line tries the same alternatives.
     const std::vector<std::string> candidates =
         typed.empty() ? std::vector<std::string>{typed} : QUtil::possible_repaired_encodings(typed);
     Problem why;
-    for (const std::string& candidate : candidates) {
-        auto document = std::make_unique<QPDF>();
-        document->setSuppressWarnings(true);
-        try {
-            document->processFile(description.c_str(), file, false, candidate.c_str());
-            pages = document->getAllPages();
-            if (pages.empty()) {
-                why = problem(Problem::Kind::Damaged, QStringLiteral("the file has no pages"));
-                break;
+    try {
+        const qpdfwork::WatchScope watched(source.get(), watch);
+        for (const std::string& candidate : candidates) {
+            auto document = std::make_unique<QPDF>();
+            document->setSuppressWarnings(true);
+            try {
+                document->processInputSource(source, candidate.c_str());
+                pages = document->getAllPages();
+                if (pages.empty()) {
+                    why = problem(Problem::Kind::NoPages);
+                    break;
+                }
+                const std::vector<QPDFExc> warnings = document->getWarnings();
+                if (!warnings.empty())
+                    repaired = problem(Problem::Kind::Repaired, firstWarning(warnings));
+                pdf = std::move(document);
+                input = std::move(source);
+                stream = file;
+                return {};
+            } catch (const QPDFExc& e) {
+                if (e.getErrorCode() == qpdf_e_password) {
+                    why = problem(password.isEmpty() ? Problem::Kind::NeedsPassword
+                                                     : Problem::Kind::WrongPassword);
+                    continue;
+                }
+                why = e.getErrorCode() == qpdf_e_unsupported
+                          ? problem(Problem::Kind::UnsupportedEncryption,
+                                    encryptionName(*document, e))
+                          : problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+            } catch (const std::exception& e) {
+                why = problem(Problem::Kind::Damaged, fromQpdf(e.what()));
             }
-            pdf = std::move(document);
-            stream = file;
-            return {};
-        } catch (const QPDFExc& e) {
-            if (e.getErrorCode() == qpdf_e_password) {
-                why = problem(password.isEmpty() ? Problem::Kind::NeedsPassword
-                                                 : Problem::Kind::WrongPassword);
-                continue;
-            }
-            why = e.getErrorCode() == qpdf_e_unsupported
-                      ? problem(Problem::Kind::UnsupportedEncryption, encryptionName(*document, e))
-                      : problem(Problem::Kind::Damaged, fromQpdf(e.what()));
-        } catch (const std::exception& e) {
-            why = problem(Problem::Kind::Damaged, fromQpdf(e.what()));
+            break;
         }
-        break;
+    } catch (...) { // a stop or the time limit
+        pages.clear();
+        source.reset();
+        std::fclose(file);
+        throw;
     }
     pages.clear();
+    source.reset();
     std::fclose(file);
+    // qpdf reads some files without the signature; the others are not PDFs.
+    if (!signed_ && why.kind == Problem::Kind::Damaged)
+        return problem(Problem::Kind::NotPdf);
     return why;
 }
 
-void QpdfEngine::OpenFile::prepare() {
+void QpdfEngine::OpenFile::prepare(Watch& watch) {
     if (prepared)
         return;
     QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
-    sharedResources = sharesResources(pages);
+    sharedResources = sharesResources(pages, watch);
     auto helper = std::make_unique<QPDFAcroFormDocumentHelper>(*pdf);
     if (helper->hasAcroForm())
         forms = std::move(helper);
+    // Pieces of a file that packs its objects are packed too: its readers
+    // read such pieces.
+    for (const auto& [object, entry] : pdf->getXRefTable()) {
+        if (entry.getType() == 2) {
+            objectStreams = true;
+            break;
+        }
+    }
+    auto labelled = std::make_unique<QPDFPageLabelDocumentHelper>(*pdf);
+    if (labelled->hasPageLabels())
+        labels = std::move(labelled);
     prepared = true;
 }
 
@@ -500,11 +621,11 @@ QpdfEngine::OpenFile::destinationOf(QPDFObjectHandle item,
 // Reads the outline once, depth first, without recursion: an item met again
 // (a loop) ends its list of siblings, and items below MaxOutlineDepth are
 // not read.
-void QpdfEngine::OpenFile::readOutline() {
+void QpdfEngine::OpenFile::readOutline(Watch& watch) {
     if (outlineRead)
         return;
     try {
-        readOutlineItems();
+        readOutlineItems(watch);
     } catch (...) {
         outline.clear();
         throw;
@@ -512,7 +633,7 @@ void QpdfEngine::OpenFile::readOutline() {
     outlineRead = true;
 }
 
-void QpdfEngine::OpenFile::readOutlineItems() {
+void QpdfEngine::OpenFile::readOutlineItems(Watch& watch) {
     QPDFObjectHandle root = pdf->getRoot().getKey("/Outlines");
     if (!root.isDictionary())
         return;
@@ -534,6 +655,7 @@ void QpdfEngine::OpenFile::readOutlineItems() {
         std::vector<QPDFObjectHandle> children;
         for (QPDFObjectHandle child = parent.getKey("/First"); child.isDictionary();
              child = child.getKey("/Next")) {
+            watch.check();
             if (child.isIndirect() && !seen.insert(child.getObjGen()).second)
                 break;
             children.push_back(child);
@@ -543,6 +665,7 @@ void QpdfEngine::OpenFile::readOutlineItems() {
     };
     pushChildren(root, 1);
     while (!stack.empty()) {
+        watch.check();
         const Pending next = stack.back();
         stack.pop_back();
         OutlineEntry entry{next.item, next.level, 0, QPDFObjectHandle::newNull()};
@@ -569,8 +692,9 @@ void QpdfEngine::OpenFile::readOutlineItems() {
 // the others go, and their kept descendants move up to the nearest kept
 // ancestor. `copies` are the piece's pages for the input's pages `chosen`.
 void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
-                                      const std::vector<QPDFPageObjectHelper>& copies) {
-    readOutline();
+                                      const std::vector<QPDFPageObjectHelper>& copies,
+                                      Watch& watch) {
+    readOutline(watch);
     std::map<int, QPDFObjectHandle> copyOf;
     for (size_t i = 0; i < chosen.size() && i < copies.size(); ++i)
         copyOf.emplace(chosen[i], copies[i].getObjectHandle());
@@ -647,8 +771,8 @@ void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
 }
 
 void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepBookmarks,
-                                      Poll& poll) {
-    prepare();
+                                      Watch& watch) {
+    prepare(watch);
     std::vector<QPDFObjectHandle> chosen;
     std::vector<int> numbers;
     const int step = first <= last ? 1 : -1;
@@ -661,138 +785,312 @@ void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepB
     if (sharedResources) {
         // Each page gets its own trimmed copy of the shared resources.
         for (QPDFObjectHandle& page : chosen) {
-            if (trimmedPages.insert(page.getObjGen()).second) {
-                poll();
-                QPDFPageObjectHelper(page).removeUnreferencedResources();
-            }
+            watch.check();
+            trimmer.trimPage(page, watch);
         }
     }
 
+    // The pages first, then their annotations: qpdf copies no reference to a
+    // page it has not copied yet, so a link to a later page of the piece
+    // would open nothing.
     QPDFPageDocumentHelper outPages(out);
+    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> annotated; // input's, piece's
+    for (QPDFObjectHandle& page : chosen) {
+        watch.check();
+        if (!page.isDictionary()) {
+            // A page qpdf could not read at all (it warned when opening the
+            // file) stays in its place as an empty page.
+            outPages.addPage(QPDFPageObjectHelper(out.makeIndirectObject(QPDFObjectHandle::parse(
+                                 "<< /Type /Page /MediaBox [0 0 612 792] >>"))),
+                             false);
+            continue;
+        }
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        if (annotations.isNull()) {
+            outPages.addPage(QPDFPageObjectHelper(page), false);
+            continue;
+        }
+        page.removeKey("/Annots");
+        try {
+            outPages.addPage(QPDFPageObjectHelper(page), false);
+        } catch (...) {
+            page.replaceKey("/Annots", annotations);
+            throw;
+        }
+        page.replaceKey("/Annots", annotations);
+        annotated.emplace_back(page, out.copyForeignObject(page));
+    }
     std::unique_ptr<QPDFAcroFormDocumentHelper> outForms;
     if (forms)
         outForms = std::make_unique<QPDFAcroFormDocumentHelper>(out);
-    for (QPDFObjectHandle& page : chosen) {
-        poll();
-        outPages.addPage(QPDFPageObjectHelper(page), false);
+    for (auto& [page, copy] : annotated) {
+        watch.check();
         if (outForms) {
             // The page's fields go along with their widgets, as pdftk's do.
             try {
-                outForms->fixCopiedAnnotations(out.copyForeignObject(page), page, *forms);
+                outForms->fixCopiedAnnotations(copy, page, *forms);
+                continue;
             } catch (const std::exception&) {
-                // The annotations stay as copied: the page itself is whole.
+                // The annotations are copied as they are: the page is whole.
             }
         }
+        copy.replaceKey("/Annots", out.copyForeignObject(indirect(page.getKey("/Annots"))));
     }
+    // Layers hidden in the input stay hidden.
+    QPDFObjectHandle layers = pdf->getRoot().getKey("/OCProperties");
+    if (layers.isDictionary())
+        out.getRoot().replaceKey("/OCProperties", out.copyForeignObject(indirect(layers)));
 
+    if (labels)
+        addPageLabels(out, numbers);
     if (keepBookmarks)
-        addOutline(out, numbers, outPages.getAllPages());
-
-    QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-    const std::string now = pdfDateNow();
-    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(now));
-    info.replaceKey("/ModDate", QPDFObjectHandle::newString(now));
-    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(Creator));
-    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("qpdf " + QPDF::QPDFVersion()));
-    out.getTrailer().replaceKey("/Info", out.makeIndirectObject(info));
+        addOutline(out, numbers, outPages.getAllPages(), watch);
 }
 
-void QpdfEngine::OpenFile::write(int first, int last, bool keepBookmarks, PieceSink& sink,
-                                 Poll& poll) {
-    QPDF out;
-    out.emptyPDF();
-    out.setSuppressWarnings(true);
-    buildPiece(out, first, last, keepBookmarks, poll);
-    QPDFWriter writer(out);
-    writer.setOutputPipeline(&sink);
-    writer.setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
-    writer.registerProgressReporter(std::make_shared<WriteProgress>(poll, sink));
-    writer.write();
+// `object` as qpdf can copy it into a piece: itself when it is an indirect
+// object, else an indirect copy of it in the input, made once.
+QPDFObjectHandle QpdfEngine::OpenFile::indirect(QPDFObjectHandle object) {
+    if (object.isIndirect())
+        return object;
+    QPDFObjectHandle& holder = holders[object.getObj().get()];
+    if (!holder.isInitialized())
+        holder = pdf->makeIndirectObject(object.shallowCopy());
+    return holder;
 }
 
-QpdfEngine::QpdfEngine() = default;
+// Gives the piece's pages the labels they had ("iv", "A-3"), as qpdf's own
+// split does.
+void QpdfEngine::OpenFile::addPageLabels(QPDF& out, const std::vector<int>& chosen) {
+    std::vector<QPDFObjectHandle> found;
+    for (size_t k = 0; k < chosen.size(); ++k)
+        labels->getLabelsForPageRange(chosen[k] - 1, chosen[k] - 1, qint64(k), found);
+    // Plain values only: nothing of the input may be shared with the piece.
+    std::vector<QPDFObjectHandle> numbers;
+    for (size_t i = 0; i + 1 < found.size(); i += 2) {
+        if (!found[i].isInteger() || !found[i + 1].isDictionary())
+            continue;
+        QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle style = found[i + 1].getKey("/S");
+        QPDFObjectHandle prefix = found[i + 1].getKey("/P");
+        QPDFObjectHandle start = found[i + 1].getKey("/St");
+        if (style.isName())
+            label.replaceKey("/S", QPDFObjectHandle::newName(style.getName()));
+        if (prefix.isString())
+            label.replaceKey("/P", QPDFObjectHandle::newString(prefix.getStringValue()));
+        if (start.isInteger() && start.getIntValue() > 1)
+            label.replaceKey("/St", QPDFObjectHandle::newInteger(start.getIntValue()));
+        numbers.push_back(QPDFObjectHandle::newInteger(found[i].getIntValue()));
+        numbers.push_back(label);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", QPDFObjectHandle::newArray(numbers));
+    out.getRoot().replaceKey("/PageLabels", tree);
+}
+
+void QpdfEngine::OpenFile::write(const PieceJob& job, PieceSink& sink, Watch& watch,
+                                 Disposer& disposer) {
+    const int first = int(job.firstPage);
+    const int last = int(job.lastPage);
+    auto out = std::make_shared<QPDF>();
+    std::shared_ptr<QPDFWriter> writer;
+    // A piece of a few pages is taken apart at once; a larger one on the
+    // Disposer's thread. The writer goes first: it refers to the document.
+    auto dispose = [&] {
+        if (std::abs(last - first) < ManyPages) {
+            writer.reset();
+            out.reset();
+            return;
+        }
+        disposing = disposer.add([writer = std::move(writer), out = std::move(out)]() mutable {
+            writer.reset();
+            out.reset();
+        });
+    };
+    try {
+        out->emptyPDF();
+        out->setSuppressWarnings(true);
+        buildPiece(*out, first, last, job.keepBookmarks, watch);
+        writer = std::make_shared<QPDFWriter>(*out);
+        writer->setOutputPipeline(&sink);
+        writer->setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());
+        if (objectStreams)
+            writer->setObjectStreamMode(qpdf_o_generate);
+        // The input's method, passwords and permissions, as they are: the
+        // writer takes them over without knowing the owner's password.
+        if (job.keepEncryption && pdf->isEncrypted())
+            writer->copyEncryptionParameters(*pdf);
+        writer->registerProgressReporter(std::make_shared<WriteProgress>(watch, sink));
+        writer->write();
+    } catch (...) {
+        dispose();
+        throw;
+    }
+    dispose();
+}
+
+QpdfEngine::QpdfEngine() : m_disposer(std::make_unique<Disposer>()) {}
 
 QpdfEngine::~QpdfEngine() = default;
 
-std::shared_ptr<QpdfEngine::OpenFile> QpdfEngine::file(const QString& input,
-                                                       const QString& password,
-                                                       std::unique_lock<std::mutex>& lock,
-                                                       Problem& problem) {
-    // The password itself is not kept as a key.
-    const Key key{input, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256)};
-    std::shared_ptr<OpenFile> entry;
-    {
-        const std::lock_guard guard(m_mutex);
-        std::shared_ptr<OpenFile>& slot = m_files[key];
-        if (!slot)
-            slot = std::make_shared<OpenFile>();
-        entry = slot;
-    }
-    lock = std::unique_lock(entry->mutex);
-    if (entry->pdf)
-        return entry;
-    problem = entry->open(input, password);
-    if (!problem)
-        return entry;
-    lock.unlock();
-    forget(key, entry);
-    return nullptr;
+Problem QpdfEngine::work(OpenFile& file, const Tick& tick,
+                         const std::function<void(Watch&)>& work) {
+    if (file.timedOut)
+        return timedOut(file.limitMs);
+    if (!m_disposer->waitFor(file.disposing, m_stop))
+        return problem(Problem::Kind::Stopped);
+    file.limitMs = m_limit.forFile(file.path, int(file.pages.size()));
+    const qint64 left = file.limitMs > 0 ? std::max<qint64>(1, file.limitMs - file.workedMs) : 0;
+    Watch watch(m_stop, left, tick);
+    const qpdfwork::WatchScope watched(file.input.get(), watch);
+    const Problem why = guarded([&] { work(watch); }, file.limitMs);
+    file.workedMs += watch.elapsedMs();
+    file.timedOut = why.kind == Problem::Kind::FileTimedOut;
+    return why;
 }
 
-void QpdfEngine::forget(const Key& key, const std::shared_ptr<OpenFile>& file) {
-    const std::lock_guard guard(m_mutex);
-    const auto found = m_files.find(key);
-    if (found != m_files.end() && found->second == file)
-        m_files.erase(found);
+QpdfEngine::Key QpdfEngine::keyOf(const QString& input, const QString& password) {
+    // The password itself is not kept as a key.
+    return {input, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256)};
+}
+
+QpdfEngine::Held QpdfEngine::file(const QString& input, const QString& password, Problem& problem,
+                                  const Tick& tick) {
+    Held held;
+    held.key = keyOf(input, password);
+    {
+        const std::lock_guard guard(m_mutex);
+        std::shared_ptr<OpenFile>& slot = m_files[held.key];
+        if (!slot)
+            slot = std::make_shared<OpenFile>();
+        held.file = slot;
+    }
+    held.lock = std::unique_lock(held.file->mutex);
+    OpenFile& entry = *held.file;
+    if (entry.pdf)
+        return held;
+    entry.path = input;
+    Problem refused;
+    problem =
+        work(entry, tick, [&](Watch& watch) { refused = entry.open(input, password, watch); });
+    if (!problem)
+        problem = refused;
+    if (!problem)
+        return held;
+    letGo(held);
+    return held;
+}
+
+void QpdfEngine::letGo(Held& held) {
+    held.lock.unlock();
+    {
+        const std::lock_guard guard(m_mutex);
+        const auto found = m_files.find(held.key);
+        if (found != m_files.end() && found->second == held.file)
+            m_files.erase(found);
+    }
+    // A document of many pages takes a while to take apart.
+    m_disposer->add([file = std::move(held.file)] {});
+}
+
+void QpdfEngine::settle(Held& held, const Problem& problem) {
+    // A document left part-way through its work is not used again.
+    if (problem.kind == Problem::Kind::Stopped)
+        letGo(held);
 }
 
 PageCount QpdfEngine::pageCount(const QString& input, const QString& password) {
     PageCount result;
-    std::unique_lock<std::mutex> lock;
-    if (const auto entry = file(input, password, lock, result.problem))
-        result.pages = int(entry->pages.size());
+    if (const Held held = file(input, password, result.problem, {})) {
+        result.pages = int(held.file->pages.size());
+        result.repaired = held.file->repaired;
+        result.encrypted = held.file->pdf->isEncrypted();
+    }
     return result;
+}
+
+QString QpdfEngine::pdftkWouldLose(const QString& input, const QString& password) {
+    Problem refused;
+    Held held = file(input, password, refused, {});
+    if (!held)
+        return QString();
+    QString reason;
+    const Problem why = work(*held.file, {}, [&](Watch&) {
+        QPDFObjectHandle root = held.file->pdf->getRoot();
+        // pdftk drops the flag that asks viewers to draw the fields' values.
+        QPDFObjectHandle form = root.getKey("/AcroForm");
+        QPDFObjectHandle drawn =
+            form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle::newNull();
+        QPDFObjectHandle fields =
+            form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle::newNull();
+        if (drawn.isBool() && drawn.getBoolValue() && fields.isArray() &&
+            fields.getArrayNItems() > 0) {
+            reason = qpdftexts::FormShownEmpty;
+            return;
+        }
+        // ... and the document's layers, whose hidden ones then show.
+        QPDFObjectHandle layers = root.getKey("/OCProperties");
+        QPDFObjectHandle shown =
+            layers.isDictionary() ? layers.getKey("/D") : QPDFObjectHandle::newNull();
+        if (shown.isDictionary() &&
+            ((shown.getKey("/OFF").isArray() && shown.getKey("/OFF").getArrayNItems() > 0) ||
+             shown.getKey("/BaseState").isNameAndEquals("/OFF"))) {
+            reason = qpdftexts::HiddenLayersShown;
+            return;
+        }
+        QPDFObjectHandle labels = root.getKey("/PageLabels");
+        if (labels.isDictionary() && (labels.hasKey("/Nums") || labels.hasKey("/Kids")))
+            reason = qpdftexts::PageLabelsLost;
+    });
+    settle(held, why);
+    return why ? QString() : reason;
 }
 
 Outline QpdfEngine::outline(const QString& input, const QString& password) {
     Outline result;
-    std::unique_lock<std::mutex> lock;
-    const auto entry = file(input, password, lock, result.problem);
-    if (!entry)
+    Held held = file(input, password, result.problem, {});
+    if (!held)
         return result;
-    result.problem = guarded([&] {
-        entry->readOutline();
-        for (OutlineEntry& item : entry->outline) {
+    OpenFile& entry = *held.file;
+    result.problem = work(entry, {}, [&](Watch& watch) {
+        entry.readOutline(watch);
+        for (OutlineEntry& item : entry.outline) {
+            watch.check();
             QPDFObjectHandle title = item.item.getKey("/Title");
             result.bookmarks.append({title.isString() ? fromQpdf(title.getUTF8Value()) : QString(),
                                      item.level, item.page});
         }
     });
+    settle(held, result.problem);
     if (result.problem) {
-        // Whatever went wrong, it was in reading the file.
-        result.problem.kind = Problem::Kind::Damaged;
+        // Whatever else went wrong, it was in reading the file.
+        if (result.problem.kind != Problem::Kind::Stopped &&
+            result.problem.kind != Problem::Kind::FileTimedOut)
+            result.problem.kind = Problem::Kind::Damaged;
         result.bookmarks.clear();
     }
     return result;
 }
 
-std::shared_ptr<QpdfEngine::OpenFile>
-QpdfEngine::pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock, Problem& problem) {
+QpdfEngine::Held QpdfEngine::pieceFile(const PieceJob& job, Problem& problem, const Tick& tick) {
     for (const double bound : {job.firstPage, job.lastPage}) {
         if (!isPageNumber(bound)) {
             problem = engine::problem(Problem::Kind::WriteFailed, qpdftexts::NotAPageNumber(bound));
-            return nullptr;
+            return {};
         }
     }
-    auto entry = file(job.input, job.password, lock, problem);
-    if (!entry)
-        return nullptr;
-    const int count = int(entry->pages.size());
+    Held held = file(job.input, job.password, problem, tick);
+    if (!held)
+        return held;
+    if (held.file->timedOut) {
+        problem = timedOut(held.file->limitMs);
+        return {};
+    }
+    const int count = int(held.file->pages.size());
     if (std::max(job.firstPage, job.lastPage) > count) {
         problem = engine::problem(Problem::Kind::BeyondFile, QString::number(count));
-        return nullptr;
+        return {};
     }
-    return entry;
+    return held;
 }
 
 PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
@@ -802,26 +1100,32 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
         return outcome;
     }
     outcome.started = true;
-    std::unique_lock<std::mutex> lock;
-    const auto entry = pieceFile(job, lock, outcome.problem);
-    if (!entry)
+    Held held = pieceFile(job, outcome.problem, tick);
+    if (!held)
         return outcome;
 
+    // Emptied only when it is not empty already: a file truncated and
+    // written again is flushed to disk when it is closed (ext4's
+    // auto_da_alloc), which would cost every piece a wait.
     const int fd = ::open(QFile::encodeName(job.writePath).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || (info.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
         outcome.problem = WriteProblem(errno);
+        if (fd >= 0)
+            ::close(fd);
         return outcome;
     }
-    Poll poll(tick, m_stop);
     PieceFile piece(fd, m_stop);
-    outcome.problem = guarded([&] {
-        entry->write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, piece, poll);
+    OpenFile& entry = *held.file;
+    outcome.problem = work(entry, tick, [&](Watch& watch) {
+        entry.write(job, piece, watch, *m_disposer);
         if (const int error = piece.close())
             throw OutputFailed{error};
         if (piece.dropped()) // stopped during the last objects
             throw StopRequested{};
     });
+    settle(held, outcome.problem);
     return outcome;
 }
 
@@ -831,30 +1135,42 @@ PieceSize QpdfEngine::measurePiece(const PieceJob& job) {
         size.problem = problem(Problem::Kind::Stopped);
         return size;
     }
-    std::unique_lock<std::mutex> lock;
-    const auto entry = pieceFile(job, lock, size.problem);
-    if (!entry)
+    Held held = pieceFile(job, size.problem, {});
+    if (!held)
         return size;
-    const auto key = std::tuple{int(job.firstPage), int(job.lastPage), job.keepBookmarks};
-    if (const auto known = entry->sizes.find(key); known != entry->sizes.end()) {
+    OpenFile& entry = *held.file;
+    const auto key =
+        std::tuple{int(job.firstPage), int(job.lastPage), job.keepBookmarks, job.keepEncryption};
+    if (const auto known = entry.sizes.find(key); known != entry.sizes.end()) {
         size.bytes = known->second;
         return size;
     }
-    Poll poll({}, m_stop);
     ByteCounter counter;
-    size.problem = guarded([&] {
-        entry->write(int(job.firstPage), int(job.lastPage), job.keepBookmarks, counter, poll);
-    });
+    size.problem =
+        work(entry, {}, [&](Watch& watch) { entry.write(job, counter, watch, *m_disposer); });
     if (!size.problem) {
         size.bytes = counter.bytes();
-        entry->sizes.emplace(key, size.bytes);
+        entry.sizes.emplace(key, size.bytes);
     }
+    settle(held, size.problem);
     return size;
 }
 
 void QpdfEngine::releaseFile(const QString& input) {
-    const std::lock_guard guard(m_mutex);
-    std::erase_if(m_files, [&input](const auto& item) { return item.first.first == input; });
+    std::vector<std::shared_ptr<OpenFile>> closing;
+    {
+        const std::lock_guard guard(m_mutex);
+        for (auto item = m_files.begin(); item != m_files.end();) {
+            if (item->first.first == input) {
+                closing.push_back(std::move(item->second));
+                item = m_files.erase(item);
+            } else {
+                ++item;
+            }
+        }
+    }
+    if (!closing.empty())
+        m_disposer->add([closing = std::move(closing)] {});
 }
 
 void QpdfEngine::stop() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/splitengine.h"
+#include "engine/timelimit.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,11 +18,21 @@
 // Each input is opened once (keyed by its path and password) on the first
 // call for it, and every piece of it is copied from that one opened document
 // until releaseFile. A piece is a new document holding only its pages and
-// what they use (fonts, images, form fields), written unencrypted, with fresh
-// document information as pdftk's pieces have (the input's title and author
-// are not carried); with keepBookmarks it also holds the items of the
-// input's outline that open its pages. Every failure comes back as a Problem;
-// nothing throws.
+// what they use (fonts, images, form fields, page labels), as lean as the
+// pieces of qpdf's own split: fonts and images its pages do not use are
+// left out, no document information is added, and its objects are packed
+// into object streams when the input's are. It is written unencrypted, or
+// with keepEncryption as the input is; with keepBookmarks it also holds the
+// items of the input's outline that open its pages. Every failure comes back
+// as a Problem; nothing throws.
+//
+// Bounds: all work on one file (opening it included) may take as long as the
+// time limit allows for it (ToolTimeLimit, the same as one run of pdftk);
+// beyond it the call under way and every later one for the file give
+// FileTimedOut (detail: the limit's seconds) until releaseFile, and the
+// pieces written before stay. A stop ends every phase within a fraction of a
+// second, giving Stopped. Trimming a piece's resources decodes at most
+// ResourceTrimmer::DefaultBudget bytes of a page's content.
 //
 // Threads: one engine may be shared by several threads. Calls for different
 // inputs run in parallel; calls for the same input (path and password) wait
@@ -29,25 +41,35 @@
 // every call under way. `tick` is called on the thread that called
 // writePiece, while that input is held: it may call stop() or work on other
 // inputs, not on the same one. The engine must outlive every call under way.
+// Documents it lets go of (a piece written, a file released or stopped) are
+// taken apart on a thread of its own, which its destructor waits for.
 namespace tess::engine {
+
+namespace qpdfwork {
+class Watch;
+}
 
 class QpdfEngine : public SplitEngine {
 public:
     QpdfEngine();
     ~QpdfEngine() override;
 
-    // Missing, NotAFile (checked before the file is opened: a FIFO never
-    // blocks), NotPdf (no "%PDF-" in the first 1024 bytes), NeedsPassword,
-    // WrongPassword, UnsupportedEncryption or Damaged; a damaged file that
-    // qpdf can repair counts its pages.
+    // Reads every file qpdf reads, with qpdf's repairs: a file qpdf warned
+    // about counts its pages and carries `repaired` (qpdf's first warning).
+    // Also tells whether the file is encrypted. Otherwise Missing, NotAFile
+    // (checked before the file is opened: a FIFO never blocks), NotPdf (qpdf
+    // cannot read it and "%PDF-" is not in its first 1024 bytes), NoPages,
+    // NeedsPassword, WrongPassword, UnsupportedEncryption, Damaged, Stopped
+    // or FileTimedOut.
     PageCount pageCount(const QString& input, const QString& password) override;
 
     // Copies pages `firstPage` to `lastPage` (downwards when the first is the
     // greater) into `writePath`, replacing what is there. A range beyond the
     // file gives BeyondFile (detail: the page count), a bound that is not a
     // whole page number from 1 WriteFailed; writing errors give NoSpace,
-    // NameTooLong, ReadOnlyFolder or WriteFailed; a stop gives Stopped. On
-    // any problem the file may be left part-written for the caller to remove.
+    // NameTooLong, ReadOnlyFolder or WriteFailed; a stop gives Stopped, the
+    // file's time limit FileTimedOut. On any problem the file may be left
+    // part-written for the caller to remove.
     PieceOutcome writePiece(const PieceJob& job, const Tick& tick) override;
 
     // Every item of the outline, depth first as the outline lists them, with
@@ -61,12 +83,23 @@ public:
     // Sizes are remembered until releaseFile, so asking again costs nothing.
     plan::PieceSize measurePiece(const PieceJob& job) override;
 
+    // What pieces of `input` made by pdftk would lose of what the file has
+    // and this engine's pieces keep, as the reason to split it here instead
+    // (a qpdftexts constant, the gravest first); "" when nothing, or when
+    // the file does not open. Opens the file as pageCount does.
+    QString pdftkWouldLose(const QString& input, const QString& password);
+
     // Closes every opened document of `input` (any password).
     void releaseFile(const QString& input) override;
 
     void stop() override;
     void resetStop() override;
     bool inProcess() const override { return true; }
+
+    // How long the work on one file may take (default: 120 s and 50 ms a
+    // page), from the next call on; not while calls are under way.
+    void setTimeLimit(const ToolTimeLimit& limit) { m_limit = limit; }
+    const ToolTimeLimit& timeLimit() const { return m_limit; }
 
     // How many documents are open now.
     int openFileCount() const;
@@ -76,20 +109,39 @@ public:
 
 private:
     struct OpenFile;
+    class Disposer;
     using Key = std::pair<QString, QByteArray>; // path, hash of the password
 
-    // The opened document for `input`, opening it on first use; null with
+    // An opened document held for one call; the lock is let go before the
+    // document.
+    struct Held {
+        Key key;
+        std::shared_ptr<OpenFile> file;
+        std::unique_lock<std::mutex> lock;
+        explicit operator bool() const { return bool(file); }
+    };
+
+    static Key keyOf(const QString& input, const QString& password);
+    // The opened document for `input`, opening it on first use; empty with
     // `problem` set when it cannot be opened.
-    std::shared_ptr<OpenFile> file(const QString& input, const QString& password,
-                                   std::unique_lock<std::mutex>& lock, plan::Problem& problem);
+    Held file(const QString& input, const QString& password, plan::Problem& problem,
+              const Tick& tick);
     // The opened document for a piece whose bounds are pages of it.
-    std::shared_ptr<OpenFile> pieceFile(const PieceJob& job, std::unique_lock<std::mutex>& lock,
-                                        plan::Problem& problem);
-    void forget(const Key& key, const std::shared_ptr<OpenFile>& file);
+    Held pieceFile(const PieceJob& job, plan::Problem& problem, const Tick& tick);
+    // Runs `work` on `file` under a Watch of the stop and the file's time
+    // left; what it throws as a problem.
+    plan::Problem work(OpenFile& file, const Tick& tick,
+                       const std::function<void(qpdfwork::Watch&)>& work);
+    // Forgets a document and takes it apart off the caller's thread.
+    void letGo(Held& held);
+    // Lets go of a document whose work was stopped part-way.
+    void settle(Held& held, const plan::Problem& problem);
 
     mutable std::mutex m_mutex; // guards m_files
     std::map<Key, std::shared_ptr<OpenFile>> m_files;
     std::atomic_bool m_stop = false;
+    ToolTimeLimit m_limit;
+    std::unique_ptr<Disposer> m_disposer; // goes first: what it holds may refer to m_files
 };
 
 // The details this engine puts into its problems.
@@ -97,6 +149,11 @@ namespace qpdftexts {
 
 // WriteFailed detail for a bound such as 0 or 2.5.
 QString NotAPageNumber(double page);
+
+// What pdftk's pieces would lose (pdftkWouldLose).
+inline const QString FormShownEmpty = QStringLiteral("pdftk would show its form empty");
+inline const QString HiddenLayersShown = QStringLiteral("pdftk would show its hidden layers");
+inline const QString PageLabelsLost = QStringLiteral("pdftk would drop its page labels");
 
 } // namespace qpdftexts
 
