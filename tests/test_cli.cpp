@@ -51,6 +51,9 @@ private Q_SLOTS:
     void rangeBeyondFile();
     void missingOutputFolder();
     void reportReadBack();
+    void keepEncryption_data();
+    void keepEncryption();
+    void repairedFileIsWorthKnowing();
     void existingFiles_data();
     void existingFiles();
     void usageErrors_data();
@@ -268,6 +271,71 @@ void TestCli::rangeBeyondFile() {
     QVERIFY(QFile::exists(m_out + QStringLiteral("/three-0001.pdf")));
     QVERIFY2(r.err.contains(QStringLiteral("Some pieces could not be written:\n") + m_out +
                             QStringLiteral("/three-0002.pdf")),
+             qPrintable(r.err));
+}
+
+// Pieces of an encrypted file open without a password unless asked to
+// keep it; either way the closing message says what became of it.
+void TestCli::keepEncryption_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<int>("qpdfSays"); // qpdf --requires-password: 0 yes, 2 not encrypted
+    for (const char* engine : {"pdftk", "builtin"}) {
+        QTest::addRow("%s, kept", engine) << QString::fromLatin1(engine) << true << 0;
+        QTest::addRow("%s, dropped and noted", engine) << QString::fromLatin1(engine) << false << 2;
+    }
+}
+
+void TestCli::keepEncryption() {
+    QFETCH(QString, engine);
+    QFETCH(bool, keep);
+    QFETCH(int, qpdfSays);
+    const QString locked = m_in + QStringLiteral("/locked.pdf");
+    QVERIFY(makeEncryptedPdf(locked, 2, QStringLiteral("s3cret")));
+    const QString passwordFile = m_dir->filePath(QStringLiteral("pw"));
+    writeBytes(passwordFile, "s3cret\n");
+    QStringList arguments{QStringLiteral("split"),
+                          QStringLiteral("--every"),
+                          QStringLiteral("1"),
+                          QStringLiteral("--engine"),
+                          engine,
+                          QStringLiteral("--password-file"),
+                          passwordFile,
+                          QStringLiteral("--output"),
+                          m_out};
+    if (keep)
+        arguments << QStringLiteral("--keep-encryption");
+    const Result r = runTessaline(arguments + QStringList{locked});
+    QCOMPARE(r.status, 0);
+    const QString piece = m_out + QStringLiteral("/locked-0001.pdf");
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), piece}),
+        qpdfSays);
+    const QString note = QStringLiteral("These files have a password; their pieces open without "
+                                        "one:\n") +
+                         locked;
+    QCOMPARE(r.err.contains(note), !keep);
+}
+
+// A damaged file the reader repairs is split as read and listed under
+// "Worth knowing:" with the reader's first warning; the run fails.
+void TestCli::repairedFileIsWorthKnowing() {
+    const QString damaged = m_in + QStringLiteral("/damaged.pdf");
+    makePdf(damaged, 3);
+    QByteArray bytes = readBytes(damaged);
+    const qsizetype at = bytes.lastIndexOf("startxref");
+    QVERIFY(at > 0);
+    bytes.truncate(at);
+    bytes += "startxref\n999999\n%%EOF\n"; // a cross-reference table that is not there
+    writeBytes(damaged, bytes);
+    const Result r =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                      QStringLiteral("--engine"), QStringLiteral("builtin"),
+                      QStringLiteral("--output"), m_out, damaged});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(folderPieces(m_out).size(), 3);
+    QVERIFY2(r.err.contains(QStringLiteral("Worth knowing:\n") + damaged +
+                            QStringLiteral(": the file is damaged and was read by repairing it: ")),
              qPrintable(r.err));
 }
 

@@ -340,7 +340,8 @@ void TestDesktop::bashCompletion_data() {
                                                           QStringLiteral("--keep-bookmarks"),
                                                           QStringLiteral("--json"),
                                                           QStringLiteral("--existing"),
-                                                          QStringLiteral("--report")};
+                                                          QStringLiteral("--report"),
+                                                          QStringLiteral("--keep-encryption")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),

@@ -122,8 +122,13 @@ void TestEngines::fallbackOpensWhatPdftkCannot() {
         (QStringList{QStringLiteral("locked-0001.pdf:1,2"), QStringLiteral("locked-0002.pdf:3,4"),
                      QStringLiteral("locked-0003.pdf:5"), QStringLiteral("plain-0001.pdf:1,2"),
                      QStringLiteral("plain-0002.pdf:3")}));
-    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(5, 2, out) + QStringLiteral("\r\r") +
-                                      tess::run::texts::SplitByBuiltin + u'\r' + locked});
+    QCOMPARE(ui.messages,
+             QStringList{testsupport::doneAll(5, 2, out) +
+                         QStringLiteral("\r\rThese files were split by the built-in engine:\r") +
+                         locked +
+                         QStringLiteral(": pdftk cannot open its encryption\r\rThese files have a "
+                                        "password; their pieces open without one:\r") +
+                         locked});
     QCOMPARE(run.summary().builtinFiles, QStringList{locked});
     QVERIFY(run.summary().succeeded());
 }

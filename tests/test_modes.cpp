@@ -275,7 +275,10 @@ void TestModes::passwordForTheRestOfTheRun() {
     tess::run::SplitRun run(ui, batch, engine);
     run.start();
     QCOMPARE(ui.prompts.size(), prompts);
-    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(6, 3, m_out)});
+    QCOMPARE(ui.messages, QStringList{testsupport::doneAll(6, 3, m_out) +
+                                      QStringLiteral("\r\rThese files have a password; their "
+                                                     "pieces open without one:\r") +
+                                      files.join(u'\r')});
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
     // The next run asks again.
     ui.inputAnswers = {QStringLiteral("s3cret")};

@@ -116,6 +116,8 @@ void TestSettings::everySetting_data() {
         text("KB"));
     row("Existing", Setting::Existing, Type::Choice, text("replace"), text("replace"),
         text("keep-both"), text("keep-both"));
+    row("KeepEncryption", Setting::KeepEncryption, Type::Bool, text("False"), false, text("True"),
+        true);
 }
 
 // Each row of the settings table: its key and default as an empty store

@@ -1036,8 +1036,12 @@ void TestWindowForm1::builtinEngineChosenAndUsed() {
     form.recorder().inputAnswers = {QStringLiteral("pw")};
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
 
+    // The pieces open without the file's password, and the message says so.
     QCOMPARE(form.recorder().messages,
-             QStringList{testsupport::doneAll(2, 1, dir.path() + QStringLiteral("/out"))});
+             QStringList{testsupport::doneAll(2, 1, dir.path() + QStringLiteral("/out")) +
+                         QStringLiteral("\r\rThese files have a password; their pieces open "
+                                        "without one:\r") +
+                         dir.path() + QStringLiteral("/locked.pdf")});
     QCOMPARE(testsupport::pagesOf(dir.path() + QStringLiteral("/out/locked-0002.pdf")),
              QList<int>({3, 4}));
     QCOMPARE(c.ProgressBar1->text(), QStringLiteral("Progress Bar"));

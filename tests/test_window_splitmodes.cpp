@@ -605,7 +605,12 @@ void TestWindowSplitModes::passwordForRest() {
     QCOMPARE(titles.size(), prompts);
     QCOMPARE(titles.first(), run::texts::PasswordTitle);
     QCOMPARE(offers.first(), wtexts::PasswordForRestCaption);
-    QCOMPARE(form.recorder().messages, QStringList{testsupport::doneAll(4, 2, out)});
+    QCOMPARE(form.recorder().messages,
+             QStringList{testsupport::doneAll(4, 2, out) +
+                         QStringLiteral("\r\rThese files have a password; their pieces open "
+                                        "without one:\r") +
+                         w.dir.path() + QStringLiteral("/one.pdf\r") + w.dir.path() +
+                         QStringLiteral("/two.pdf")});
     QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/two-0002.pdf")), QList<int>({2}));
     QCOMPARE(filesIn(out).size(), 4);
 }

@@ -210,9 +210,10 @@ int RunCommandLine(const QStringList& arguments) {
                                       ? static_cast<engine::SplitEngine&>(builtin)
                                       : pdftk;
     if (command.timeoutSeconds) {
-        engine::ToolTimeLimit limit = pdftk.pdftk().timeLimit();
+        engine::ToolTimeLimit limit = builtin.timeLimit();
         limit.baseMilliseconds = qint64{*command.timeoutSeconds} * 1000;
-        pdftk.pdftk().setTimeLimit(limit);
+        pdftk.setTimeLimit(limit);
+        builtin.setTimeLimit(limit);
     }
     if (command.dryRun)
         return DryRun(engine, batch, password, command);

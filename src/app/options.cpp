@@ -235,6 +235,10 @@ QList<OptionSpec> MakeSplitOptions() {
                StoreName),
         Flag("--keep-bookmarks", "pieces keep the bookmarks that point into them",
              [](SplitCommand& c) { c.planOptions.keepBookmarks = true; }),
+        Flag("--keep-encryption",
+             "pieces keep their file's password, encryption and\n"
+             "permissions (by default pieces open without a password)",
+             [](SplitCommand& c) { c.planOptions.keepEncryption = true; }),
         Valued("--ext", "EXT", Kind::Text,
                "extension of the files taken from folders (default pdf;\n"
                "* for every file)",
@@ -253,8 +257,8 @@ QList<OptionSpec> MakeSplitOptions() {
                Always([](SplitCommand& c, const QString& file) { c.reportFile = file; })),
         Counted(
             "--timeout", "SECONDS", 0, 0,
-            "end a pdftk run still at work after SECONDS plus 50 ms\n"
-            "for each page of its file (default 120; 0: no limit)",
+            "end the work on a file still under way after SECONDS\n"
+            "plus 50 ms for each of its pages (default 120; 0: no limit)",
             [](SplitCommand& c, int seconds) { c.timeoutSeconds = seconds; },
             "a whole number of seconds (0 for no limit)"),
         Flag(

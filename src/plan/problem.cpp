@@ -94,6 +94,8 @@ QString ReasonText(const Problem& problem) {
                problem.detail;
     case Kind::BuiltinInstead:
         return problem.detail;
+    case Kind::PiecesUnencrypted:
+        return QStringLiteral("the file has a password; its pieces are written without one");
     }
     return QString();
 }
@@ -167,6 +169,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("repaired");
     case Kind::BuiltinInstead:
         return QStringLiteral("builtin_instead");
+    case Kind::PiecesUnencrypted:
+        return QStringLiteral("pieces_unencrypted");
     }
     return QString();
 }

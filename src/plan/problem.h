@@ -32,19 +32,20 @@ struct Problem {
         NoBookmarks,           // no bookmark of the level asked for (detail: the level)
         NeedsBuiltinEngine,    // asks what only the built-in engine does (detail: what)
         LargerThanLimit,       // one page alone is over the size asked for (detail: its size)
-        SameNameInRun,  // another piece of the file has this name (detail: that one's number)
-        FewerPages,     // fewer pages than parts asked for (detail: the page count)
-        ModeChanged,    // the split options were changed during the run to unusable ones
-        ExistingKept,   // a file stood at the piece's path and was left as it was
-        ExistingFound,  // a file stood at a piece's path: nothing of the input written (detail: its
-                        // name)
-        NoText,         // a phrase sought in a file without text, and no OCR to read it
-        FileTimedOut,   // work on the file outlasted its time limit (detail: the seconds)
-        NoPages,        // a PDF without a single page
-        Repaired,       // the file is damaged and was read by repairing it (detail: the
-                        // reader's first warning); a note, not a failure
-        BuiltinInstead, // split by the built-in engine in place of pdftk (detail: why, in
-                        // words); a note, not a failure
+        SameNameInRun, // another piece of the file has this name (detail: that one's number)
+        FewerPages,    // fewer pages than parts asked for (detail: the page count)
+        ModeChanged,   // the split options were changed during the run to unusable ones
+        ExistingKept,  // a file stood at the piece's path and was left as it was
+        ExistingFound, // a file stood at a piece's path: nothing of the input written (detail: its
+                       // name)
+        NoText,        // a phrase sought in a file without text, and no OCR to read it
+        FileTimedOut,  // work on the file outlasted its time limit (detail: the seconds)
+        NoPages,       // a PDF without a single page
+        Repaired,      // the file is damaged and was read by repairing it (detail: the
+                       // reader's first warning); a note, not a failure
+        PiecesUnencrypted, // the file has a password its pieces are written without; a note
+        BuiltinInstead,    // split by the built-in engine in place of pdftk (detail: why, in
+                           // words); a note, not a failure
     };
 
     Kind kind = Kind::None;

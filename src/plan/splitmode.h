@@ -55,6 +55,7 @@ struct PlanOptions {
     QString namePattern;        // "" for the usual names (see naming.h)
     bool keepBookmarks = false; // pieces keep the bookmarks that point into them
     ExistingPolicy existing = ExistingPolicy::Replace;
+    bool keepEncryption = false; // pieces keep their input's encryption and passwords
 };
 
 // Sizes are decimal, as file managers show them.

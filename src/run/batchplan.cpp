@@ -38,7 +38,8 @@ namespace {
 // What the plan of `input` needs of the engine for `mode`; `problem` says
 // why the engine cannot tell it.
 FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString& password,
-                       const SplitMode& mode, int pages, bool keepBookmarks, Problem& problem) {
+                       const SplitMode& mode, int pages, const PlanOptions& options,
+                       Problem& problem) {
     FileFacts facts;
     if (NeedsOutline(mode)) {
         Outline outline;
@@ -48,14 +49,15 @@ FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString&
     }
     if (std::holds_alternative<MaxSize>(mode)) {
         SplitEngine* measurer = &engine;
-        facts.measure = [measurer, input, password, pages, keepBookmarks](int first, int last) {
+        facts.measure = [measurer, input, password, pages, options](int first, int last) {
             PieceJob job;
             job.input = input;
             job.password = password;
             job.firstPage = first;
             job.lastPage = last;
             job.pageCount = pages;
-            job.keepBookmarks = keepBookmarks;
+            job.keepBookmarks = options.keepBookmarks;
+            job.keepEncryption = options.keepEncryption;
             return measurer->measurePiece(job);
         };
     }
@@ -67,8 +69,8 @@ FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString&
 FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& input, int pages,
                   const QString& password, const SplitMode& mode, const QString& folder) {
     Problem problem;
-    const FileFacts facts = AskFileFacts(engine, input, password, mode, pages,
-                                         planner.options().keepBookmarks, problem);
+    const FileFacts facts =
+        AskFileFacts(engine, input, password, mode, pages, planner.options(), problem);
     FilePlan plan;
     if (problem) {
         plan.input = input;
@@ -109,6 +111,12 @@ QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, con
             file.unreadable = count.problem ? count.problem : Problem{Problem::Kind::Damaged, {}};
         } else {
             file.plan = PlanFile(engine, planner, input, count.pages, password, mode, folder);
+            if (count.repaired)
+                file.notes.append(count.repaired);
+            if (count.byFallback)
+                file.notes.append(count.fallbackReason);
+            if (count.encrypted && !options.keepEncryption)
+                file.notes.append({Problem::Kind::PiecesUnencrypted, {}});
         }
         // Kept open until planned: the outline and the sizes read it again.
         engine.releaseFile(input);
@@ -121,7 +129,10 @@ QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, con
 
 bool HasProblems(const QList<PlannedFile>& batch) {
     return std::any_of(batch.cbegin(), batch.cend(), [](const PlannedFile& file) {
-        return !file.readable() || file.plan.problem || file.plan.hasProblems();
+        return !file.readable() || file.plan.problem || file.plan.hasProblems() ||
+               std::any_of(file.notes.cbegin(), file.notes.cend(), [](const Problem& note) {
+                   return note.kind == Problem::Kind::Repaired;
+               });
     });
 }
 

@@ -16,6 +16,10 @@ namespace tess::run {
 struct PlannedFile {
     plan::FilePlan plan;      // empty pieces when the file cannot be read
     plan::Problem unreadable; // why the file cannot be read (pages below 1)
+    // What to know of the file beside its plan: read by repairing it (a
+    // problem), split by the built-in engine in place of pdftk, pieces
+    // written without the file's password (notes).
+    QList<plan::Problem> notes;
     bool readable() const { return plan.pages >= 1; }
 };
 

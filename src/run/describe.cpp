@@ -36,13 +36,15 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch) {
         if (count == 0 && file.plan.problem) {
             lines.append(pages + QStringLiteral("not split (") + ReasonText(file.plan.problem) +
                          u')');
-            continue;
+        } else {
+            lines.append(pages + QString::number(count) +
+                         (count == 1 ? QStringLiteral(" piece") : QStringLiteral(" pieces")) +
+                         (file.plan.problem
+                              ? QStringLiteral("  [") + ReasonText(file.plan.problem) + u']'
+                              : QString()));
         }
-        lines.append(pages + QString::number(count) +
-                     (count == 1 ? QStringLiteral(" piece") : QStringLiteral(" pieces")) +
-                     (file.plan.problem
-                          ? QStringLiteral("  [") + ReasonText(file.plan.problem) + u']'
-                          : QString()));
+        for (const Problem& note : file.notes)
+            lines.append(QStringLiteral("  note: ") + ReasonText(note));
         for (const PlannedPiece& piece : file.plan.pieces) {
             const SplitPiece& b = piece.bounds;
             QString line = QStringLiteral("  ") + QString::number(b.number) + QStringLiteral(": ");
@@ -74,6 +76,13 @@ QJsonValue ProblemJson(const Problem& problem) {
         return QJsonValue::Null;
     return QJsonObject{{QStringLiteral("kind"), KindName(problem.kind)},
                        {QStringLiteral("reason"), ReasonText(problem)}};
+}
+
+QJsonArray NotesJson(const QList<Problem>& notes) {
+    QJsonArray array;
+    for (const Problem& note : notes)
+        array.append(ProblemJson(note));
+    return array;
 }
 
 QJsonValue TextOrNull(const QString& text) {
@@ -197,6 +206,7 @@ QByteArray DescribeBatchJson(const QList<PlannedFile>& batch) {
                         {QStringLiteral("readable"), file.readable()},
                         {QStringLiteral("problem"),
                          ProblemJson(file.readable() ? file.plan.problem : file.unreadable)},
+                        {QStringLiteral("notes"), NotesJson(file.notes)},
                         {QStringLiteral("pieces"), pieces}});
     }
     const QJsonObject root{{QStringLiteral("files"), files},

@@ -214,8 +214,12 @@ bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
     for (qsizetype k = 0; k < plan.pieces.size(); ++k) {
         if (m_stopRequested)
             break;
-        writePiece(trap, password, plan, k, planner);
+        const Problem::Kind ended = writePiece(trap, password, plan, k, planner);
         trap.enter(224);
+        if (ended == Problem::Kind::FileTimedOut) {
+            noteTimedOut(input);
+            break;
+        }
     }
     m_engine->releaseFile(input);
     return true;
@@ -307,13 +311,22 @@ bool SplitRun::takePlan(const FilePlan& plan, const PageCount& count) {
     m_summary.piecesPlanned += static_cast<int>(
         std::count_if(plan.pieces.cbegin(), plan.pieces.cend(),
                       [](const PlannedPiece& piece) { return piece.bounds.isValid(); }));
-    if (count.byFallback)
+    if (count.byFallback) {
         m_summary.builtinFiles.append(plan.input);
+        m_summary.builtinWhy.append(count.fallbackReason);
+    }
+    // Split as read; a failure all the same, for the user to look at.
+    if (count.repaired) {
+        m_summary.notedPaths.append(plan.input);
+        m_summary.notedWhy.append(count.repaired);
+    }
+    if (count.encrypted && !plan.options.keepEncryption)
+        m_summary.unencryptedFiles.append(plan.input);
     return true;
 }
 
-void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, qsizetype index,
-                          BatchPlanner& planner) {
+Problem::Kind SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan,
+                                   qsizetype index, BatchPlanner& planner) {
     ProgressBar* bar = m_ui.progressBar();
     const int pieceCount = static_cast<int>(plan.pieces.size());
     step(trap, 174, [&] {
@@ -321,7 +334,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
             bar->setText(texts::PieceCaption(static_cast<int>(index + 1), pieceCount));
     });
     if (!reportBadEntry(trap, plan.pieces.at(index)))
-        return;
+        return Problem::Kind::None;
     // The output folder is read for every piece: a change made during a file
     // moves the rest of its pieces, checked anew.
     if (!step(trap, 190, [&] {
@@ -329,17 +342,17 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
             if (folder != plan.folder)
                 planner.moveRest(plan, index, folder);
         }))
-        return;
+        return Problem::Kind::None;
     const PlannedPiece& piece = plan.pieces.at(index);
     if (!piece.write) {
         noteMissing(plan.input, piece.output, piece.problem);
-        return;
+        return Problem::Kind::None;
     }
 
     step(trap, 192, [&] { util::RemoveFile(piece.output); });
     if (m_stopRequested) {
         noteMissing(plan.input, piece.output, {Problem::Kind::Stopped, {}});
-        return;
+        return Problem::Kind::None;
     }
     const QString caption = bar ? bar->text() : QString();
     const int startValue = bar ? bar->value() : 0;
@@ -357,6 +370,7 @@ void SplitRun::writePiece(Trap& trap, const QString& password, FilePlan& plan, q
     if (bar && result.started)
         bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
     noteResult(piece, plan.input, result);
+    return result.problem.kind;
 }
 
 // An entry that gives no piece is reported as a run-time error, and nothing
@@ -385,6 +399,7 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     job.finalPath = piece.output;
     job.pageCount = plan.pages;
     job.keepBookmarks = plan.options.keepBookmarks;
+    job.keepEncryption = plan.options.keepEncryption;
     job.sizeLimit = piece.sizeLimit;
     const PieceOutcome outcome = engine.writePiece(job, tick);
     result.started = outcome.started;
@@ -477,7 +492,9 @@ void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& passw
                 continue;
             util::RemoveFileNow(piece.output);
             job->results[k] = WritePlannedPiece(*engine, job->plan, piece, job->password, {});
-            if (job->results[k]->problem.kind == Problem::Kind::Stopped)
+            const Problem::Kind ended = job->results[k]->problem.kind;
+            // The rest of a file that outlasted its time is not tried.
+            if (ended == Problem::Kind::Stopped || ended == Problem::Kind::FileTimedOut)
                 break;
         }
         engine->releaseFile(job->plan.input);
@@ -507,11 +524,21 @@ void SplitRun::collectWorkers() {
     waitForWorkers();
     for (const std::shared_ptr<FileJob>& job : std::as_const(m_jobsUnderWay)) {
         for (qsizetype k = 0; k < job->plan.pieces.size(); ++k) {
-            if (const std::optional<PieceResult>& result = job->results.at(k))
+            if (const std::optional<PieceResult>& result = job->results.at(k)) {
                 noteResult(job->plan.pieces.at(k), job->plan.input, *result);
+                if (result->problem.kind == Problem::Kind::FileTimedOut)
+                    noteTimedOut(job->plan.input);
+            }
         }
     }
     m_jobsUnderWay.clear();
+}
+
+// A file that outlasted its time limit: named once; what was written of it
+// stays and is listed.
+void SplitRun::noteTimedOut(const QString& input) {
+    m_summary.notedPaths.append(input);
+    m_summary.notedWhy.append(m_summary.missingWhy.value(m_summary.missingWhy.size() - 1));
 }
 
 void SplitRun::abandon() {

@@ -95,13 +95,15 @@ private:
     bool countPages(Trap& trap, const QString& input, const QString& password,
                     engine::PageCount& count);
     bool takePlan(const plan::FilePlan& plan, const engine::PageCount& count);
-    void writePiece(Trap& trap, const QString& password, plan::FilePlan& plan, qsizetype index,
-                    plan::BatchPlanner& planner);
+    // The kind of the piece's problem: FileTimedOut ends the file.
+    plan::Problem::Kind writePiece(Trap& trap, const QString& password, plan::FilePlan& plan,
+                                   qsizetype index, plan::BatchPlanner& planner);
     bool reportBadEntry(Trap& trap, const plan::PlannedPiece& piece);
     struct FileJob;
     void submitFile(Trap& trap, const plan::FilePlan& plan, const QString& password);
     void waitForWorkers();
     void collectWorkers();
+    void noteTimedOut(const QString& input);
     void noteMissing(const QString& input, const QString& output, const plan::Problem& why);
     void noteResult(const plan::PlannedPiece& piece, const QString& input,
                     const PieceResult& result);

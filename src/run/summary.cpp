@@ -48,7 +48,9 @@ QList<Section> Sections(const SplitSummary& summary) {
     }
     sections.append(
         {Kind::WorthKnowing, texts::WorthKnowing, PathLines(summary.notedPaths, summary.notedWhy)});
-    sections.append({Kind::ByBuiltin, texts::SplitByBuiltin, summary.builtinFiles});
+    sections.append({Kind::ByBuiltin, texts::SplitByBuiltin,
+                     PathLines(summary.builtinFiles, summary.builtinWhy)});
+    sections.append({Kind::Unencrypted, texts::PiecesUnencrypted, summary.unencryptedFiles});
     sections.append({Kind::Existing, texts::ExistingReplaced, summary.replacedExisting});
     return sections;
 }
@@ -117,6 +119,7 @@ bool SectionFailsRun(SummarySection section) {
     case SummarySection::WorthKnowing:
         return true;
     case SummarySection::ByBuiltin:
+    case SummarySection::Unencrypted:
     case SummarySection::Existing:
         return false;
     }

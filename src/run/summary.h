@@ -50,6 +50,8 @@ struct SplitSummary {
     QList<plan::Problem> missingWhy;    // the reason of each, in the same order
     QList<Replacement> replacements;
     QStringList builtinFiles;        // split by the built-in engine in place of pdftk
+    QList<plan::Problem> builtinWhy; // why, in the same order
+    QStringList unencryptedFiles;    // files with a password whose pieces have none
     QStringList unsplitFiles;        // readable files that gave no pieces
     QList<plan::Problem> unsplitWhy; // the reason of each, in the same order
     QStringList notedPaths;          // files and pieces written with something to know
@@ -79,6 +81,7 @@ enum class SummarySection {
     Replaced,      // pieces a later input of the same name replaced
     WorthKnowing,  // "Worth knowing:"
     ByBuiltin,     // files split by the built-in engine in place of pdftk
+    Unencrypted,   // files with a password whose pieces open without one
     Existing,      // pieces that replaced a file that was there before
 };
 

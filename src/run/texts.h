@@ -62,9 +62,11 @@ inline QString StoppedAfter(int written) {
 }
 
 // Files that pdftk could not open, split by the built-in engine instead.
-inline const QString SplitByBuiltin = QStringLiteral(
-    "These files use an encryption that pdftk cannot open and were split by the built-in "
-    "engine:");
+inline const QString SplitByBuiltin =
+    QStringLiteral("These files were split by the built-in engine:");
+// Files with a password whose pieces open without one.
+inline const QString PiecesUnencrypted =
+    QStringLiteral("These files have a password; their pieces open without one:");
 
 // Pieces of an earlier input replaced by a later one of the same name.
 inline QString PiecesReplaced(const QString& later, const QString& earlier) {

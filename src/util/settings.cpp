@@ -86,6 +86,7 @@ const SettingRow& SettingInfo(Setting setting) {
         Row(Setting::SizeUnit, "SizeUnit", Type::Choice, "MB", {"KB", "MB"}),
         Row(Setting::Existing, "Existing", Type::Choice, "replace",
             {"replace", "keep-both", "skip", "fail"}),
+        Row(Setting::KeepEncryption, "KeepEncryption", Type::Bool, "False"),
     };
     const auto row = std::find_if(table.cbegin(), table.cend(), [setting](const SettingRow& row) {
         return row.setting == setting;

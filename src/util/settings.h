@@ -38,6 +38,8 @@ enum class Setting {
     SizeUnit,
     // What becomes of a file that is there already under a piece's name.
     Existing,
+    // "True" when pieces keep their file's password.
+    KeepEncryption,
 };
 
 // How a stored text reads.

@@ -431,6 +431,7 @@ void Form1::restoreAdditions() {
     if (!tess::plan::NamePatternError(m_namePattern).isEmpty())
         m_namePattern.clear();
     m_keepBookmarks = util::ReadBoolSetting(Setting::KeepBookmarks).value_or(false);
+    m_keepEncryption = util::ReadBoolSetting(Setting::KeepEncryption).value_or(false);
     m_existing = plan::ParseExistingPolicy(util::ReadChoiceSetting(Setting::Existing))
                      .value_or(plan::ExistingPolicy::Replace);
     {
@@ -655,9 +656,12 @@ void Form1::StopButton_Click() {
 }
 
 void Form1::OptionsButton_Click() {
-    OptionsDialog dialog(this, m_namePattern, m_keepBookmarks, m_sizeUnit, m_existing);
+    OptionsDialog dialog(this, m_namePattern, m_keepBookmarks, m_sizeUnit, m_existing,
+                         m_keepEncryption);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    m_keepEncryption = dialog.keepEncryption();
+    util::WriteSetting(Setting::KeepEncryption, m_keepEncryption);
     m_existing = dialog.existing();
     util::WriteSetting(Setting::Existing, plan::ExistingPolicyName(m_existing));
     m_namePattern = dialog.pattern();

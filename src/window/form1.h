@@ -152,6 +152,7 @@ public:
     bool keepBookmarks() const { return m_keepBookmarks; }
     SizeUnit sizeUnit() const { return m_sizeUnit; }
     tess::plan::ExistingPolicy existing() const { return m_existing; }
+    bool keepEncryption() const { return m_keepEncryption; }
 
     // The program's end: removes the private working folder and leaves the
     // process at once with `status`, running no destructor.
@@ -206,6 +207,7 @@ private:
     bool m_keepBookmarks = false;
     SizeUnit m_sizeUnit = SizeUnit::MB;
     tess::plan::ExistingPolicy m_existing = tess::plan::ExistingPolicy::Replace;
+    bool m_keepEncryption = false;
     // The third mode as checked when the run began: what a value made
     // unusable during the run stands for.
     std::optional<tess::plan::SplitMode> m_checkedOther;

@@ -17,7 +17,7 @@
 namespace tess::window {
 
 OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepBookmarks,
-                             SizeUnit unit, plan::ExistingPolicy existing)
+                             SizeUnit unit, plan::ExistingPolicy existing, bool keepEncryption)
     : QDialog(parent) {
     setWindowTitle(texts::OptionsTitle);
     // The main window's captions are bold; the dialog's prose reads better plain.
@@ -43,6 +43,10 @@ OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepB
     m_unit->addItems(texts::SizeUnitEntries);
     m_unit->setCurrentIndex(unit == SizeUnit::KB ? 0 : 1);
 
+    m_keepEncryption = new QCheckBox(texts::KeepEncryptionCaption, this);
+    m_keepEncryption->setChecked(keepEncryption);
+    m_keepEncryption->setToolTip(texts::KeepEncryptionNote);
+
     m_existing = new QComboBox(this);
     m_existing->addItems(texts::ExistingEntries);
     m_existing->setCurrentIndex(static_cast<int>(existing));
@@ -57,6 +61,7 @@ OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepB
     form->addRow(QString(), help);
     form->addRow(QString(), m_keep);
     form->addRow(QString(), keepNote);
+    form->addRow(QString(), m_keepEncryption);
     form->addRow(texts::SizeUnitLabel, m_unit);
     form->addRow(texts::ExistingLabel, m_existing);
     auto* layout = new QVBoxLayout(this);
@@ -77,6 +82,10 @@ bool OptionsDialog::keepBookmarks() const {
 
 SizeUnit OptionsDialog::unit() const {
     return m_unit->currentIndex() == 0 ? SizeUnit::KB : SizeUnit::MB;
+}
+
+bool OptionsDialog::keepEncryption() const {
+    return m_keepEncryption->isChecked();
 }
 
 plan::ExistingPolicy OptionsDialog::existing() const {

@@ -22,12 +22,14 @@ class OptionsDialog : public QDialog {
 
 public:
     OptionsDialog(QWidget* parent, const QString& pattern, bool keepBookmarks, SizeUnit unit,
-                  plan::ExistingPolicy existing = plan::ExistingPolicy::Replace);
+                  plan::ExistingPolicy existing = plan::ExistingPolicy::Replace,
+                  bool keepEncryption = false);
 
     QString pattern() const;
     bool keepBookmarks() const;
     SizeUnit unit() const;
     plan::ExistingPolicy existing() const;
+    bool keepEncryption() const;
 
     // The widgets, for tests.
     QLineEdit* patternEdit() const { return m_pattern; }
@@ -35,6 +37,7 @@ public:
     QCheckBox* keepBox() const { return m_keep; }
     QComboBox* unitCombo() const { return m_unit; }
     QComboBox* existingCombo() const { return m_existing; }
+    QCheckBox* keepEncryptionBox() const { return m_keepEncryption; }
     QDialogButtonBox* buttons() const { return m_buttons; }
 
     // The example line for `pattern`: the name piece 1 (pages 1-5, titled
@@ -49,6 +52,7 @@ private:
     QCheckBox* m_keep = nullptr;
     QComboBox* m_unit = nullptr;
     QComboBox* m_existing = nullptr;
+    QCheckBox* m_keepEncryption = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 };
 

@@ -91,6 +91,13 @@ inline const QString SizeUnitLabel = QStringLiteral("Size unit:");
 inline const QStringList SizeUnitEntries = {QStringLiteral("KB (1 KB = 1,000 bytes)"),
                                             QStringLiteral("MB (1 MB = 1,000,000 bytes)")};
 
+// Pieces of an encrypted file keep its password.
+inline const QString KeepEncryptionCaption = QStringLiteral("Pieces keep the file's password");
+inline const QString KeepEncryptionNote =
+    QStringLiteral("Each piece gets its file's encryption, passwords and permissions; such pieces "
+                   "are made by the built-in engine, also when pdftk is chosen. Unticked, pieces "
+                   "open without a password.");
+
 // What becomes of a file that is there already, by the order of
 // plan::ExistingPolicy.
 inline const QString ExistingLabel = QStringLiteral("When a piece exists:");

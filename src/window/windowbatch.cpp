@@ -56,7 +56,8 @@ QString WindowBatch::passwordHint() const {
 }
 
 plan::PlanOptions WindowBatch::planOptions() const {
-    return {m_form.namePattern(), m_form.keepBookmarks(), m_form.existing()};
+    return {m_form.namePattern(), m_form.keepBookmarks(), m_form.existing(),
+            m_form.keepEncryption()};
 }
 
 } // namespace tess::window
