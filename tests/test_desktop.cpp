@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "window/appicon.h"
+#include "window/texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,6 +251,32 @@ void TestDesktop::manualPage() {
          {QStringLiteral(".SH THE WINDOW"), QStringLiteral(".SH COMMAND LINE"),
           QStringLiteral(".SH EXAMPLES"), QStringLiteral(".SH EXIT STATUS")})
         QVERIFY2(text.contains(section), qPrintable(section));
+
+    // The window's section names every control the window has, and its keys.
+    const Finished shown =
+        runProgram(QStringLiteral("groff"),
+                   {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-P"),
+                    QStringLiteral("-cbou"), QStringLiteral("-rLL=200n"), page},
+                   env);
+    QCOMPARE(shown.status, 0);
+    const QString window = shown.out.section(QStringLiteral("THE WINDOW"), 1)
+                               .section(QStringLiteral("COMMAND LINE"), 0, 0)
+                               .simplified();
+    namespace wtexts = tess::window::texts;
+    for (const QString& named : {wtexts::HelpCaption,        wtexts::AddFilesCaption,
+                                 wtexts::AddFolderCaption,   wtexts::ClearListCaption,
+                                 wtexts::SamplesCaption,     wtexts::PasswordFrameCaption,
+                                 wtexts::SplitFrameCaption,  wtexts::FixedNumberCaption,
+                                 wtexts::RangeCaption,       wtexts::RangeHelpCaption,
+                                 wtexts::OutputFrameCaption, wtexts::BrowseCaption,
+                                 wtexts::StartCaption,       wtexts::StopCaption,
+                                 wtexts::OptionsCaption,     wtexts::PreviewCaption,
+                                 wtexts::OtherModeName,      wtexts::EngineCaption.chopped(1),
+                                 QStringLiteral("Ctrl+O"),   QStringLiteral("Delete"),
+                                 QStringLiteral("Ctrl+Z"),   QStringLiteral("Ctrl+Return"),
+                                 QStringLiteral("Esc"),      QStringLiteral("F1"),
+                                 QStringLiteral("Alt")})
+        QVERIFY2(window.contains(named), qPrintable(named));
 }
 
 // Every option of `tessaline split` (a row of its options table, and --help
