@@ -974,8 +974,9 @@ namespace {
 // `from` made dark: dark faces and pages, light text.
 QPalette darkScheme(const QPalette& from) {
     QPalette dark = from;
-    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        dark.setColor(role, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
@@ -1001,9 +1002,10 @@ void TestWindowForm1::captionsReadableUnderDarkScheme() {
                              palette.color(QPalette::WindowText).lightness());
         QVERIFY2(gap > 128, widget->metaObject()->className());
     }
-    // The design's white is the scheme's page colour: dark in a dark scheme.
-    QCOMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Base));
-    QCOMPARE(form.palette().color(QPalette::WindowText), dark.color(QPalette::Text));
+    // The design's white is a light scheme's page colour; a dark scheme keeps
+    // its own window colours.
+    QCOMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QCOMPARE(form.palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
 }
 
 void TestWindowForm1::batchReadLive() {
@@ -1540,7 +1542,7 @@ void TestWindowForm1::badValueReadsInEitherScheme() {
 
     const QPalette dark = darkScheme(before);
     QApplication::setPalette(dark);
-    QTRY_COMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Base));
+    QTRY_COMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Window));
     QCOMPARE(shownBase(), dark.color(QPalette::Base));
     QVERIFY(shownText().red() > shownText().green() + 60);
     QVERIFY2(contrast(shownText(), shownBase()) >= 4.5, "dark scheme");

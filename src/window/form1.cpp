@@ -315,9 +315,11 @@ void Form1::createSplitFrame() {
     grid->setColumnMinimumWidth(0, px(240) - Spacing);
     grid->setColumnStretch(1, 1);
     auto* engine = new QHBoxLayout;
+    engine->setSpacing(Spacing);
     engine->addWidget(c.EngineLabel);
     engine->addWidget(c.EngineCombo, 1);
     auto* other = new QHBoxLayout;
+    other->setSpacing(Spacing);
     other->addWidget(c.OtherCombo, 2);
     other->addWidget(c.OtherValue, 1);
     grid->addWidget(c.Option1, 0, 0, 1, 2);
@@ -955,14 +957,19 @@ bool Form1::event(QEvent* event) {
     return done;
 }
 
-// The design's white background and dark captions are the scheme's own
-// colours for text on a page (white and black in a light scheme), so a dark
-// scheme keeps captions readable. A skin paints its own face over them.
+// The design's white background with dark captions is a light scheme's page
+// colour and its text: taken from the scheme, so captions stay readable. A
+// dark scheme keeps its own window colour, against which its darker boxes and
+// the marks of options stand out. A skin paints its own face over either.
 void Form1::followPalette() {
     if (m_skinned)
         return;
     const QPalette scheme = QApplication::palette(this);
-    QPalette own = palette();
+    if (scheme.color(QPalette::Base).lightnessF() < 0.5) {
+        setPalette(QPalette());
+        return;
+    }
+    QPalette own;
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         own.setBrush(group, QPalette::Window, scheme.brush(group, QPalette::Base));
