@@ -14,13 +14,16 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -30,6 +33,11 @@ using windowsupport::TestWindow;
 namespace {
 
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
+
+// The child copies of this program: one that sends a notification, one that
+// stands in for a service the bus starts on demand.
+const char* const SendArgument = "--send";
+const char* const FakeServiceArgument = "--fake-service";
 
 // One notification as the service received it.
 struct Notification {
@@ -65,31 +73,36 @@ public Q_SLOTS:
 // before anything connects.
 class PrivateBus {
 public:
-    bool start() {
+    // `services`: a folder of service files the bus starts on demand.
+    bool start(const QString& services = QString()) {
         if (!m_dir.isValid())
             return false;
         const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
         // Anyone on this machine's bus may own any name; nothing is started
         // on demand.
-        testsupport::writeBytes(config, QStringLiteral("<busconfig>\n"
-                                                       "  <type>session</type>\n"
-                                                       "  <listen>unix:dir=%1</listen>\n"
-                                                       "  <auth>EXTERNAL</auth>\n"
-                                                       "  <policy context=\"default\">\n"
-                                                       "    <allow send_destination=\"*\"/>\n"
-                                                       "    <allow receive_sender=\"*\"/>\n"
-                                                       "    <allow own=\"*\"/>\n"
-                                                       "  </policy>\n"
-                                                       "</busconfig>\n")
-                                            .arg(m_dir.path())
-                                            .toUtf8());
+        testsupport::writeBytes(
+            config, QStringLiteral("<busconfig>\n"
+                                   "  <type>session</type>\n"
+                                   "  <listen>unix:dir=%1</listen>\n"
+                                   "%2"
+                                   "  <auth>EXTERNAL</auth>\n"
+                                   "  <policy context=\"default\">\n"
+                                   "    <allow send_destination=\"*\"/>\n"
+                                   "    <allow receive_sender=\"*\"/>\n"
+                                   "    <allow own=\"*\"/>\n"
+                                   "  </policy>\n"
+                                   "</busconfig>\n")
+                        .arg(m_dir.path(), services.isEmpty()
+                                               ? QString()
+                                               : QStringLiteral("  <servicedir>") + services +
+                                                     QStringLiteral("</servicedir>\n"))
+                        .toUtf8());
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
             return false;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
         return !m_address.isEmpty();
     }
     ~PrivateBus() {
@@ -122,6 +135,7 @@ private Q_SLOTS:
     void sentToTheService();
     void nothingWithoutService();
     void nothingWithoutBus();
+    void serviceStartedOnDemand();
     void longRunEndsWhileAway();
     void runEndsInFrontOfTheUser();
 
@@ -216,9 +230,79 @@ void TestWindowNotice::nothingWithoutBus() {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=/nonexistent/tessaline-bus"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--send-without-bus")});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(SendArgument)});
     QVERIFY(child.waitForFinished(20000));
-    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1); // not sent
+}
+
+namespace {
+
+// Sends one notification on the session bus its environment names, and
+// stays (as the program does) until the service has it: a bus drops what it
+// holds for a service it starts when the sender leaves first.
+int SendOne(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QDBusServiceWatcher started(Service, QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForRegistration);
+    bool registered = false;
+    QObject::connect(&started, &QDBusServiceWatcher::serviceRegistered, [&] { registered = true; });
+    if (!DoneNotice::Send(QStringLiteral("Finished"), QStringLiteral("Done.")))
+        return 1;
+    return QTest::qWaitFor([&] { return registered; }, 20000) ? 0 : 2;
+}
+
+// The notification service as the bus starts it on demand: takes one
+// notification, writes its body to the file given, and ends.
+int FakeService(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDBusConnection bus = QDBusConnection::connectToBus(
+        QString::fromLocal8Bit(qgetenv("DBUS_STARTER_ADDRESS")), QStringLiteral("starter"));
+    FakeNotifications fake;
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                            QDBusConnection::ExportAllSlots) ||
+        !bus.registerService(Service))
+        return 1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (fake.received.isEmpty())
+            return;
+        testsupport::writeBytes(out, fake.received.first().body.toUtf8());
+        app.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    app.exec();
+    return fake.received.isEmpty() ? 1 : 0;
+}
+
+} // namespace
+
+// A service the bus starts on demand counts: the notification starts it (as
+// lighter desktops start theirs), and reaches it.
+void TestWindowNotice::serviceStartedOnDemand() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString services = dir.filePath(QStringLiteral("services"));
+    QVERIFY(QDir().mkpath(services));
+    const QString received = dir.filePath(QStringLiteral("received"));
+    testsupport::writeBytes(services + QStringLiteral("/notifications.service"),
+                            (QStringLiteral("[D-BUS Service]\nName=") + Service +
+                             QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath() +
+                             u' ' + QLatin1String(FakeServiceArgument) + u' ' + received + u'\n')
+                                .toUtf8());
+    PrivateBus bus;
+    QVERIFY(bus.start(services));
+    QProcess sender;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    sender.setProcessEnvironment(env);
+    sender.start(QCoreApplication::applicationFilePath(), {QLatin1String(SendArgument)});
+    QVERIFY(sender.waitForFinished(20000));
+    QCOMPARE(sender.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(received), 20000);
+    QTRY_COMPARE(testsupport::readText(received), QStringLiteral("Done."));
 }
 
 namespace {
@@ -281,12 +365,14 @@ void TestWindowNotice::runEndsInFrontOfTheUser() {
 }
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && qstrcmp(argv[1], "--send-without-bus") == 0) {
-        QApplication app(argc, argv);
-        return DoneNotice::Send(QStringLiteral("x"), QStringLiteral("y")) ? 1 : 0;
-    }
+    if (argc >= 2 && qstrcmp(argv[1], SendArgument) == 0)
+        return SendOne(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], FakeServiceArgument) == 0)
+        return FakeService(argc, argv);
     PrivateBus bus;
     theBus = bus.start() ? &bus : nullptr;
+    if (theBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     QApplication app(argc, argv);
     TestWindowNotice test;
     return QTest::qExec(&test, argc, argv);

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QGuiApplication>
 #include <QVariantMap>
 
@@ -38,9 +39,25 @@ bool DoneNotice::runEnded(const ClosingMessage& message) {
     return Send(texts::NoticeSummary, Body(message.text));
 }
 
+namespace {
+
+// A notification service runs on the bus, or the bus starts one on the first
+// call (as lighter desktops do).
+bool serviceAvailable(const QDBusConnection& bus) {
+    const QDBusConnectionInterface* names = bus.interface();
+    if (!bus.isConnected() || !names)
+        return false;
+    if (names->isServiceRegistered(Service))
+        return true;
+    const QDBusReply<QStringList> startable = names->activatableServiceNames();
+    return startable.isValid() && startable.value().contains(Service);
+}
+
+} // namespace
+
 bool DoneNotice::Send(const QString& summary, const QString& body) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(Service))
+    if (!serviceAvailable(bus))
         return false;
     const QString app = QGuiApplication::desktopFileName();
     QVariantMap hints;

@@ -11,7 +11,8 @@ namespace tess::window {
 
 // Tells the desktop that a long split run has ended while the user was busy
 // elsewhere: a notification through the freedesktop notification service on
-// the session bus. Nothing is sent when no such service is running.
+// the session bus. Nothing is sent when the bus has no such service, running
+// or to be started on demand.
 class DoneNotice {
 public:
     // How long a run must have taken to be worth a notification.
@@ -39,7 +40,8 @@ public:
     static QString Body(const QString& closingText);
 
     // Sends a notification with `summary` and `body` to the session bus's
-    // notification service. False when there is no bus or no such service.
+    // notification service, running or started by the bus on demand. False
+    // when there is no bus or no such service.
     static bool Send(const QString& summary, const QString& body);
 
 private:
