@@ -39,4 +39,11 @@ if(TESSALINE_FUZZ)
 elseif(TESSALINE_SANITIZE)
     add_compile_options(${tessaline_sanitizers})
     add_link_options(${tessaline_sanitizers})
+else()
+    # The hardening Debian builds its packages with (dpkg-buildflags): checked
+    # buffer functions where the code is optimized, a guarded stack, and
+    # relocations made read-only at start.
+    target_compile_options(tessaline_config INTERFACE -fstack-protector-strong
+        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    target_link_options(tessaline_config INTERFACE LINKER:-z,relro LINKER:-z,now)
 endif()

@@ -83,6 +83,16 @@ void TestDeb::packageRoundTrip() {
     QVERIFY2(debs.first().startsWith(QStringLiteral("tessaline_" TESSALINE_VERSION "_")),
              qPrintable(debs.first()));
 
+    // What Debian's checker finds in it: no error and no warning.
+    const Finished lint = runProgram(QStringLiteral("lintian"),
+                                     {QStringLiteral("--allow-root"), QStringLiteral("--fail-on"),
+                                      QStringLiteral("error,warning"), deb},
+                                     QProcessEnvironment::systemEnvironment(), 900000);
+    QVERIFY2(lint.status == 0,
+             qPrintable(QStringLiteral("lintian (Debian's lintian): ") + lint.out + lint.err));
+    QVERIFY2(!lint.out.contains(QStringLiteral("E: ")) && !lint.out.contains(QStringLiteral("W: ")),
+             qPrintable(lint.out));
+
     QCOMPARE(field(deb, QStringLiteral("Package")), QStringLiteral("tessaline"));
     QCOMPARE(field(deb, QStringLiteral("Version")), QStringLiteral(TESSALINE_VERSION));
     // The tool it runs, and the libraries the binary links as dpkg-shlibdeps
@@ -109,7 +119,9 @@ void TestDeb::packageRoundTrip() {
              QStringLiteral("/usr/share/applications/") + AppId + QStringLiteral(".desktop"),
              QStringLiteral("/usr/share/icons/hicolor/scalable/apps/") + AppId +
                  QStringLiteral(".svg"),
-             QStringLiteral("/usr/share/man/man1/tessaline.1.gz")})
+             QStringLiteral("/usr/share/man/man1/tessaline.1.gz"),
+             QStringLiteral("/usr/share/doc/tessaline/copyright"),
+             QStringLiteral("/usr/share/doc/tessaline/changelog.gz")})
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
 
     const Finished version =

@@ -6,7 +6,9 @@
 
 #include "app/options.h"
 #include "window/appicon.h"
+#include "window/texts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -120,6 +122,7 @@ class TestDesktop : public QObject {
 private Q_SLOTS:
     void desktopEntryIsValid();
     void metainfoIsValid();
+    void licence();
     void iconSizesAreTheWindowsPicture_data();
     void iconSizesAreTheWindowsPicture();
     void scalableIconIsTheSamePicture_data();
@@ -161,13 +164,18 @@ void TestDesktop::metainfoIsValid() {
                    {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
     QVERIFY2(check.status == 0, qPrintable(QStringLiteral("appstreamcli (Debian's appstream): ") +
                                            check.out + check.err));
+    // No warning and no error; infos are advice.
+    QVERIFY2(!check.out.contains(QStringLiteral("W: ")) &&
+                 !check.out.contains(QStringLiteral("E: ")),
+             qPrintable(check.out));
 
-    // It names the menu entry, and its newest release is the version the
-    // program reports.
+    // It names the menu entry, the licence and the screenshots, and its
+    // newest release is the version the program reports.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
-    QString id, launchable, newestRelease;
+    QString id, launchable, licence, newestRelease, newestDate;
+    QStringList screenshots;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -175,13 +183,50 @@ void TestDesktop::metainfoIsValid() {
             id = xml.readElementText();
         else if (xml.name() == QStringLiteral("launchable"))
             launchable = xml.readElementText();
-        else if (xml.name() == QStringLiteral("release") && newestRelease.isEmpty())
+        else if (xml.name() == QStringLiteral("project_license"))
+            licence = xml.readElementText();
+        else if (xml.name() == QStringLiteral("image"))
+            screenshots.append(xml.readElementText().section(u'/', -1));
+        else if (xml.name() == QStringLiteral("release") && newestRelease.isEmpty()) {
             newestRelease = xml.attributes().value(QStringLiteral("version")).toString();
+            newestDate = xml.attributes().value(QStringLiteral("date")).toString();
+        }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id, AppId);
     QCOMPARE(launchable, AppId + QStringLiteral(".desktop"));
+    QCOMPARE(licence, QStringLiteral("GPL-3.0-or-later"));
     QCOMPARE(newestRelease, QStringLiteral(TESSALINE_VERSION));
+
+    // Each screenshot is a picture of the source tree, shown in the README.
+    QCOMPARE(screenshots.size(), 3);
+    const QString readme = testsupport::readText(QStringLiteral(TESSALINE_SOURCE_DIR "/README.md"));
+    for (const QString& name : std::as_const(screenshots)) {
+        const QImage picture(QStringLiteral(TESSALINE_SOURCE_DIR "/docs/screenshots/") + name);
+        QVERIFY2(!picture.isNull(), qPrintable(name));
+        QVERIFY2(readme.contains(QStringLiteral("docs/screenshots/") + name), qPrintable(name));
+    }
+
+    // The package's changelog starts at the same release, on the same day.
+    const QString changelog = testsupport::readText(sourceFile(QStringLiteral("debian/changelog")));
+    QVERIFY(changelog.startsWith(QStringLiteral("tessaline (" TESSALINE_VERSION ") ")));
+    const QString stamp = changelog.section(QStringLiteral("  "), -1).section(u'\n', 0, 0);
+    QCOMPARE(QDateTime::fromString(stamp, Qt::RFC2822Date).date(),
+             QDate::fromString(newestDate, Qt::ISODate));
+}
+
+// The licence: its whole text beside the sources, and the package's
+// machine-readable copyright that names it and points at Debian's copy.
+void TestDesktop::licence() {
+    const QString text = testsupport::readText(QStringLiteral(TESSALINE_SOURCE_DIR "/LICENSE"));
+    QVERIFY(text.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")));
+    QVERIFY(text.contains(QStringLiteral("Version 3, 29 June 2007")));
+    const QString copyright = testsupport::readText(sourceFile(QStringLiteral("debian/copyright")));
+    QVERIFY(copyright.startsWith(QStringLiteral(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    QVERIFY(copyright.contains(QStringLiteral("\nFiles: *\n")));
+    QVERIFY(copyright.contains(QStringLiteral("\nLicense: GPL-3+\n")));
+    QVERIFY(copyright.contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
 }
 
 void TestDesktop::iconSizesAreTheWindowsPicture_data() {
@@ -250,6 +295,32 @@ void TestDesktop::manualPage() {
          {QStringLiteral(".SH THE WINDOW"), QStringLiteral(".SH COMMAND LINE"),
           QStringLiteral(".SH EXAMPLES"), QStringLiteral(".SH EXIT STATUS")})
         QVERIFY2(text.contains(section), qPrintable(section));
+
+    // The window's section names every control the window has, and its keys.
+    const Finished shown =
+        runProgram(QStringLiteral("groff"),
+                   {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-P"),
+                    QStringLiteral("-cbou"), QStringLiteral("-rLL=200n"), page},
+                   env);
+    QCOMPARE(shown.status, 0);
+    const QString window = shown.out.section(QStringLiteral("THE WINDOW"), 1)
+                               .section(QStringLiteral("COMMAND LINE"), 0, 0)
+                               .simplified();
+    namespace wtexts = tess::window::texts;
+    for (const QString& named : {wtexts::HelpCaption,        wtexts::AddFilesCaption,
+                                 wtexts::AddFolderCaption,   wtexts::ClearListCaption,
+                                 wtexts::SamplesCaption,     wtexts::PasswordFrameCaption,
+                                 wtexts::SplitFrameCaption,  wtexts::FixedNumberCaption,
+                                 wtexts::RangeCaption,       wtexts::RangeHelpCaption,
+                                 wtexts::OutputFrameCaption, wtexts::BrowseCaption,
+                                 wtexts::StartCaption,       wtexts::StopCaption,
+                                 wtexts::OptionsCaption,     wtexts::PreviewCaption,
+                                 wtexts::OtherModeName,      wtexts::EngineCaption.chopped(1),
+                                 QStringLiteral("Ctrl+O"),   QStringLiteral("Delete"),
+                                 QStringLiteral("Ctrl+Z"),   QStringLiteral("Ctrl+Return"),
+                                 QStringLiteral("Esc"),      QStringLiteral("F1"),
+                                 QStringLiteral("Alt")})
+        QVERIFY2(window.contains(named), qPrintable(named));
 }
 
 // Every option of `tessaline split` (a row of its options table, and --help

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void removeAtMovesLaterEntriesUp();
     void textAndSetText();
     void clearEmptiesTheList();
+    void undoPutsRemovalsBack();
     void presentation();
     void listContainsPath_data();
     void listContainsPath();
@@ -109,6 +110,34 @@ void TestFileListModel::clearEmptiesTheList() {
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.rowCount(), 0);
     QCOMPARE(list.text(1), QString());
+}
+
+// Each removal comes back where it was, the latest first. Views are told of
+// each insertion.
+void TestFileListModel::undoPutsRemovalsBack() {
+    FileListModel list;
+    QVERIFY(!list.canUndoRemoval());
+    QCOMPARE(list.undoRemoval(), 0);
+    list.appendMany(entries({"/a", "/b", "/c", "/d"}));
+    list.removeAt(2);
+    list.removeAt(9); // nothing removed, nothing to undo
+    list.clear();
+    list.append(QStringLiteral("/e"));
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(list.undoRemoval(), 1);
+    QCOMPARE(list.texts(), entries({"/a", "/c", "/d", "/e"}));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(list.undoRemoval(), 2);
+    QCOMPARE(list.texts(), entries({"/a", "/b", "/c", "/d", "/e"}));
+    QVERIFY(!list.canUndoRemoval());
+
+    // Entries added since a removal stay where they are.
+    list.removeAt(5);
+    list.removeAt(1);
+    list.append(QStringLiteral("/f"));
+    QCOMPARE(list.undoRemoval(), 1);
+    QCOMPARE(list.undoRemoval(), 5);
+    QCOMPARE(list.texts(), entries({"/a", "/b", "/c", "/d", "/e", "/f"}));
 }
 
 void TestFileListModel::presentation() {

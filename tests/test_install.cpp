@@ -67,6 +67,8 @@ void TestInstall::filesInTheirPlaces_data() {
     QTest::newRow("manual page") << QStringLiteral("share/man/man1/tessaline.1.gz");
     QTest::newRow("bash completion")
         << QStringLiteral("share/bash-completion/completions/tessaline");
+    QTest::newRow("copyright") << QStringLiteral("share/doc/tessaline/copyright");
+    QTest::newRow("changelog") << QStringLiteral("share/doc/tessaline/changelog.gz");
 }
 
 void TestInstall::filesInTheirPlaces() {

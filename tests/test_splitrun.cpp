@@ -588,9 +588,10 @@ void TestSplitRun::outputFolderEndingInSlash() {
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
     w.press();
 
+    // The folder as typed, joined to each name with no second slash.
     QCOMPARE(w.run.summary().writtenPieces,
-             (QStringList{m_out + QStringLiteral("//slash-0001.pdf"),
-                          m_out + QStringLiteral("//slash-0002.pdf")}));
+             (QStringList{m_out + QStringLiteral("/slash-0001.pdf"),
+                          m_out + QStringLiteral("/slash-0002.pdf")}));
     QCOMPARE(testsupport::pagesOf(piece(m_out, QStringLiteral("slash-0002.pdf"))), pages(3, 4));
     QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out + u'/')});
 }

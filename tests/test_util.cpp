@@ -67,6 +67,8 @@ private Q_SLOTS:
     void getFileName();
     void normalizePath_data();
     void normalizePath();
+    void joinPath_data();
+    void joinPath();
 
     void fileExists_data();
     void fileExists();
@@ -161,6 +163,24 @@ void TestUtil::normalizePath() {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(NormalizePath(path), expected);
+}
+
+void TestUtil::joinPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected"); // the folder joined with "x.pdf"
+    QTest::newRow("folder") << QStringLiteral("/out") << QStringLiteral("/out/x.pdf");
+    QTest::newRow("typed with a final slash")
+        << QStringLiteral("/home/u/Desktop/") << QStringLiteral("/home/u/Desktop/x.pdf");
+    QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/x.pdf");
+    // A doubled slash typed inside the folder stays as typed.
+    QTest::newRow("typed doubled") << QStringLiteral("/out//") << QStringLiteral("/out//x.pdf");
+    QTest::newRow("relative") << QStringLiteral("out") << QStringLiteral("out/x.pdf");
+}
+
+void TestUtil::joinPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::util::JoinPath(folder, QStringLiteral("x.pdf")), expected);
 }
 
 void TestUtil::fileExists_data() {

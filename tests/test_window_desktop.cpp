@@ -60,7 +60,7 @@ class TestWindowDesktop : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void windowCannotBeMaximized();
+    void windowResizesAndMaximizes();
     void returnPressesFocusedButton_data();
     void returnPressesFocusedButton();
     void helpAddressIsOneLink();
@@ -72,20 +72,23 @@ private Q_SLOTS:
 
 // ---------------------------------------------------------------- the window
 
-void TestWindowDesktop::windowCannotBeMaximized() {
+// The window's controls follow its size, so the title bar offers to
+// maximize it, and a maximized window fills the screen's room.
+void TestWindowDesktop::windowResizesAndMaximizes() {
     testsupport::TempConfig config;
     RecordingForm form;
     form.Form_Load();
     const Qt::WindowFlags flags = form.windowFlags();
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.minimumSize().width() < form.maximumSize().width());
+    QVERIFY(form.minimumSize().height() < form.maximumSize().height());
     const QSize size = form.size();
     form.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), size);
+    QTRY_VERIFY(form.width() > size.width() && form.height() > size.height());
 }
 
 void TestWindowDesktop::returnPressesFocusedButton_data() {
@@ -114,7 +117,7 @@ void TestWindowDesktop::returnPressesFocusedButton() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QPushButton* target = nullptr;
     for (QPushButton* candidate : form.findChildren<QPushButton*>()) {
-        if (candidate->text() == button)
+        if (windowsupport::plainCaption(candidate->text()) == button)
             target = candidate;
     }
     QVERIFY(target);
@@ -159,17 +162,20 @@ void TestWindowDesktop::helpAddressIsOneLink() {
         document.setHtml(label->text());
         QString plain = document.toPlainText();
         plain.remove(QChar(0x2060));
-        QCOMPARE(plain, wtexts::HelpMessagePrefix + address);
+        // The design's line first, whole; the rest of Help follows it.
+        QCOMPARE(plain.section(u'\n', 0, 0), wtexts::HelpMessagePrefix + address);
 
         // Laid out at the label's width, the address stays on one line.
         document.setTextWidth(label->contentsRect().width());
         document.size(); // lays the text out
         const QTextBlock block = document.begin();
-        const qsizetype start = block.text().indexOf(QStringLiteral("https:"));
+        QString blockText = block.text();
+        const qsizetype start = blockText.indexOf(QStringLiteral("https:"));
         QVERIFY(start >= 0);
+        const qsizetype end = blockText.indexOf(QStringLiteral("contact/"), start) + 7;
         QTextLayout* layout = block.layout();
         QCOMPARE(layout->lineForTextPosition(int(start)).lineNumber(),
-                 layout->lineForTextPosition(int(block.text().size() - 1)).lineNumber());
+                 layout->lineForTextPosition(int(end)).lineNumber());
 
         // Tab reaches the link from the keyboard, and Return opens it.
         label->setFocus();

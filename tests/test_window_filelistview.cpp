@@ -70,6 +70,7 @@ class TestFileListView : public QObject {
 
 private Q_SLOTS:
     void presentation();
+    void columnFollowsTheList();
     void widenedColumnScrollsSideways();
     void longPathShowsItsFileName();
     void deleteRemovesSelected_data();
@@ -93,7 +94,8 @@ void TestFileListView::presentation() {
     ListOnScreen list(2);
     QCOMPARE(list.view.header()->count(), 1);
     QCOMPARE(list.model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("PDF File(s)"));
-    QCOMPARE(list.view.columnWidth(0), 467);
+    // 7000 twips at least; as wide as the list when that is wider.
+    QCOMPARE(list.view.columnWidth(0), std::max(467, list.view.viewport()->width()));
     QCOMPARE(list.view.font().family(), QStringLiteral("Arial"));
     QCOMPARE(list.view.font().pointSize(), 9);
     QVERIFY(list.view.font().bold());
@@ -108,6 +110,25 @@ void TestFileListView::presentation() {
                     list.view.viewport()->mapToGlobal(list.centre(1)));
     QCoreApplication::sendEvent(list.view.viewport(), &help);
     QTRY_COMPARE(QToolTip::text(), tess::filelist::texts::ListToolTip);
+}
+
+// The column fills a wider list and keeps a width set or dragged beyond it;
+// the list asks for room for four entries and makes do with two.
+void TestFileListView::columnFollowsTheList() {
+    ListOnScreen list(3);
+    list.view.resize(900, list.view.height());
+    QTRY_COMPARE(list.view.columnWidth(0), list.view.viewport()->width());
+    list.view.header()->resizeSection(0, 1500);
+    list.view.resize(700, list.view.height());
+    QTRY_COMPARE(list.view.columnWidth(0), 1500);
+    list.view.header()->resizeSection(0, 100);
+    QCOMPARE(list.view.columnWidth(0), list.view.viewport()->width());
+
+    const int row = list.view.visualRect(list.model.index(0)).height();
+    const int heading = list.view.header()->height();
+    QVERIFY(list.view.sizeHint().height() >= heading + 4 * row);
+    QVERIFY(list.view.minimumSizeHint().height() >= heading + 2 * row);
+    QVERIFY(list.view.minimumSizeHint().height() < list.view.sizeHint().height());
 }
 
 void TestFileListView::widenedColumnScrollsSideways() {

@@ -6,7 +6,10 @@
 #include "testsupport.h"
 #include "windowsupport.h"
 
+#include "engine/qpdf/qpdfengine.h"
 #include "filelist/filelistmodel.h"
+#include "filelist/texts.h"
+#include "run/texts.h"
 #include "util/paths.h"
 #include "util/settings.h"
 #include "util/texts.h"
@@ -25,17 +28,27 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -48,6 +61,7 @@ namespace wtexts = tess::window::texts;
 
 namespace {
 
+using windowsupport::RecordingUi;
 using windowsupport::TestWindow;
 
 using Settings = QList<QPair<QString, QString>>;
@@ -152,6 +166,18 @@ private Q_SLOTS:
     void programStartsAndRestores();
     void programWithoutDisplaySaysSo();
 
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+    void listTakesTheRoom();
+    void longPathsElideInTheMiddle();
+    void accessKeysTipsAndNames();
+    void accessKeysReachTheirBoxes_data();
+    void accessKeysReachTheirBoxes();
+    void keyboardShortcuts();
+    void undoClearAndRemove();
+    void helpSaysWhatHelps();
+    void badValueReadsInEitherScheme();
+
 private:
     // The test's window, started: made on the test's own settings and
     // started (Form_Load) at the first call, so that what a test stores, or
@@ -182,12 +208,19 @@ TestWindow& TestWindowForm1::started() {
 
 // ---------------------------------------------------------------- layout
 
-void TestWindowForm1::controlsAsDesigned_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("twips"); // left, top, width, height in the window
-    const auto row = [](const char* name, const QString& caption, int l, int t, int w, int h) {
-        QTest::newRow(name) << QString::fromLatin1(name) << caption << QRect(l, t, w, h);
+namespace {
+
+struct DesignedControl {
+    const char* name;
+    QString caption;
+    QRect twips; // left, top, width, height in the window
+};
+
+// The design's controls, their captions and places.
+QList<DesignedControl> designedControls() {
+    QList<DesignedControl> rows;
+    const auto row = [&](const char* name, const QString& caption, int l, int t, int w, int h) {
+        rows.append({name, caption, QRect(l, t, w, h)});
     };
     row("PushButton3", wtexts::HelpCaption, 120, 120, 7800, 405);
     row("ListView1", QString(), 120, 630, 7800, 2300);
@@ -208,13 +241,40 @@ void TestWindowForm1::controlsAsDesigned_data() {
     row("PushButton7", wtexts::BrowseCaption, 120 + 6840, 6740 + 300, 720, 345);
     row("PushButton2", wtexts::StartCaption, 120, 7680, 7800, 405);
     row("ProgressBar1", tess::texts::ProgressBarAtRest, 120, 8200, 7800, 405);
+    return rows;
+}
+
+QStringList designedNames() {
+    QStringList names;
+    for (const DesignedControl& row : designedControls())
+        names.append(QString::fromLatin1(row.name));
+    return names;
+}
+
+QRect designedTwips(const QString& name) {
+    for (const DesignedControl& row : designedControls()) {
+        if (name == QLatin1String(row.name))
+            return row.twips;
+    }
+    return {};
+}
+
+} // namespace
+
+void TestWindowForm1::controlsAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+    for (const DesignedControl& row : designedControls())
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.caption << row.twips;
 }
 
 namespace {
 
-QWidget* control(const Form1& form, const QString& name) {
+// Every control of the window by its name.
+QHash<QString, QWidget*> controlsByName(const Form1& form) {
     const Form1::Controls& c = form.controls();
-    const QHash<QString, QWidget*> byName = {
+    return {
         {QStringLiteral("PushButton1"), c.PushButton1},
         {QStringLiteral("PushButton2"), c.PushButton2},
         {QStringLiteral("PushButton3"), c.PushButton3},
@@ -234,15 +294,34 @@ QWidget* control(const Form1& form, const QString& name) {
         {QStringLiteral("Text1"), c.Text1},
         {QStringLiteral("Text2"), c.Text2},
         {QStringLiteral("ProgressBar1"), c.ProgressBar1},
+        {QStringLiteral("PreviewButton"), c.PreviewButton},
+        {QStringLiteral("StopButton"), c.StopButton},
+        {QStringLiteral("OptionsButton"), c.OptionsButton},
+        {QStringLiteral("EngineCombo"), c.EngineCombo},
+        {QStringLiteral("Option3"), c.Option3},
+        {QStringLiteral("OtherCombo"), c.OtherCombo},
+        {QStringLiteral("OtherValue"), c.OtherValue},
     };
-    return byName.value(name);
+}
+
+QWidget* control(const Form1& form, const QString& name) {
+    return controlsByName(form).value(name);
+}
+
+// The name of a control of the window; its class for any other widget.
+QString controlName(const Form1& form, QWidget* widget) {
+    const QString name = controlsByName(form).key(widget);
+    if (!name.isEmpty() || !widget)
+        return name;
+    return QString::fromLatin1(widget->metaObject()->className());
 }
 
 QString captionOf(QWidget* widget) {
+    using windowsupport::plainCaption;
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
+        return plainCaption(button->text());
     if (auto* frame = qobject_cast<QGroupBox*>(widget))
-        return frame->title();
+        return plainCaption(frame->title());
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text();
     if (auto* bar = qobject_cast<tess::window::CaptionProgressBar*>(widget))
@@ -252,33 +331,50 @@ QString captionOf(QWidget* widget) {
 
 } // namespace
 
+// The design's arrangement, kept by the layout at the design's size: what
+// the design puts above, left of or inside another control stays there.
 void TestWindowForm1::controlsAsDesigned() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, twips);
     TestWindow form;
+    form.resize(536, 582);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWidget* widget = control(form, name);
     QVERIFY(widget);
     QCOMPARE(captionOf(widget), caption);
-    const auto px = [](int t) { return qRound(t / 15.0); };
-    const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
-    const QRect actual(widget->mapTo(&form, QPoint(0, 0)), widget->size());
-    // Positions inside a frame are rounded per level, so allow one pixel.
-    QVERIFY2((actual.topLeft() - expected.topLeft()).manhattanLength() <= 1 &&
-                 qAbs(actual.width() - expected.width()) <= 1 &&
-                 qAbs(actual.height() - expected.height()) <= 1,
-             qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
-                            .arg(name)
-                            .arg(actual.x())
-                            .arg(actual.y())
-                            .arg(actual.width())
-                            .arg(actual.height())));
+    const auto placed = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+    const QRect actual = placed(widget);
+    QVERIFY2(form.rect().contains(actual), qPrintable(name));
+    const QRect& mine = twips;
+    for (const QString& otherName : designedNames()) {
+        if (otherName == name)
+            continue;
+        QWidget* other = control(form, otherName);
+        const QRect theirs = designedTwips(otherName);
+        const QRect there = placed(other);
+        const QString pair = name + QStringLiteral(" / ") + otherName;
+        if (mine.contains(theirs))
+            QVERIFY2(actual.contains(there), qPrintable(pair + QStringLiteral(": inside")));
+        else if (theirs.contains(mine))
+            QVERIFY2(there.contains(actual), qPrintable(pair + QStringLiteral(": around")));
+        else if (mine.bottom() < theirs.top())
+            QVERIFY2(actual.bottom() < there.top(), qPrintable(pair + QStringLiteral(": above")));
+        else if (theirs.bottom() < mine.top())
+            QVERIFY2(there.bottom() < actual.top(), qPrintable(pair + QStringLiteral(": below")));
+        else if (mine.right() < theirs.left())
+            QVERIFY2(actual.right() < there.left(), qPrintable(pair + QStringLiteral(": left")));
+        else if (theirs.right() < mine.left())
+            QVERIFY2(there.right() < actual.left(), qPrintable(pair + QStringLiteral(": right")));
+    }
+    // Nothing is squeezed below what it needs to show its caption.
+    QVERIFY(actual.height() >= widget->minimumSizeHint().height());
+    QVERIFY(actual.width() >= widget->minimumSizeHint().width());
 }
 
 void TestWindowForm1::fontsSizeAndEntries() {
     TestWindow form;
-    QCOMPARE(form.size(), QSize(536, 582));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.font().family(), QStringLiteral("Arial"));
     QCOMPARE(form.font().pointSizeF(), 9.0);
     QVERIFY(form.font().bold());
@@ -327,7 +423,8 @@ void TestWindowForm1::fontsSizeAndEntries() {
     QVERIFY(!list->header()->isHidden());
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("PDF File(s)"));
-    QCOMPARE(list->columnWidth(0), 467);
+    // 7000 twips, and wider in a wider list.
+    QCOMPARE(list->columnWidth(0), std::max(467, list->viewport()->width()));
     QCOMPARE(form.fileList().count(), 0);
 }
 
@@ -337,16 +434,28 @@ void TestWindowForm1::focusOrderAndStartFocus() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.controls().ListView1);
 
+    // The design's order, each addition right after the control it sits
+    // beside: Preview (and Stop in its place during a run) beside "Start
+    // Splitting", "Options..." beside "...", the engine beside "Split By
+    // Fixed Number", the third mode's row after the range's.
     const QStringList expected = {
-        QStringLiteral("ListView1"),   QStringLiteral("Check1"),      QStringLiteral("PushButton1"),
-        QStringLiteral("PushButton4"), QStringLiteral("PushButton2"), QStringLiteral("PushButton3"),
-        QStringLiteral("PushButton5"), QStringLiteral("PushButton6"), QStringLiteral("Text1"),
-        QStringLiteral("PushButton7"), QStringLiteral("Option1"),     QStringLiteral("Option2"),
-        QStringLiteral("Text2"),       QStringLiteral("Combo1"),      QStringLiteral("PushButton8"),
+        QStringLiteral("ListView1"),     QStringLiteral("Check1"),
+        QStringLiteral("PushButton1"),   QStringLiteral("PushButton4"),
+        QStringLiteral("PushButton2"),   QStringLiteral("PreviewButton"),
+        QStringLiteral("StopButton"),    QStringLiteral("PushButton3"),
+        QStringLiteral("PushButton5"),   QStringLiteral("PushButton6"),
+        QStringLiteral("Text1"),         QStringLiteral("PushButton7"),
+        QStringLiteral("OptionsButton"), QStringLiteral("Option1"),
+        QStringLiteral("EngineCombo"),   QStringLiteral("Option2"),
+        QStringLiteral("Text2"),         QStringLiteral("Combo1"),
+        QStringLiteral("PushButton8"),   QStringLiteral("Option3"),
+        QStringLiteral("OtherCombo"),    QStringLiteral("OtherValue"),
     };
     QHash<QWidget*, QString> names;
-    for (const QString& name : expected)
-        names.insert(control(form, name), name);
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            names.insert(widget, controlName(form, widget));
+    }
     QStringList chain;
     QWidget* widget = form.controls().ListView1;
     do {
@@ -354,7 +463,24 @@ void TestWindowForm1::focusOrderAndStartFocus() {
             chain.append(names.value(widget));
         widget = widget->nextInFocusChain();
     } while (widget != form.controls().ListView1 && chain.size() < 40);
+    // Every control that takes focus by Tab is in the list.
     QCOMPARE(chain, expected);
+
+    // Tab walks it as listed (Stop is there only during a run).
+    QStringList walked{controlName(form, QApplication::focusWidget())};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(controlName(form, QApplication::focusWidget()));
+    }
+    // Tab enters the split modes at the chosen one, as it does every
+    // exclusive choice (the arrow keys move between them).
+    QVERIFY(form.controls().Option1->isChecked());
+    QStringList shown = expected;
+    for (const QString& skipped :
+         {QStringLiteral("StopButton"), QStringLiteral("Option2"), QStringLiteral("Option3")})
+        shown.removeAll(skipped);
+    walked.resize(shown.size());
+    QCOMPARE(walked, shown);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -542,34 +668,55 @@ void TestWindowForm1::settingsWrittenAtEveryChange() {
 }
 
 void TestWindowForm1::outputFolderButton_data() {
+    QTest::addColumn<QString>("before"); // Text1 at start; <temp> a folder that exists
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("text1");         // Text1 and "Text1" afterwards
     QTest::addColumn<QString>("lastFolderDot"); // "<missing>" when not written
+    QTest::addColumn<QString>("start");         // where the picker opens
 
-    QTest::newRow("cancelled") << QString() << QStringLiteral("/before/") << Missing;
-    QTest::newRow("folder") << QStringLiteral("/data/Out") << QStringLiteral("/data/Out/")
-                            << QStringLiteral("/data/Out");
-    QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/") << QStringLiteral("/");
-    QTest::newRow("blanks kept") << QStringLiteral("/data/My Out ")
+    // An output folder that is not there: the picker opens at the folder of
+    // the last scan.
+    const QString gone = QStringLiteral("/before/");
+    const QString scanned = QStringLiteral("/scanned");
+    QTest::newRow("cancelled") << gone << QString() << gone << Missing << scanned;
+    QTest::newRow("folder") << gone << QStringLiteral("/data/Out") << QStringLiteral("/data/Out/")
+                            << QStringLiteral("/data/Out") << scanned;
+    QTest::newRow("root") << gone << QStringLiteral("/") << QStringLiteral("/")
+                          << QStringLiteral("/") << scanned;
+    QTest::newRow("blanks kept") << gone << QStringLiteral("/data/My Out ")
                                  << QStringLiteral("/data/My Out /")
-                                 << QStringLiteral("/data/My Out ");
+                                 << QStringLiteral("/data/My Out ") << scanned;
+    // An output folder that is there: the picker opens at it, as typed.
+    const QString temp = QStringLiteral("<temp>");
+    QTest::newRow("at the output folder")
+        << temp + u'/' << QStringLiteral("/data/Out") << QStringLiteral("/data/Out/")
+        << QStringLiteral("/data/Out") << temp + u'/';
+    QTest::newRow("at the output folder, cancelled")
+        << temp << QString() << temp << Missing << temp;
 }
 
 void TestWindowForm1::outputFolderButton() {
+    QFETCH(QString, before);
     QFETCH(QString, answer);
     QFETCH(QString, text1);
     QFETCH(QString, lastFolderDot);
+    QFETCH(QString, start);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("<temp>"), temp.path());
+    };
 
-    tess::util::SaveSetting(SettingKey(Setting::Text1), QStringLiteral("/before/"));
+    tess::util::SaveSetting(SettingKey(Setting::Text1), expand(before));
     tess::util::SaveSetting(SettingKey(Setting::LastFolder), QStringLiteral("/scanned"));
     TestWindow& form = started();
     form.recorder().folderAnswers = {answer};
     QTest::mouseClick(form.controls().PushButton7, Qt::LeftButton);
 
-    // The picker opens at the folder of the last scan, never the output folder.
     QCOMPARE(form.recorder().folderPrompts.size(), 1);
     QCOMPARE(form.recorder().folderPrompts[0].first, QStringLiteral("Please select folder:"));
-    QCOMPARE(form.recorder().folderPrompts[0].second, QStringLiteral("/scanned"));
+    QCOMPARE(form.recorder().folderPrompts[0].second, expand(start));
+    text1 = expand(text1);
     QCOMPARE(form.lastFolder(), QStringLiteral("/scanned"));
     QCOMPARE(form.controls().Text1->text(), text1);
     QCOMPARE(stored(SettingKey(Setting::Text1)), text1);
@@ -582,6 +729,7 @@ void TestWindowForm1::helpMessages_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
     const QString cr = QStringLiteral("\r\r");
+    // Help: the contact line first, then what helps (helpSaysWhatHelps).
     QTest::newRow("Help") << QStringLiteral("PushButton3")
                           << QStringLiteral("Questions? Please contact Team Marrowgate at "
                                             "https://marrowgate.example/contact/");
@@ -600,7 +748,12 @@ void TestWindowForm1::helpMessages() {
     QFETCH(QString, message);
     TestWindow& form = started();
     QTest::mouseClick(control(form, button), Qt::LeftButton);
-    QCOMPARE(form.recorder().messages, QStringList{message});
+    QCOMPARE(form.recorder().messages.size(), 1);
+    const QString shown = form.recorder().messages.first();
+    // The design's message whole; Help adds its paragraphs after an empty line.
+    QCOMPARE(shown.left(message.size()), message);
+    if (shown.size() > message.size())
+        QVERIFY(shown.mid(message.size()).startsWith(QStringLiteral("\r\n\r\n")));
 }
 
 // ---------------------------------------------------------------- pointers
@@ -816,17 +969,28 @@ void TestWindowForm1::progressBarCaption() {
              QStringLiteral("Processing: 100% report.pdf"));
 }
 
-// A dark colour scheme gives light text; on the window's white background it
-// would vanish, so the window's own captions keep a dark text colour.
-void TestWindowForm1::captionsReadableUnderDarkScheme() {
-    const QPalette before = QApplication::palette();
-    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-    QPalette dark = before;
-    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+namespace {
+
+// `from` made dark: dark faces and pages, light text.
+QPalette darkScheme(const QPalette& from) {
+    QPalette dark = from;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        dark.setColor(role, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    return dark;
+}
+
+} // namespace
+
+// A dark colour scheme gives light text: the window's own captions and
+// background follow it, so they stay readable.
+void TestWindowForm1::captionsReadableUnderDarkScheme() {
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    const QPalette dark = darkScheme(before);
     QApplication::setPalette(dark);
 
     TestWindow& form = started();
@@ -838,7 +1002,10 @@ void TestWindowForm1::captionsReadableUnderDarkScheme() {
                              palette.color(QPalette::WindowText).lightness());
         QVERIFY2(gap > 128, widget->metaObject()->className());
     }
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    // The design's white is a light scheme's page colour; a dark scheme keeps
+    // its own window colours.
+    QCOMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QCOMPARE(form.palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
 }
 
 void TestWindowForm1::batchReadLive() {
@@ -906,6 +1073,8 @@ void TestWindowForm1::buttonsReachTheirHandlers() {
                           folder + QStringLiteral("/sub/b.pdf")}));
     QCOMPARE(form.lastFolder(), folder);
     QCOMPARE(form.mousePointer(), int(Form1::DefaultPointer));
+    // "..." opens at that folder while the output folder is not there.
+    c.Text1->setText(folder + QStringLiteral("/not there/"));
     form.recorder().folderAnswers = {QString()};
     QTest::mouseClick(c.PushButton7, Qt::LeftButton);
     QCOMPARE(form.recorder().folderPrompts.last().second, folder);
@@ -984,6 +1153,405 @@ void TestWindowForm1::startSplittingRunsTheBatch() {
     QVERIFY(form.recorder().errorReports.isEmpty());
 }
 
+// ---------------------------------------------------------------- fitting
+
+namespace {
+
+const char* const FitCheckArgument = "--fit-check";
+
+// The window as the program opens it on the child's screen: what the window
+// manager would see (its size and least size), and every control checked
+// there and at the least size: inside the window, not squeezed below what it
+// needs, overlapping no other control. Problems go to stderr; the exit
+// status is their count.
+int FitCheck(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testsupport::TempConfig config;
+    Form1 form(nullptr, [](int) {});
+    form.Form_Load();
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 100;
+    const QSize room = form.screen()->availableGeometry().size();
+    const QSize frame = form.frameGeometry().size() - form.size();
+    std::printf("opened %dx%d least %dx%d\n", form.width(), form.height(),
+                form.minimumSize().width(), form.minimumSize().height());
+    int problems = 0;
+    const auto problem = [&](const QString& what) {
+        std::fprintf(stderr, "%s\n", qPrintable(what));
+        ++problems;
+    };
+    if (form.minimumSize().isEmpty())
+        problem(QStringLiteral("no least size"));
+    if (!form.frameGeometry().size().boundedTo(room).isValid() ||
+        form.width() + frame.width() > room.width() ||
+        form.height() + frame.height() > room.height())
+        problem(QStringLiteral("the window is larger than the screen's room"));
+    if (form.minimumSize().width() + frame.width() > room.width() ||
+        form.minimumSize().height() + frame.height() > room.height())
+        problem(QStringLiteral("the least size is larger than the screen's room"));
+
+    const auto checkControls = [&](const char* when) {
+        QCoreApplication::processEvents();
+        const QHash<QString, QWidget*> controls = controlsByName(form);
+        for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
+            QWidget* widget = it.value();
+            if (!widget->isVisible())
+                continue;
+            const QRect placed(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+            const QString name = it.key() + QStringLiteral(" (") + QLatin1String(when) + u')';
+            if (!form.rect().contains(placed))
+                problem(name + QStringLiteral(" lies outside the window"));
+            if (widget->height() < widget->minimumSizeHint().height() ||
+                widget->width() < widget->minimumSizeHint().width())
+                problem(name + QStringLiteral(" is squeezed"));
+            for (auto other = controls.cbegin(); other != controls.cend(); ++other) {
+                QWidget* them = other.value();
+                if (them == widget || !them->isVisible() || them->isAncestorOf(widget) ||
+                    widget->isAncestorOf(them) || it.key() > other.key())
+                    continue;
+                const QRect there(them->mapTo(&form, QPoint(0, 0)), them->size());
+                if (placed.intersects(there))
+                    problem(name + QStringLiteral(" overlaps ") + other.key());
+            }
+        }
+    };
+    checkControls("opened");
+    form.resize(form.minimumSize());
+    checkControls("least");
+    return problems;
+}
+
+} // namespace
+
+void TestWindowForm1::windowFitsTheScreen_data() {
+    QTest::addColumn<QSize>("screen"); // logical pixels
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("opened"); // empty: as the screen allows
+    // A screen with room opens the window at the design's size.
+    QTest::newRow("1920x1080 at 1") << QSize(1920, 1080) << 1.0 << QSize(536, 582);
+    QTest::newRow("1280x800 at 2") << QSize(1280, 800) << 2.0 << QSize(536, 582);
+    // A small screen, or a scaled one (a 1080-line screen at 2 is 960x540):
+    // smaller, and every control still in it.
+    QTest::newRow("960x540 at 1") << QSize(960, 540) << 1.0 << QSize();
+    QTest::newRow("960x540 at 1.5") << QSize(960, 540) << 1.5 << QSize();
+    QTest::newRow("960x540 at 2") << QSize(960, 540) << 2.0 << QSize();
+}
+
+// Each screen in a child copy of this program, on the offscreen platform
+// given that screen.
+void TestWindowForm1::windowFitsTheScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    QFETCH(QSize, opened);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString configFile = dir.filePath(QStringLiteral("screen.json"));
+    const QJsonObject screenConfig{{QStringLiteral("name"), QStringLiteral("test")},
+                                   {QStringLiteral("width"), screen.width()},
+                                   {QStringLiteral("height"), screen.height()},
+                                   {QStringLiteral("dpr"), scale}};
+    testsupport::writeBytes(
+        configFile,
+        QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{screenConfig}}}).toJson());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=") + configFile);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(FitCheckArgument)});
+    QVERIFY(child.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString problems = QString::fromLocal8Bit(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(said + problems));
+    // The least size leaves the window usable on a 960x540 screen.
+    const QRegularExpressionMatch sizes =
+        QRegularExpression(QStringLiteral("opened (\\d+)x(\\d+) least (\\d+)x(\\d+)")).match(said);
+    QVERIFY2(sizes.hasMatch(), qPrintable(said));
+    const QSize least(sizes.captured(3).toInt(), sizes.captured(4).toInt());
+    QVERIFY2(least.width() <= 900 && least.height() <= 480, qPrintable(said));
+    if (opened.isValid())
+        QCOMPARE(QSize(sizes.captured(1).toInt(), sizes.captured(2).toInt()), opened);
+}
+
+// The window grows with its screen: the list takes the room, the rest keeps
+// its size.
+void TestWindowForm1::listTakesTheRoom() {
+    TestWindow& form = started();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Form1::Controls& c = form.controls();
+    QVERIFY(form.minimumSize() != form.maximumSize());
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const QSize listBefore = c.ListView1->size();
+    const QSize startBefore = c.PushButton2->size();
+    const int frameBefore = c.Frame4->height();
+    form.resize(form.width() + 300, form.height() + 200);
+    QTRY_COMPARE(c.ListView1->height(), listBefore.height() + 200);
+    QCOMPARE(c.ListView1->width(), listBefore.width() + 300);
+    QCOMPARE(c.PushButton2->height(), startBefore.height());
+    QCOMPARE(c.Frame4->height(), frameBefore);
+    // The column of paths fills the wider list.
+    QCOMPARE(c.ListView1->columnWidth(0), c.ListView1->viewport()->width());
+}
+
+// A long path shows its beginning and its file name, and its tooltip gives it
+// whole; in a wider window more of it shows.
+void TestWindowForm1::longPathsElideInTheMiddle() {
+    TestWindow& form = started();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    tess::window::FileListView* list = form.controls().ListView1;
+    const QString longPath = QStringLiteral(
+        "/home/ann/Documents/Projects/2024/Quarterly reports for the board/Scanned originals/"
+        "final versions/report-march.pdf");
+    form.fileList().appendMany({longPath, QStringLiteral("/in/short.pdf")});
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    const QRect first = list->visualRect(form.fileList().index(0));
+    const QRect second = list->visualRect(form.fileList().index(1));
+    QVERIFY(list->fontMetrics().horizontalAdvance(longPath) > first.width());
+    QCOMPARE(list->toolTipAt(first.center()), longPath);
+    QCOMPARE(list->toolTipAt(second.center()), tess::filelist::texts::ListToolTip);
+
+    // Wide enough, it shows whole and has the list's tooltip again.
+    form.resize(list->fontMetrics().horizontalAdvance(longPath) + 120, form.height());
+    QTRY_COMPARE(list->toolTipAt(list->visualRect(form.fileList().index(0)).center()),
+                 tess::filelist::texts::ListToolTip);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// Every button and box can be reached with Alt and a letter of its own, says
+// what it does in its tooltip, and has a name for screen readers.
+void TestWindowForm1::accessKeysTipsAndNames() {
+    TestWindow& form = started();
+    const Form1::Controls& c = form.controls();
+    QHash<QString, QString> keys; // access key -> control
+    const auto accessKey = [](const QString& text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+    };
+    const auto takeKey = [&](const QString& name, const QString& text) {
+        const QChar key = accessKey(text);
+        QVERIFY2(!key.isNull(), qPrintable(name + QStringLiteral(" has no access key")));
+        QVERIFY2(!keys.contains(key),
+                 qPrintable(name + QStringLiteral(" shares its key with ") + keys.value(key)));
+        keys.insert(key, name);
+    };
+    const QHash<QString, QWidget*> controls = controlsByName(form);
+    for (auto it = controls.cbegin(); it != controls.cend(); ++it) {
+        QWidget* widget = it.value();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            takeKey(it.key(), button->text());
+        if (qobject_cast<QGroupBox*>(widget) || widget == c.ProgressBar1 || widget == c.ListView1)
+            continue;
+        QVERIFY2(!widget->toolTip().isEmpty(), qPrintable(it.key()));
+        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(it.key()));
+    }
+    // The boxes: the output folder by its frame, the engine by its label.
+    takeKey(QStringLiteral("Frame3"), c.Frame3->title());
+    takeKey(QStringLiteral("EngineLabel"), c.EngineLabel->text());
+    QCOMPARE(c.EngineLabel->buddy(), c.EngineCombo);
+    // A button's name for a screen reader is its caption as the design writes it.
+    QCOMPARE(c.PushButton2->accessibleName(), wtexts::StartCaption);
+    QCOMPARE(c.PushButton7->accessibleName(), QStringLiteral("Choose output folder"));
+}
+
+void TestWindowForm1::accessKeysReachTheirBoxes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("option"); // chosen afterwards; 0 when unchanged
+    QTest::newRow("Alt+N: every N pages, its list")
+        << int(Qt::Key_N) << QStringLiteral("Combo1") << 1;
+    QTest::newRow("Alt+R: ranges, their box") << int(Qt::Key_R) << QStringLiteral("Text2") << 2;
+    QTest::newRow("Alt+B: the third mode, its kind")
+        << int(Qt::Key_B) << QStringLiteral("OtherCombo") << 3;
+    QTest::newRow("Alt+D: the output folder") << int(Qt::Key_D) << QStringLiteral("Text1") << 0;
+    QTest::newRow("Alt+E: the engine") << int(Qt::Key_E) << QStringLiteral("EngineCombo") << 0;
+    QTest::newRow("Alt+P: the password box") << int(Qt::Key_P) << QStringLiteral("Check1") << 0;
+}
+
+void TestWindowForm1::accessKeysReachTheirBoxes() {
+    QFETCH(int, key);
+    QFETCH(QString, focused);
+    QFETCH(int, option);
+    TestWindow& form = started();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Form1::Controls& c = form.controls();
+    c.Option1->setChecked(true);
+    c.ListView1->setFocus();
+    QTest::keyClick(&form, Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(controlName(form, QApplication::focusWidget()), focused);
+    if (option != 0) {
+        QRadioButton* const options[] = {c.Option1, c.Option2, c.Option3};
+        QTRY_VERIFY(options[option - 1]->isChecked());
+        QCOMPARE(stored(SettingKey(Setting::Option1)),
+                 option == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+}
+
+// Ctrl+O adds files, Delete removes, Ctrl+Z undoes, Ctrl+Return starts, F1 is
+// Help; a text box keeps Delete and Ctrl+Z for its own text.
+void TestWindowForm1::keyboardShortcuts() {
+    TestWindow& form = started();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Form1::Controls& c = form.controls();
+    tess::filelist::FileListModel& list = form.fileList();
+    RecordingUi& ui = form.recorder();
+
+    ui.fileAnswers = {{QStringLiteral("/x/one.pdf"), QStringLiteral("/x/two.pdf")}};
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(ui.fileDialogs.size(), 1);
+    QCOMPARE(list.texts(),
+             (QStringList{QStringLiteral("/x/one.pdf"), QStringLiteral("/x/two.pdf")}));
+
+    // Delete removes the selected file, from wherever the focus is but a box.
+    c.ListView1->setCurrentIndex(list.index(0));
+    c.Check1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCOMPARE(list.texts(), QStringList{QStringLiteral("/x/two.pdf")});
+    c.Text2->setFocus();
+    c.Text2->setCursorPosition(0);
+    QTest::keyClick(c.Text2, Qt::Key_Delete);
+    QCOMPARE(c.Text2->text(), QStringLiteral("-6,9-10"));
+    QCOMPARE(list.count(), 1);
+    // Ctrl+Z in the box undoes the typing, elsewhere the removal.
+    QTest::keyClick(c.Text2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(c.Text2->text(), QStringLiteral("5-6,9-10"));
+    QCOMPARE(list.count(), 1);
+    c.ListView1->setFocus();
+    QTest::keyClick(c.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.texts(),
+             (QStringList{QStringLiteral("/x/one.pdf"), QStringLiteral("/x/two.pdf")}));
+    QCOMPARE(c.ListView1->selectedPosition(), 1);
+
+    // F1 is Help.
+    QTest::keyClick(c.ListView1, Qt::Key_F1);
+    QCOMPARE(ui.messages.size(), 1);
+    QVERIFY(ui.messages.last().startsWith(wtexts::HelpMessagePrefix));
+
+    // Ctrl+Return starts, as "Start Splitting" does: here the output folder
+    // is not there, and the run says so.
+    c.Text1->setText(QStringLiteral("/no/such/folder/"));
+    QTest::keyClick(c.Text2, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(ui.messages.size(), 2);
+    QCOMPARE(ui.messages.last(), tess::run::texts::FolderDoesNotExist);
+    QTest::keyClick(c.ListView1, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(ui.messages.size(), 3);
+}
+
+// "Clear List" and Delete can be taken back, one step after the other, also
+// after files were added since; not while a run reads the list.
+void TestWindowForm1::undoClearAndRemove() {
+    TestWindow& form = started();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Form1::Controls& c = form.controls();
+    tess::filelist::FileListModel& list = form.fileList();
+    const QStringList abc = {QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf"),
+                             QStringLiteral("/c.pdf")};
+    list.appendMany(abc);
+
+    // Nothing to undo yet: nothing changes.
+    form.UndoRemoval();
+    QCOMPARE(list.texts(), abc);
+
+    c.ListView1->setCurrentIndex(list.index(1));
+    c.ListView1->setFocus();
+    QTest::keyClick(c.ListView1, Qt::Key_Delete);
+    QTest::mouseClick(c.PushButton6, Qt::LeftButton);
+    QCOMPARE(list.count(), 0);
+    list.append(QStringLiteral("/d.pdf"));
+
+    // The cleared files come back before the one added since...
+    QTest::keyClick(c.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.texts(), (QStringList{QStringLiteral("/a.pdf"), QStringLiteral("/c.pdf"),
+                                        QStringLiteral("/d.pdf")}));
+    // ...and the removed one in its place.
+    QTest::keyClick(c.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.texts(), abc + QStringList{QStringLiteral("/d.pdf")});
+    QCOMPARE(c.ListView1->selectedPosition(), 2);
+    QTest::keyClick(c.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.count(), 4);
+
+    // While busy, neither clearing nor its undo changes the list.
+    QTest::mouseClick(c.PushButton6, Qt::LeftButton);
+    QCOMPARE(list.count(), 0);
+    form.ui().setBusy(true);
+    QTest::keyClick(c.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.count(), 0);
+    form.ui().setBusy(false);
+    QTest::keyClick(c.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(list.count(), 4);
+}
+
+// After the design's contact line: the version, the engine in use and how to
+// split, with the range syntax and the keys.
+void TestWindowForm1::helpSaysWhatHelps() {
+    TestWindow& form = started();
+    const Form1::Controls& c = form.controls();
+    QTest::mouseClick(c.PushButton3, Qt::LeftButton);
+    const QString pdftkHelp = form.recorder().messages.value(0);
+    QVERIFY(pdftkHelp.startsWith(wtexts::HelpMessagePrefix + tess::texts::ContactPage +
+                                 QStringLiteral("\r\n\r\nTessaline " TESSALINE_VERSION "\r\n")));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftk"));
+    QVERIFY(!tool.isEmpty());
+    QVERIFY2(pdftkHelp.contains(QStringLiteral("Engine in use: pdftk (") + tool + u')'),
+             qPrintable(pdftkHelp));
+    for (const QString& part :
+         {QStringLiteral("every N pages"), QStringLiteral("2-6, 8-10"), QStringLiteral("\"end\""),
+          QStringLiteral("Ctrl+O"), QStringLiteral("Delete"), QStringLiteral("Ctrl+Z"),
+          QStringLiteral("Ctrl+Return"), QStringLiteral("Esc"), QStringLiteral("F1")})
+        QVERIFY2(pdftkHelp.contains(part), qPrintable(part));
+
+    c.EngineCombo->setCurrentIndex(1);
+    QTest::mouseClick(c.PushButton3, Qt::LeftButton);
+    QVERIFY2(form.recorder().messages.value(1).contains(
+                 QStringLiteral("Engine in use: built-in (qpdf ") +
+                 tess::engine::QpdfEngine::qpdfVersion() + u')'),
+             qPrintable(form.recorder().messages.value(1)));
+}
+
+// The red of a value the third mode cannot use reads on the box in a light
+// and in a dark scheme, and follows a scheme changed while the window is open.
+void TestWindowForm1::badValueReadsInEitherScheme() {
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    TestWindow& form = started();
+    const Form1::Controls& c = form.controls();
+    c.OtherValue->setText(QStringLiteral("x"));
+    const auto contrast = [](const QColor& a, const QColor& b) {
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+                   0.0722 * linear(colour.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const auto shownText = [&] { return c.OtherValue->palette().color(QPalette::Text); };
+    const auto shownBase = [&] { return c.OtherValue->palette().color(QPalette::Base); };
+    QVERIFY(shownText().red() > shownText().green() + 60);
+    QVERIFY2(contrast(shownText(), shownBase()) >= 4.5, "light scheme");
+
+    const QPalette dark = darkScheme(before);
+    QApplication::setPalette(dark);
+    QTRY_COMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QCOMPARE(shownBase(), dark.color(QPalette::Base));
+    QVERIFY(shownText().red() > shownText().green() + 60);
+    QVERIFY2(contrast(shownText(), shownBase()) >= 4.5, "dark scheme");
+
+    // A usable value again takes the scheme's own text colour.
+    c.OtherValue->setText(QStringLiteral("3"));
+    QCOMPARE(shownText(), dark.color(QPalette::Text));
+}
+
 // ---------------------------------------------------------------- the end
 
 void TestWindowForm1::engineRestored_data() {
@@ -1007,6 +1575,8 @@ void TestWindowForm1::engineRestored() {
     // Start-up reads the choice and writes nothing back.
     QCOMPARE(::stored(SettingKey(Setting::Engine)), stored);
     // It sits right of "Split By Fixed Number", inside its frame.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(c.EngineCombo->parentWidget(), c.Frame4);
     QVERIFY(c.EngineCombo->geometry().left() >= c.Option1->geometry().right());
     QVERIFY(c.EngineCombo->geometry().bottom() < c.Combo1->geometry().top());
@@ -1073,6 +1643,7 @@ void TestWindowForm1::stopDuringRun() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
     QVERIFY(c.StopButton->isHidden());
+    const QRect previewPlace = c.PreviewButton->geometry();
     // Idle, neither does anything.
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.recorder().messages.isEmpty());
@@ -1089,8 +1660,10 @@ void TestWindowForm1::stopDuringRun() {
                            .isEmpty())
             return;
         stopped = true;
+        // Stop stands where Preview stood, beside "Start Splitting".
         QVERIFY(c.StopButton->isVisible());
-        QVERIFY(c.ProgressBar1->geometry().contains(c.StopButton->geometry()));
+        QVERIFY(c.PreviewButton->isHidden());
+        QCOMPARE(c.StopButton->geometry(), previewPlace);
         QTest::qWait(300);
         if (escape)
             QTest::keyClick(c.Text2, Qt::Key_Escape);
@@ -1254,6 +1827,8 @@ void TestWindowForm1::programWithoutDisplaySaysSo() {
 int main(int argc, char** argv) {
     if (argc >= 3 && qstrcmp(argv[1], CloseDuringRunArgument) == 0)
         return CloseDuringRun(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], FitCheckArgument) == 0)
+        return FitCheck(argc, argv);
     QApplication app(argc, argv);
     TestWindowForm1 test;
     return QTest::qExec(&test, argc, argv);

@@ -157,6 +157,8 @@ private Q_SLOTS:
     void storedValuesFallBack();
     void patternValidatedLive_data();
     void patternValidatedLive();
+    void optionsDialogKeepsItsWidth_data();
+    void optionsDialogKeepsItsWidth();
     void runUsesPattern();
     void previewListsWhatRunWrites();
     void passwordForRest_data();
@@ -168,6 +170,8 @@ void TestWindowSplitModes::placedInFreeSpace() {
     testsupport::TempConfig config;
     TestForm form;
     form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     const Form1::Controls& c = form.controls();
     QCOMPARE(form.size(), QSize(536, 582));
     const auto rect = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
@@ -178,7 +182,8 @@ void TestWindowSplitModes::placedInFreeSpace() {
     };
     for (QWidget* added :
          {static_cast<QWidget*>(c.Option3), static_cast<QWidget*>(c.OtherCombo),
-          static_cast<QWidget*>(c.OtherValue), static_cast<QWidget*>(c.OptionsButton)}) {
+          static_cast<QWidget*>(c.OtherValue), static_cast<QWidget*>(c.OptionsButton),
+          static_cast<QWidget*>(c.PreviewButton)}) {
         QVERIFY(form.rect().contains(rect(added)));
         for (QWidget* other : designed)
             QVERIFY2(!rect(added).intersects(rect(other)), qPrintable(other->objectName()));
@@ -188,7 +193,14 @@ void TestWindowSplitModes::placedInFreeSpace() {
     c.Option1->setChecked(true);
     c.Option3->setChecked(true);
     QVERIFY(!c.Option1->isChecked() && !c.Option2->isChecked());
-    QCOMPARE(c.PreviewButton->geometry(), c.StopButton->geometry());
+    // The third option is labelled with what it does.
+    QCOMPARE(windowsupport::plainCaption(c.Option3->text()), wtexts::OtherModeName);
+    // Options sits with the output folder it names pieces for, Preview with
+    // "Start Splitting", Stop (during a run) in Preview's place.
+    QCOMPARE(c.OptionsButton->parentWidget(), c.Frame3);
+    QCOMPARE(rect(c.PreviewButton).top(), rect(c.PushButton2).top());
+    QVERIFY(rect(c.PreviewButton).left() > rect(c.PushButton2).right());
+    QCOMPARE(c.StopButton->minimumWidth(), c.PreviewButton->minimumWidth());
 
     // Every kind shows whole in the closed list, in either size unit.
     QStyleOptionComboBox option;
@@ -443,6 +455,32 @@ void TestWindowSplitModes::patternValidatedLive_data() {
     QTest::newRow("unclosed") << QStringLiteral("{base") << QString();
     QTest::newRow("slash") << QStringLiteral("out/{n}") << QString();
     QTest::newRow("hidden") << QStringLiteral(".{base}") << QString();
+}
+
+void TestWindowSplitModes::optionsDialogKeepsItsWidth_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("usual names") << QString();
+    QTest::newRow("long pattern") << QStringLiteral(
+        "{base} - {title} - pages {first} to {last} of the quarterly report for the board {n}");
+    QTest::newRow("unusable pattern") << QStringLiteral("{base} {unknown placeholder} {n");
+    QTest::newRow("one long word") << QString(120, u'x') + QStringLiteral("{n}");
+}
+
+// The prose and the example wrap at the dialog's width instead of widening
+// it, whatever the pattern.
+void TestWindowSplitModes::optionsDialogKeepsItsWidth() {
+    QFETCH(QString, pattern);
+    tess::window::OptionsDialog dialog(nullptr, QString(), false, SizeUnit::MB);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int width = dialog.width();
+    QVERIFY2(width <= 600, qPrintable(QString::number(width)));
+    dialog.patternEdit()->setText(pattern);
+    dialog.adjustSize();
+    QCOMPARE(dialog.width(), width);
+    QVERIFY(dialog.exampleLabel()->wordWrap());
+    QVERIFY(dialog.exampleLabel()->height() >=
+            dialog.exampleLabel()->heightForWidth(dialog.exampleLabel()->width()));
 }
 
 void TestWindowSplitModes::patternValidatedLive() {

@@ -17,10 +17,13 @@ werror="${TESSALINE_WERROR:-OFF}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqpdf-dev
           pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation zlib1g-dev
+          # the window's notice at the end of a long run is tested on a bus of its own
+          dbus-daemon
           # the desktop files' checks, the manual page and the completion
           qt6-svg-dev desktop-file-utils appstream groff-base bash-completion
-          # the Debian package: dpkg-shlibdeps reads the binary's libraries
-          dpkg-dev file
+          # the Debian package: dpkg-shlibdeps reads the binary's libraries, lintian
+          # checks the package
+          dpkg-dev file lintian
           # the page reader: rendering and text, barcodes, OCR with its English
           # and orientation data, scan pages decoded at reduced scale
           libpoppler-cpp-dev libzxing-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-osd

@@ -4,7 +4,16 @@
 #include "util/errortrap.h"
 #include "util/ui.h"
 
+#include <algorithm>
+
 namespace tess::filelist {
+
+namespace {
+
+// How many removals can be undone, one after the other.
+constexpr qsizetype MaxRemovals = 100;
+
+} // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -28,6 +37,7 @@ void FileListModel::removeAt(int position) {
     if (position < 1 || position > count())
         return;
     const int row = position - 1;
+    remember(position, {m_entries.at(row)});
     beginRemoveRows(QModelIndex(), row, row);
     m_entries.removeAt(row);
     endRemoveRows();
@@ -36,9 +46,32 @@ void FileListModel::removeAt(int position) {
 void FileListModel::clear() {
     if (m_entries.isEmpty())
         return;
+    remember(1, m_entries);
     beginResetModel();
     m_entries.clear();
     endResetModel();
+}
+
+void FileListModel::remember(int position, const QStringList& texts) {
+    if (m_removals.size() == MaxRemovals)
+        m_removals.removeFirst();
+    m_removals.append({position, texts});
+}
+
+void FileListModel::insertAt(int position, const QStringList& texts) {
+    const int first = position - 1;
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
+    m_entries = m_entries.mid(0, first) + texts + m_entries.mid(first);
+    endInsertRows();
+}
+
+int FileListModel::undoRemoval() {
+    if (m_removals.isEmpty())
+        return 0;
+    const Removal removal = m_removals.takeLast();
+    const int position = std::min(removal.position, count() + 1);
+    insertAt(position, removal.texts);
+    return position;
 }
 
 QString FileListModel::text(int position) const {

@@ -12,6 +12,7 @@ class Ui;
 // through, top to bottom. Positions are numbered from 1 to count(); entries
 // are appended at the end, duplicates are allowed and nothing sorts the list.
 // Each entry is one text, shown as is and read as is by the split run.
+// What removeAt and clear take is remembered, so undoRemoval can put it back.
 namespace tess::filelist {
 
 class FileListModel : public QAbstractListModel {
@@ -31,6 +32,13 @@ public:
     // Removes every entry.
     void clear();
 
+    // Puts back what the latest removeAt or clear not yet undone took, at the
+    // position it had; entries added since stay where they are. Gives the
+    // 1-based position of the first entry put back, or 0 when there is
+    // nothing to undo. The latest 100 removals can be undone.
+    int undoRemoval();
+    bool canUndoRemoval() const { return !m_removals.isEmpty(); }
+
     int count() const { return static_cast<int>(m_entries.size()); }
     // The text at `position` (1-based), or "" when there is no such entry.
     QString text(int position) const;
@@ -48,7 +56,17 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    void insertAt(int position, const QStringList& texts);
+    void remember(int position, const QStringList& texts);
+
+    // Entries taken by one removal and the position of the first of them.
+    struct Removal {
+        int position = 1;
+        QStringList texts;
+    };
+
     QStringList m_entries;
+    QList<Removal> m_removals; // oldest first, at most MaxRemovals
 };
 
 // True when some entry's text equals `path` exactly (case-sensitive, no

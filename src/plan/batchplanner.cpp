@@ -1,6 +1,7 @@
 #include "plan/batchplanner.h"
 
 #include "plan/naming.h"
+#include "util/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +217,7 @@ void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folde
         if (i >= from) {
             piece.name =
                 MakePatternName(m_options.namePattern, plan.input, piece.bounds, NameLimitBytes);
-            piece.output = folder + u'/' + piece.name;
+            piece.output = util::JoinPath(folder, piece.name);
         }
         const QString canonical = CanonicalText(piece.output);
         const auto earlier = ownOutputs.constFind(canonical);

@@ -128,11 +128,14 @@ QString ProgramFolder() {
     return folder;
 }
 
-QString BesideProgram(const QString& name) {
-    const QString folder = ProgramFolder();
-    if (folder == QStringLiteral("/"))
+QString JoinPath(const QString& folder, const QString& name) {
+    if (folder.endsWith(u'/'))
         return folder + name;
     return folder + u'/' + name;
+}
+
+QString BesideProgram(const QString& name) {
+    return JoinPath(ProgramFolder(), name);
 }
 
 QString ToolPath() {

@@ -27,6 +27,10 @@ bool IsFolder(const QString& path);
 // leading run of "/" becomes exactly one "/".
 QString NormalizePath(const QString& path);
 
+// `name` inside `folder`, joined with one "/": a folder that already ends in
+// "/" (an output folder as typed, "/" itself) is not given a second one.
+QString JoinPath(const QString& folder, const QString& name);
+
 // The default output folder, followed by "/": the first existing one of the
 // desktop folder named by XDG_DESKTOP_DIR in the XDG user-dirs file
 // ($XDG_CONFIG_HOME/user-dirs.dirs), ~/Desktop, and the home folder.
@@ -35,7 +39,7 @@ QString GetDesktopFolder();
 // The folder of the running executable, no final "/" except for "/".
 QString ProgramFolder();
 
-// A file or folder beside the program: ProgramFolder() + "/" + name.
+// A file or folder beside the program: JoinPath(ProgramFolder(), name).
 QString BesideProgram(const QString& name);
 
 // The pdftk to run: the one beside the program when it is executable, else

@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tess::window {
 
 namespace {
@@ -64,6 +66,12 @@ FileListView::FileListView(tess::filelist::FileListModel* model, std::function<b
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     setColumnWidth(0, ColumnWidth);
+    m_columnWidth = ColumnWidth;
+    connect(header(), &QHeaderView::sectionResized, this, [this](int, int, int width) {
+        if (!m_fitting)
+            m_columnWidth = width;
+        fitColumn();
+    });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A long path keeps its beginning and its file name in view; the
     // tooltip then shows it whole.
@@ -231,6 +239,33 @@ QString FileListView::toolTipAt(const QPoint& position) const {
     const QRect shown = visualRect(index).intersected(viewport()->rect());
     const QString path = m_model->text(index.row() + 1);
     return fontMetrics().horizontalAdvance(path) > shown.width() - 2 * margin ? path : toolTip();
+}
+
+int FileListView::heightForRows(int rows) const {
+    const int row = fontMetrics().height() + 4;
+    return header()->sizeHint().height() + rows * row + 2 * frameWidth();
+}
+
+QSize FileListView::sizeHint() const {
+    return QSize(QTreeView::sizeHint().width(), heightForRows(4));
+}
+
+QSize FileListView::minimumSizeHint() const {
+    return QSize(QTreeView::minimumSizeHint().width(), heightForRows(2));
+}
+
+void FileListView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitColumn();
+}
+
+void FileListView::fitColumn() {
+    const int width = std::max(m_columnWidth, viewport()->width());
+    if (m_fitting || columnWidth(0) == width)
+        return;
+    m_fitting = true;
+    setColumnWidth(0, width);
+    m_fitting = false;
 }
 
 bool FileListView::viewportEvent(QEvent* event) {

@@ -27,6 +27,8 @@ namespace tess::window {
 // - An entry too long for the column is shortened in the middle, so its file
 //   name stays in view; its tooltip is then its full path, while every other
 //   place of the list shows the list's own tooltip.
+// - The column is never narrower than the list: a wider list widens it, and
+//   it keeps the width set (or dragged) when the list narrows again.
 class FileListView : public QTreeView {
     Q_OBJECT
 
@@ -51,6 +53,15 @@ public:
     // The tooltip at a point of the list's viewport.
     QString toolTipAt(const QPoint& position) const;
 
+    // Removes the selected entry, unless the window is busy, the list is
+    // empty or nothing is selected; the entry that takes its place is
+    // selected.
+    void removeSelected();
+
+    // Room for four entries below the heading, at least two.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void filesDropped(const QStringList& localPaths);
     void pointerMoved();
@@ -65,9 +76,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void removeSelected();
+    void fitColumn();
+    int heightForRows(int rows) const;
     void dragOver(const QPoint& position);
     void scrollAfterExchange(int row);
     int firstFullyVisibleRow() const;
@@ -76,6 +89,8 @@ private:
     tess::filelist::FileListModel* m_model;
     std::function<bool()> m_isBusy;
     bool m_dragActive = false;
+    int m_columnWidth = 0; // as set or dragged; shown wider in a wider list
+    bool m_fitting = false;
     QPersistentModelIndex m_draggedItem;
 };
 

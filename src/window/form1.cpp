@@ -16,6 +16,7 @@
 #include "util/paths.h"
 #include "util/settings.h"
 #include "util/texts.h"
+#include "window/colours.h"
 #include "window/filelistview.h"
 #include "window/folderpicker.h"
 #include "window/optionsdialog.h"
@@ -46,11 +47,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpacerItem>
-#include <QToolButton>
+#include <QStandardPaths>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,13 +65,60 @@ namespace {
 
 using tess::util::Setting;
 
-// Positions are designed in twips; 15 twips make one pixel at 96 dots per inch.
+// The design measures in twips; 15 twips make one pixel at 96 dots per inch.
 int px(int twips) {
     return qRound(twips / 15.0);
 }
 
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(px(left), px(top), px(width), px(height));
+// The design's client area, in twips.
+constexpr int DesignWidth = 8040;
+constexpr int DesignHeight = 8730;
+// The room between controls, as the design leaves it, and between the rows
+// inside a frame.
+const int Spacing = px(90);
+const int FrameRowSpacing = px(60);
+// The room inside a frame around its controls.
+const QMargins FrameMargins(px(150), px(30), px(150), px(60));
+// A window frame's title bar and border, as large as desktops draw them,
+// allowed for before the window manager tells.
+constexpr int TitleAllowance = 40;
+constexpr int BorderAllowance = 4;
+
+// The window's controls stand in one column, the design's rows. The gap
+// above each gives way, down to nothing, when the window is short of room.
+void addGap(QVBoxLayout* column) {
+    if (column->count() > 0)
+        column->addSpacerItem(
+            new QSpacerItem(0, Spacing, QSizePolicy::Minimum, QSizePolicy::Preferred));
+}
+
+void addBelow(QVBoxLayout* column, QWidget* widget, int stretch = 0) {
+    addGap(column);
+    column->addWidget(widget, stretch);
+}
+
+void addBelow(QVBoxLayout* column, QLayout* row) {
+    addGap(column);
+    column->addLayout(row);
+}
+
+// Buttons in a row, of one width.
+QHBoxLayout* sideBySide(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Spacing);
+    for (QWidget* button : buttons)
+        row->addWidget(button, 1);
+    return row;
+}
+
+// `caption` with its access key marked: the first letter of the first `from`
+// in it ("Folder" in "Add All PDF File(s) In Folder" gives Alt+F).
+QString withMnemonic(const QString& caption, QStringView from) {
+    const qsizetype at = caption.indexOf(from);
+    Q_ASSERT(at >= 0);
+    QString marked = caption;
+    marked.insert(at < 0 ? 0 : at, u'&');
+    return marked;
 }
 
 QFont arialBold(double pointSize) {
@@ -113,7 +163,8 @@ tess::engine::EngineKind EngineAt(int index) {
 
 Form1::Form1(QWidget* parent, ExitFunction exitFunction, std::unique_ptr<WindowUi> ui)
     : QWidget(parent), m_list(new tess::filelist::FileListModel(this)),
-      m_ui(ui ? std::move(ui) : std::make_unique<WindowUi>()), m_splitRun(*m_ui, m_batch, m_pdftk),
+      m_ui(ui ? std::move(ui) : std::make_unique<WindowUi>()),
+      m_splitRun(m_runUi, m_batch, m_pdftk),
       m_exit(exitFunction ? std::move(exitFunction) : ExitFunction(&Form1::EndProgram)) {
     createControls();
     m_ui->attach(
@@ -127,21 +178,14 @@ Form1::Form1(QWidget* parent, ExitFunction exitFunction, std::unique_ptr<WindowU
 Form1::~Form1() = default;
 
 void Form1::createControls() {
-    setFixedSize(px(8040), px(8730));
-    // Nothing moves with the window's size, so it offers no maximize button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
     setFont(arialBold(9));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    // Captions on the white background stay dark, also under a dark scheme
-    // whose own text colour is light.
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
+    followPalette();
     setAutoFillBackground(true);
     setMouseTracking(true);
 
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(px(120), px(120), px(120), px(120));
+    column->setSpacing(0);
     createListButtons();
     createPasswordFrame();
     createSplitFrame();
@@ -149,11 +193,29 @@ void Form1::createControls() {
     createRunControls();
     // Before start-up restores the split mode, "Split By Range" is chosen.
     m_controls.Option2->setChecked(true);
+    fitToScreen();
 }
 
-QPushButton* Form1::makeButton(QWidget* parent, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
+// The design's size, or the screen's room for the window when that is less.
+void Form1::fitToScreen() {
+    QSize size(px(DesignWidth), px(DesignHeight));
+    if (const QScreen* shownOn = screen()) {
+        // Before the window is first shown its frame is not known yet: room
+        // is left for a title bar and borders.
+        QSize frame = frameGeometry().size() - this->size();
+        if (frame.isEmpty())
+            frame = QSize(2 * BorderAllowance, TitleAllowance + 2 * BorderAllowance);
+        size = size.boundedTo(shownOn->availableGeometry().size() - frame);
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+}
+
+QPushButton* Form1::makeButton(QWidget* parent, const QString& caption, QStringView key,
+                               const QString& tip) {
+    auto* button = new QPushButton(withMnemonic(caption, key), parent);
     button->setFont(arialBold(11.25));
+    button->setToolTip(tip);
+    button->setAccessibleName(caption);
     button->setMouseTracking(true);
     button->installEventFilter(this);
     return button;
@@ -166,151 +228,168 @@ QGroupBox* Form1::makeFrame(const QString& caption) {
     return frame;
 }
 
-namespace {
-
-// A small button added in free space beside the designed controls.
-QToolButton* makeToolButton(QWidget* parent, const QString& caption, const QString& tip) {
-    auto* tool = new QToolButton(parent);
-    tool->setText(caption);
-    tool->setFont(arialBold(9));
-    tool->setToolTip(tip);
-    return tool;
-}
-
-} // namespace
-
 // "Help", the list and the four buttons below it.
 void Form1::createListButtons() {
     Controls& c = m_controls;
-    c.PushButton3 = makeButton(this, texts::HelpCaption);
-    place(c.PushButton3, 120, 120, 7800, 405);
+    c.PushButton3 = makeButton(this, texts::HelpCaption, u"Help", texts::HelpToolTip);
 
     c.ListView1 = new FileListView(
         m_list, [this] { return isBusy(); }, this);
+    c.ListView1->setAccessibleName(texts::ListName);
     // The column appears when start-up creates it.
     c.ListView1->header()->setVisible(false);
-    place(c.ListView1, 120, 630, 7800, 2300);
+    // The list takes whatever room the window has beyond the others' needs.
+    c.ListView1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    c.PushButton1 = makeButton(this, texts::AddFilesCaption);
-    place(c.PushButton1, 120, 3010, 3840, 405);
-    c.PushButton4 = makeButton(this, texts::AddFolderCaption);
-    place(c.PushButton4, 4080, 3010, 3840, 405);
-    c.PushButton6 = makeButton(this, texts::ClearListCaption);
-    place(c.PushButton6, 120, 3520, 3840, 405);
-    c.PushButton5 = makeButton(this, texts::SamplesCaption);
-    place(c.PushButton5, 4080, 3520, 3840, 405);
+    c.PushButton1 = makeButton(this, texts::AddFilesCaption, u"Add", texts::AddFilesToolTip);
+    c.PushButton4 = makeButton(this, texts::AddFolderCaption, u"Folder", texts::AddFolderToolTip);
+    c.PushButton6 = makeButton(this, texts::ClearListCaption, u"Clear", texts::ClearListToolTip);
+    c.PushButton5 = makeButton(this, texts::SamplesCaption, u"Load", texts::SamplesToolTip);
+
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    addBelow(column, c.PushButton3);
+    addBelow(column, c.ListView1, 1);
+    addBelow(column, sideBySide({c.PushButton1, c.PushButton4}));
+    addBelow(column, sideBySide({c.PushButton6, c.PushButton5}));
 }
 
-// "Password Option", with "Options..." in its free space.
+// "Password Option".
 void Form1::createPasswordFrame() {
     Controls& c = m_controls;
     c.Frame1 = makeFrame(texts::PasswordFrameCaption);
-    place(c.Frame1, 120, 3975, 7800, 735);
-    c.Check1 = new QCheckBox(texts::PasswordCheckCaption, c.Frame1);
-    place(c.Check1, 240, 300, 6375, 255);
-    c.OptionsButton = makeToolButton(c.Frame1, texts::OptionsCaption, texts::OptionsToolTip);
-    place(c.OptionsButton, 6690, 285, 990, 300);
+    c.Check1 = new QCheckBox(withMnemonic(texts::PasswordCheckCaption, u"password"), c.Frame1);
+    c.Check1->setToolTip(texts::PasswordCheckToolTip);
+    c.Check1->setAccessibleName(texts::PasswordCheckCaption);
+    auto* row = new QHBoxLayout(c.Frame1);
+    row->setContentsMargins(FrameMargins);
+    row->addWidget(c.Check1);
+    addBelow(static_cast<QVBoxLayout*>(layout()), c.Frame1);
 }
 
-// "Split Options": the designed two modes, the engine and the third mode.
+// "Split Options": the designed two modes, each box below its option and
+// indented, the engine right of the first, and the third mode in a row of its
+// own below them.
 void Form1::createSplitFrame() {
     Controls& c = m_controls;
     c.Frame4 = makeFrame(texts::SplitFrameCaption);
-    place(c.Frame4, 120, 4770, 7800, 1905);
-    c.Option1 = new QRadioButton(texts::FixedNumberCaption, c.Frame4);
-    place(c.Option1, 240, 300, 4215, 240);
+    c.Option1 = new QRadioButton(withMnemonic(texts::FixedNumberCaption, u"Number"), c.Frame4);
+    c.Option1->setToolTip(texts::FixedNumberToolTip);
+    c.Option1->setAccessibleName(texts::FixedNumberCaption);
     c.Combo1 = new QComboBox(c.Frame4);
     c.Combo1->setEditable(false);
     c.Combo1->setMaxVisibleItems(texts::Combo1Entries.size());
-    place(c.Combo1, 480, 600, 6840, 345);
-    c.Option2 = new QRadioButton(texts::RangeCaption, c.Frame4);
-    place(c.Option2, 240, 1100, 4215, 240);
+    c.Combo1->setToolTip(texts::Combo1ToolTip);
+    c.Combo1->setAccessibleName(texts::Combo1Name);
+    c.Option2 = new QRadioButton(withMnemonic(texts::RangeCaption, u"Range"), c.Frame4);
+    c.Option2->setToolTip(texts::RangeToolTip);
+    c.Option2->setAccessibleName(texts::RangeCaption);
     c.Text2 = new QLineEdit(texts::Text2Initial, c.Frame4);
-    place(c.Text2, 480, 1400, 4320, 345);
-    c.PushButton8 = makeButton(c.Frame4, texts::RangeHelpCaption);
-    place(c.PushButton8, 4920, 1395, 2370, 345);
+    c.Text2->setToolTip(texts::Text2ToolTip);
+    c.Text2->setAccessibleName(texts::Text2Name);
+    c.PushButton8 = makeButton(c.Frame4, texts::RangeHelpCaption, u"What", texts::RangeHelpToolTip);
 
-    // The engine choice sits in the free space right of "Split By Fixed
-    // Number", so every designed control keeps its place.
-    c.EngineLabel = new QLabel(texts::EngineCaption, c.Frame4);
-    place(c.EngineLabel, 4560, 285, 780, 270);
+    c.EngineLabel = new QLabel(withMnemonic(texts::EngineCaption, u"Engine"), c.Frame4);
     c.EngineLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.EngineCombo = new QComboBox(c.Frame4);
     c.EngineCombo->addItems(texts::EngineEntries);
     c.EngineCombo->setToolTip(texts::EngineToolTip);
+    c.EngineCombo->setAccessibleName(texts::EngineName);
     c.EngineLabel->setBuddy(c.EngineCombo);
-    place(c.EngineCombo, 5400, 255, 1920, 300);
 
-    // The third mode sits right of "Split By Range", in the same exclusive
-    // choice; its kind list reads as its caption.
-    c.Option3 = new QRadioButton(c.Frame4);
+    c.Option3 = new QRadioButton(withMnemonic(texts::OtherModeName, u"Bookmarks"), c.Frame4);
     c.Option3->setAccessibleName(texts::OtherModeName);
     c.Option3->setToolTip(texts::OtherModeToolTip);
-    place(c.Option3, 4560, 1100, 270, 240);
     c.OtherCombo = new QComboBox(c.Frame4);
     c.OtherCombo->addItems(OtherKindEntries(m_sizeUnit));
     c.OtherCombo->setCurrentIndex(int(OtherKind::Parts));
     c.OtherCombo->setToolTip(texts::OtherModeToolTip);
     c.OtherCombo->setAccessibleName(texts::OtherModeName);
-    place(c.OtherCombo, 4830, 1070, 1830, 300);
     c.OtherValue = new QLineEdit(OtherValueDefault(OtherKind::Parts), c.Frame4);
     c.OtherValue->setAccessibleName(texts::OtherValueName);
     c.OtherValue->setToolTip(texts::OtherValueName);
-    place(c.OtherValue, 6720, 1070, 600, 300);
+
+    // Columns: the options' indent, the boxes, and the controls on the right.
+    auto* grid = new QGridLayout(c.Frame4);
+    grid->setContentsMargins(FrameMargins);
+    grid->setHorizontalSpacing(Spacing);
+    grid->setVerticalSpacing(FrameRowSpacing);
+    grid->setColumnMinimumWidth(0, px(240) - Spacing);
+    grid->setColumnStretch(1, 1);
+    auto* engine = new QHBoxLayout;
+    engine->setSpacing(Spacing);
+    engine->addWidget(c.EngineLabel);
+    engine->addWidget(c.EngineCombo, 1);
+    auto* other = new QHBoxLayout;
+    other->setSpacing(Spacing);
+    other->addWidget(c.OtherCombo, 2);
+    other->addWidget(c.OtherValue, 1);
+    grid->addWidget(c.Option1, 0, 0, 1, 2);
+    grid->addLayout(engine, 0, 2);
+    grid->addWidget(c.Combo1, 1, 1, 1, 2);
+    grid->addWidget(c.Option2, 2, 0, 1, 2);
+    grid->addWidget(c.Text2, 3, 1);
+    grid->addWidget(c.PushButton8, 3, 2);
+    grid->addWidget(c.Option3, 4, 0, 1, 2);
+    grid->addLayout(other, 4, 2);
+    addBelow(static_cast<QVBoxLayout*>(layout()), c.Frame4);
 }
 
-// "Save Results To This Folder": the folder text and its "...".
+// "Save Results To This Folder": the folder text, its "..." and "Options...",
+// which says how the pieces saved there are named.
 void Form1::createOutputFrame() {
     Controls& c = m_controls;
-    c.Frame3 = makeFrame(texts::OutputFrameCaption);
-    place(c.Frame3, 120, 6740, 7800, 825);
+    c.Frame3 = makeFrame(withMnemonic(texts::OutputFrameCaption, u"der"));
     c.Text1 = new QLineEdit(texts::Text1Initial, c.Frame3);
-    place(c.Text1, 240, 300, 6495, 345);
-    c.PushButton7 = makeButton(c.Frame3, texts::BrowseCaption);
-    place(c.PushButton7, 6840, 300, 720, 345);
+    c.Text1->setToolTip(texts::Text1ToolTip);
+    c.Text1->setAccessibleName(texts::Text1Name);
+    c.PushButton7 = makeButton(c.Frame3, texts::BrowseCaption, u".", texts::BrowseToolTip);
+    c.PushButton7->setAccessibleName(texts::BrowseName);
+    c.PushButton7->setMinimumWidth(px(720));
+    c.OptionsButton =
+        makeButton(c.Frame3, texts::OptionsCaption, u"Options", texts::OptionsToolTip);
+    auto* row = new QHBoxLayout(c.Frame3);
+    row->setContentsMargins(FrameMargins);
+    row->setSpacing(Spacing);
+    row->addWidget(c.Text1, 1);
+    row->addWidget(c.PushButton7);
+    row->addWidget(c.OptionsButton);
+    addBelow(static_cast<QVBoxLayout*>(layout()), c.Frame3);
 }
 
-// "Start Splitting", the bar, and over the bar's right end "Preview" at rest
-// and Stop during a run, so every designed control keeps its place.
+// "Start Splitting" with "Preview" beside it, which Stop replaces during a
+// run, and the bar.
 void Form1::createRunControls() {
     Controls& c = m_controls;
-    c.PushButton2 = makeButton(this, texts::StartCaption);
-    place(c.PushButton2, 120, 7680, 7800, 405);
-    c.ProgressBar1 = new CaptionProgressBar(this);
-    place(c.ProgressBar1, 120, 8200, 7800, 405);
-
-    c.StopButton = makeToolButton(this, texts::StopCaption, texts::StopToolTip);
-    c.StopButton->setFocusPolicy(Qt::NoFocus);
-    place(c.StopButton, 120 + 7800 - 900 - 30, 8200 + 30, 900, 405 - 60);
+    c.PushButton2 = makeButton(this, texts::StartCaption, u"Start", texts::StartToolTip);
+    c.PreviewButton = makeButton(this, texts::PreviewCaption, u"view", texts::PreviewToolTip);
+    c.StopButton = makeButton(this, texts::StopCaption, u"top", texts::StopToolTip);
     c.StopButton->hide();
-    c.PreviewButton = makeToolButton(this, texts::PreviewCaption, texts::PreviewToolTip);
-    c.PreviewButton->setGeometry(c.StopButton->geometry());
+    const int width =
+        std::max(c.PreviewButton->sizeHint().width(), c.StopButton->sizeHint().width());
+    c.PreviewButton->setMinimumWidth(width);
+    c.StopButton->setMinimumWidth(width);
+    c.ProgressBar1 = new CaptionProgressBar(this);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(Spacing);
+    row->addWidget(c.PushButton2, 1);
+    row->addWidget(c.PreviewButton);
+    row->addWidget(c.StopButton);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    addBelow(column, row);
+    addBelow(column, c.ProgressBar1);
 }
 
 void Form1::setTabOrder() {
     const Controls& c = m_controls;
+    // The design's order; each addition right after the control it sits
+    // beside.
     const QList<QWidget*> order = {
-        c.ListView1,
-        c.Check1,
-        c.PushButton1,
-        c.PushButton4,
-        c.PushButton2,
-        c.PushButton3,
-        c.PushButton5,
-        c.PushButton6,
-        c.Text1,
-        c.PushButton7,
-        c.Option1,
-        c.Option2,
-        c.Text2,
-        c.Combo1,
-        c.PushButton8,
-        // The additions follow the designed order.
-        c.Option3,
-        c.OtherCombo,
-        c.OtherValue,
-        c.OptionsButton,
-        c.PreviewButton,
+        c.ListView1,     c.Check1,      c.PushButton1,   c.PushButton4, c.PushButton2,
+        c.PreviewButton, c.StopButton,  c.PushButton3,   c.PushButton5, c.PushButton6,
+        c.Text1,         c.PushButton7, c.OptionsButton, c.Option1,     c.EngineCombo,
+        c.Option2,       c.Text2,       c.Combo1,        c.PushButton8, c.Option3,
+        c.OtherCombo,    c.OtherValue,
     };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -320,10 +399,8 @@ void Form1::connectHandlers() {
     const Controls& c = m_controls;
     connect(c.PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(c.PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(c.StopButton, &QToolButton::clicked, this, &Form1::StopButton_Click);
+    connect(c.StopButton, &QPushButton::clicked, this, &Form1::StopButton_Click);
     connect(c.EngineCombo, &QComboBox::currentIndexChanged, this, &Form1::EngineCombo_Click);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &Form1::StopButton_Click);
     connect(c.PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(c.PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(c.PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
@@ -345,13 +422,12 @@ void Form1::connectHandlers() {
     });
     connect(c.OtherCombo, &QComboBox::currentIndexChanged, this, &Form1::OtherCombo_Click);
     connect(c.OtherValue, &QLineEdit::textChanged, this, &Form1::OtherValue_Change);
-    // Choosing a kind or typing a value chooses the mode, since its option
-    // has no caption of its own to click.
+    // Choosing a kind or typing a value chooses the mode.
     const auto chooseOther = [this] { m_controls.Option3->setChecked(true); };
     connect(c.OtherCombo, &QComboBox::activated, this, chooseOther);
     connect(c.OtherValue, &QLineEdit::textEdited, this, chooseOther);
-    connect(c.OptionsButton, &QToolButton::clicked, this, &Form1::OptionsButton_Click);
-    connect(c.PreviewButton, &QToolButton::clicked, this, &Form1::PreviewButton_Click);
+    connect(c.OptionsButton, &QPushButton::clicked, this, &Form1::OptionsButton_Click);
+    connect(c.PreviewButton, &QPushButton::clicked, this, &Form1::PreviewButton_Click);
     connect(c.Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(c.Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(c.ListView1, &FileListView::filesDropped, this, &Form1::ListView1_OLEDragDrop);
@@ -368,6 +444,36 @@ void Form1::connectHandlers() {
         connect(option, &QRadioButton::toggled, this, forgetPreviewN);
     // Moving over the list undoes the hand of the buttons, as the background does.
     connect(c.ListView1, &FileListView::pointerMoved, this, &Form1::Form_MouseMove);
+    // An option's access key also takes the focus to the box it reads.
+    for (QRadioButton* option : {c.Option1, c.Option2, c.Option3})
+        option->installEventFilter(this);
+    addShortcuts();
+}
+
+void Form1::addShortcuts() {
+    const auto add = [this](const QKeySequence& keys, auto handler) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, handler);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { m_controls.PushButton1->click(); });
+    // A text box keeps Delete and Ctrl+Z for its own text.
+    add(QKeySequence(Qt::Key_Delete), [this] { m_controls.ListView1->removeSelected(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoRemoval(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { m_controls.PushButton2->click(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { m_controls.PushButton2->click(); });
+    add(QKeySequence(Qt::Key_Escape), [this] { StopButton_Click(); });
+    add(QKeySequence(Qt::Key_F1), [this] { m_controls.PushButton3->click(); });
+}
+
+// The box an option's choice is read from, which its access key focuses.
+QWidget* Form1::boxOfOption(QObject* option) const {
+    const Controls& c = m_controls;
+    if (option == c.Option1)
+        return c.Combo1;
+    if (option == c.Option2)
+        return c.Text2;
+    if (option == c.Option3)
+        return c.OtherCombo;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -375,7 +481,7 @@ void Form1::connectHandlers() {
 void Form1::Form_Load() {
     Controls& c = m_controls;
     Trap trap(*m_ui, Procedure::StartUp);
-    trap.step(100, [&] { ApplySkin(this); });
+    trap.step(100, [&] { m_skinned = ApplySkin(this); });
     bool handPicture = false;
     trap.step(104, [&] { handPicture = util::FileExists(util::BesideProgram(HandPictureName)); });
     if (handPicture)
@@ -550,9 +656,7 @@ void Form1::OtherValue_Change() {
 void Form1::showOtherValidity() {
     QLineEdit* value = m_controls.OtherValue;
     const bool good = ReadOtherMode(otherKind(), value->text(), m_sizeUnit).has_value();
-    QPalette palette = value->palette();
-    palette.setColor(QPalette::Text, good ? QColor(Qt::black) : QColor(0xb0, 0x00, 0x00));
-    value->setPalette(palette);
+    ShowAsProblem(value, QPalette::Text, !good);
     value->setToolTip(good ? texts::OtherValueName
                            : OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
 }
@@ -600,7 +704,7 @@ void Form1::PushButton2_Click() {
     m_controls.PreviewButton->setEnabled(false);
     m_controls.PreviewButton->hide();
     m_controls.StopButton->show();
-    m_controls.StopButton->raise();
+    m_notice.runStarted();
     m_splitRun.start();
     m_controls.StopButton->hide();
     m_controls.PreviewButton->setEnabled(true);
@@ -754,9 +858,23 @@ bool Form1::SplitBusy() const {
     return m_splitRun.busy();
 }
 
+// The engine chosen, as Help names it: pdftk with the tool it runs, or the
+// built-in engine with its library's version.
+QString Form1::engineInUse() {
+    if (m_controls.EngineCombo->currentIndex() == EngineIndex(tess::engine::EngineKind::Builtin))
+        return texts::BuiltinEngine.arg(tess::engine::QpdfEngine::qpdfVersion());
+    const QString tool = QStandardPaths::findExecutable(m_pdftk.pdftk().tool());
+    return tool.isEmpty() ? texts::PdftkEngineMissing : texts::PdftkEngineAt.arg(tool);
+}
+
 void Form1::PushButton3_Click() {
     Trap trap(*m_ui, Procedure::Help);
-    trap.step(100, [&] { m_ui->showMessage(texts::HelpMessagePrefix + tess::texts::ContactPage); });
+    trap.step(100, [&] {
+        m_ui->showMessage(texts::HelpMessagePrefix + tess::texts::ContactPage +
+                          QStringLiteral("\r\n\r\n") +
+                          texts::HelpAbout(QStringLiteral(TESSALINE_VERSION), engineInUse()) +
+                          QStringLiteral("\r\n\r\n") + texts::HelpHowTo);
+    });
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& droppedPaths) {
@@ -775,12 +893,30 @@ void Form1::PushButton6_Click() {
     tess::filelist::ClearFileList(*m_ui, *m_list);
 }
 
+void Form1::UndoRemoval() {
+    // The run reads the list as it goes: it changes only when idle.
+    if (isBusy())
+        return;
+    const int position = m_list->undoRemoval();
+    if (position == 0)
+        return;
+    FileListView* list = m_controls.ListView1;
+    const QModelIndex restored = m_list->index(position - 1);
+    list->selectionModel()->setCurrentIndex(restored, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    list->scrollTo(restored);
+}
+
 void Form1::PushButton7_Click() {
     Trap trap(*m_ui, Procedure::ChooseOutputFolder);
     QString chosen;
     trap.step(100, [&] {
         m_lastFolder = util::ReadSetting(Setting::LastFolder);
-        chosen = m_ui->browseForFolder(tess::texts::SelectFolderPrompt, m_lastFolder);
+        // The picker opens where the pieces go now; at the last folder
+        // scanned when the box names no folder.
+        const QString output = m_controls.Text1->text();
+        const QString start = util::IsFolder(output) ? output : m_lastFolder;
+        chosen = m_ui->browseForFolder(tess::texts::SelectFolderPrompt, start);
     });
     trap.enter(102);
     if (chosen.isEmpty())
@@ -828,12 +964,35 @@ void Form1::Form_MouseMove() {
         setPointer(DefaultPointer);
 }
 
-void Form1::changeEvent(QEvent* event) {
-    // A window manager that maximizes despite the fixed size (on a
-    // double-click of the title, say) gets the window back at its own size.
-    if (event->type() == QEvent::WindowStateChange && isMaximized())
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    QWidget::changeEvent(event);
+bool Form1::event(QEvent* event) {
+    const bool done = QWidget::event(event);
+    // The user's scheme changed while the window is open.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        followPalette();
+        showOtherValidity();
+    }
+    return done;
+}
+
+// The design's white background with dark captions is a light scheme's page
+// colour and its text: taken from the scheme, so captions stay readable. A
+// dark scheme keeps its own window colour, against which its darker boxes and
+// the marks of options stand out. A skin paints its own face over either.
+void Form1::followPalette() {
+    if (m_skinned)
+        return;
+    const QPalette scheme = QApplication::palette(this);
+    if (scheme.color(QPalette::Base).lightnessF() < 0.5) {
+        setPalette(QPalette());
+        return;
+    }
+    QPalette own;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        own.setBrush(group, QPalette::Window, scheme.brush(group, QPalette::Base));
+        own.setBrush(group, QPalette::WindowText, scheme.brush(group, QPalette::Text));
+    }
+    setPalette(own);
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
@@ -844,6 +1003,13 @@ void Form1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        if (QWidget* box = boxOfOption(watched)) {
+            static_cast<QRadioButton*>(watched)->setChecked(true);
+            box->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
     // Return and Enter press a focused button, as Space does.
     if (event->type() == QEvent::KeyPress) {
         auto* button = qobject_cast<QPushButton*>(watched);

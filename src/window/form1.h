@@ -4,6 +4,7 @@
 #include "filelist/filelistmodel.h"
 #include "run/checks.h"
 #include "run/splitrun.h"
+#include "window/donenotice.h"
 #include "window/othermode.h"
 #include "window/windowbatch.h"
 #include "window/windowui.h"
@@ -21,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 namespace tess {
 class Trap;
@@ -71,20 +71,21 @@ public:
         QLineEdit* Text1 = nullptr;
         QLineEdit* Text2 = nullptr;
         CaptionProgressBar* ProgressBar1 = nullptr;
-        // Shown over the bar's right end while a run is under way.
-        QToolButton* StopButton = nullptr;
+        // In the place of "Preview" while a run is under way.
+        QPushButton* StopButton = nullptr;
         // Which engine splits, beside "Split By Fixed Number".
         QLabel* EngineLabel = nullptr;
         QComboBox* EngineCombo = nullptr;
-        // The third split mode, right of "Split By Range": its option, the
-        // kind (bookmark level, size limit, equal parts) and the value.
+        // The third split mode, below "Split By Range": its option, the kind
+        // (bookmark level, size limit, equal parts) and the value.
         QRadioButton* Option3 = nullptr;
         QComboBox* OtherCombo = nullptr;
         QLineEdit* OtherValue = nullptr;
-        // "Options..." right of the password check box.
-        QToolButton* OptionsButton = nullptr;
-        // "Preview" over the bar's right end; Stop takes its place during a run.
-        QToolButton* PreviewButton = nullptr;
+        // "Options..." right of the output folder's "...".
+        QPushButton* OptionsButton = nullptr;
+        // "Preview" right of "Start Splitting"; Stop takes its place during a
+        // run.
+        QPushButton* PreviewButton = nullptr;
     };
 
     // `ui` answers the core's questions; the window's own dialogs when null.
@@ -119,6 +120,8 @@ public:
     void PushButton4_Click();
     void PushButton5_Click();
     void PushButton6_Click();
+    // Ctrl+Z: puts back what the latest Delete or "Clear List" took.
+    void UndoRemoval();
     void PushButton7_Click();
     void PushButton8_Click();
     // Stop (or Escape) during a run.
@@ -138,6 +141,9 @@ public:
     void Form_MouseMove();
     void ListView1_OLEDragDrop(const QStringList& droppedPaths);
     void Form_Unload();
+
+    // The desktop notice of a long run's end.
+    DoneNotice& doneNotice() { return m_notice; }
 
     // The N typed for the last preview, if it still serves.
     std::optional<double> previewEveryN() const { return m_previewEveryN; }
@@ -160,7 +166,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -171,8 +177,16 @@ private:
     void createSplitFrame();
     void createOutputFrame();
     void createRunControls();
-    QPushButton* makeButton(QWidget* parent, const QString& caption);
+    void fitToScreen();
+    void followPalette();
+    // A push button showing `caption`, the first letter of `key` in it its
+    // access key.
+    QPushButton* makeButton(QWidget* parent, const QString& caption, QStringView key,
+                            const QString& tip);
     QGroupBox* makeFrame(const QString& caption);
+    void addShortcuts();
+    QWidget* boxOfOption(QObject* option) const;
+    QString engineInUse();
     void restoreDesignedSettings(Trap& trap);
     void setTabOrder();
     void connectHandlers();
@@ -196,6 +210,8 @@ private:
     Controls m_controls;
     tess::filelist::FileListModel* m_list = nullptr;
     std::unique_ptr<WindowUi> m_ui;
+    DoneNotice m_notice{this};
+    NoticeUi m_runUi{*m_ui, m_notice};
     WindowBatch m_batch{*this};
     tess::engine::PdftkWithFallback m_pdftk;
     tess::engine::QpdfEngine m_builtin;
@@ -203,6 +219,7 @@ private:
     ExitFunction m_exit;
     QString m_lastFolder;
     int m_pointer = DefaultPointer;
+    bool m_skinned = false;
     QString m_namePattern;
     bool m_keepBookmarks = false;
     SizeUnit m_sizeUnit = SizeUnit::MB;

@@ -3,6 +3,7 @@
 #include "plan/batchplanner.h"
 #include "plan/naming.h"
 #include "plan/pieces.h"
+#include "window/colours.h"
 #include "window/texts.h"
 
 #include <QCheckBox>
@@ -16,6 +17,21 @@
 
 namespace tess::window {
 
+namespace {
+
+// A label of prose that wraps to the dialog's width instead of setting it, so
+// a long text or a long example name never widens the dialog.
+QLabel* proseLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+} // namespace
+
 OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepBookmarks,
                              SizeUnit unit, plan::ExistingPolicy existing, bool keepEncryption)
     : QDialog(parent) {
@@ -27,17 +43,16 @@ OptionsDialog::OptionsDialog(QWidget* parent, const QString& pattern, bool keepB
 
     m_pattern = new QLineEdit(pattern, this);
     m_pattern->setPlaceholderText(texts::NamePatternPlaceholder);
-    m_pattern->setMinimumWidth(360);
-    auto* help = new QLabel(texts::NamePatternHelp, this);
-    help->setWordWrap(true);
-    m_example = new QLabel(this);
+    // About sixty characters a line: the width prose reads best at.
+    m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * 60);
+    auto* help = proseLabel(texts::NamePatternHelp, this);
+    m_example = proseLabel(QString(), this);
     m_example->setTextFormat(Qt::PlainText);
     m_example->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_keep = new QCheckBox(texts::KeepBookmarksCaption, this);
     m_keep->setChecked(keepBookmarks);
-    auto* keepNote = new QLabel(texts::KeepBookmarksNote, this);
-    keepNote->setWordWrap(true);
+    auto* keepNote = proseLabel(texts::KeepBookmarksNote, this);
 
     m_unit = new QComboBox(this);
     m_unit->addItems(texts::SizeUnitEntries);
@@ -108,9 +123,7 @@ QString OptionsDialog::ExampleText(const QString& pattern) {
 void OptionsDialog::patternChanged() {
     const bool good = plan::NamePatternError(m_pattern->text()).isEmpty();
     m_example->setText(ExampleText(m_pattern->text()));
-    QPalette palette = m_example->palette();
-    palette.setColor(QPalette::WindowText, good ? QColor(Qt::black) : QColor(0xb0, 0, 0));
-    m_example->setPalette(palette);
+    ShowAsProblem(m_example, QPalette::WindowText, !good);
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(good);
 }
 

@@ -1,5 +1,6 @@
 #include "window/previewdialog.h"
 
+#include "window/colours.h"
 #include "window/planmodel.h"
 #include "window/texts.h"
 
@@ -19,23 +20,28 @@ namespace tess::window {
 
 namespace {
 
-// The model's severity shown as the row's text colour.
+// The model's severity shown as the row's text colour, one that reads on the
+// table's background.
 class SeverityColours : public QIdentityProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    SeverityColours(QObject* parent, const QWidget* table)
+        : QIdentityProxyModel(parent), m_table(table) {}
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::ForegroundRole)
             return QIdentityProxyModel::data(index, role);
         switch (QIdentityProxyModel::data(index, window::BatchPlanModel::SeverityRole).toInt()) {
         case window::BatchPlanModel::NotWritten:
-            return QBrush(QColor(0xb0, 0x00, 0x00));
+            return QBrush(ProblemColour(m_table->palette(), QPalette::Base));
         case window::BatchPlanModel::Note:
-            return QBrush(QColor(0x8a, 0x4b, 0x00));
+            return QBrush(NoteColour(m_table->palette(), QPalette::Base));
         default:
             return {};
         }
     }
+
+private:
+    const QWidget* m_table;
 };
 
 } // namespace
@@ -49,11 +55,10 @@ PreviewDialog::PreviewDialog(QWidget* parent, const QList<run::PlannedFile>& bat
 
     m_model = new window::BatchPlanModel(this);
     m_model->setBatch(batch);
-    auto* colours = new SeverityColours(this);
-    colours->setSourceModel(m_model);
-
     m_summary = new QLabel(m_model->summary(), this);
     m_table = new QTableView(this);
+    auto* colours = new SeverityColours(this, m_table);
+    colours->setSourceModel(m_model);
     m_table->setModel(colours);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

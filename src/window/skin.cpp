@@ -45,13 +45,13 @@ QString SkinFilePath() {
     return util::BesideProgram(QStringLiteral("x/o.cjs"));
 }
 
-void ApplySkin(QWidget* window) {
-    ApplySkin(window, SkinFilePath());
+bool ApplySkin(QWidget* window) {
+    return ApplySkin(window, SkinFilePath());
 }
 
-void ApplySkin(QWidget* window, const QString& skinFile) {
+bool ApplySkin(QWidget* window, const QString& skinFile) {
     if (!window || !isSkinFile(skinFile))
-        return;
+        return false;
     QFile file(skinFile);
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeError(QStringLiteral("Unable to read the skin file ") + skinFile + u':' +
@@ -65,6 +65,7 @@ void ApplySkin(QWidget* window, const QString& skinFile) {
             paintFace(control);
     }
     window->setStyleSheet(styleSheet);
+    return true;
 }
 
 } // namespace tess::window

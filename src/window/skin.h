@@ -13,9 +13,9 @@ QString SkinFilePath();
 // "."), gives the window and its frames, option buttons, check boxes and
 // labels the palette's button (face) colour as their background, then applies
 // the file's text to the window as its style sheet. Without the file the
-// window keeps its look. Throws RuntimeError when the file is there but cannot
-// be read.
-void ApplySkin(QWidget* window);
-void ApplySkin(QWidget* window, const QString& skinFile);
+// window keeps its look. True when the skin was applied. Throws RuntimeError
+// when the file is there but cannot be read.
+bool ApplySkin(QWidget* window);
+bool ApplySkin(QWidget* window, const QString& skinFile);
 
 } // namespace tess::window

@@ -36,6 +36,37 @@ inline const QString EngineToolTip = QStringLiteral(
 inline const QString StopToolTip =
     QStringLiteral("Stop the run (Esc): the piece under way is abandoned and removed");
 
+// What each control is for, as its tip says it, and the names screen readers
+// give the boxes that have no caption of their own.
+inline const QString HelpToolTip =
+    QStringLiteral("Whom to ask, this version, the engine in use and how to split (F1)");
+inline const QString AddFilesToolTip = QStringLiteral("Choose PDF files for the list (Ctrl+O)");
+inline const QString AddFolderToolTip =
+    QStringLiteral("Add every PDF file of a folder and of the folders inside it");
+inline const QString ClearListToolTip =
+    QStringLiteral("Empty the list (Ctrl+Z puts the files back)");
+inline const QString SamplesToolTip = QStringLiteral("Open the folder of sample PDF files");
+inline const QString PasswordCheckToolTip =
+    QStringLiteral("Ask for the password of the files when the run opens them");
+inline const QString FixedNumberToolTip =
+    QStringLiteral("Cut every file into pieces of the same number of pages");
+inline const QString Combo1ToolTip =
+    QStringLiteral("How many pages each piece holds; Custom asks for the number at the start");
+inline const QString Combo1Name = QStringLiteral("Pages per piece");
+inline const QString RangeToolTip =
+    QStringLiteral("Cut every file into the page ranges typed below, one piece per range");
+inline const QString Text2ToolTip =
+    QStringLiteral("Page ranges, such as 2-6, 8-10 or 7; \"end\" is the last page, 5- runs to it");
+inline const QString Text2Name = QStringLiteral("Page ranges");
+inline const QString RangeHelpToolTip = QStringLiteral("How page ranges are written");
+inline const QString Text1ToolTip = QStringLiteral("The folder the pieces are saved in");
+inline const QString Text1Name = QStringLiteral("Output folder");
+inline const QString BrowseToolTip = QStringLiteral("Choose the folder the pieces are saved in");
+inline const QString BrowseName = QStringLiteral("Choose output folder");
+inline const QString StartToolTip = QStringLiteral("Split every file of the list (Ctrl+Return)");
+inline const QString EngineName = QStringLiteral("Engine");
+inline const QString ListName = QStringLiteral("PDF File(s)");
+
 // The third split mode, right of "Split By Range": the kinds by the index
 // the window keeps, and the value box's hints.
 inline const QString OtherModeName = QStringLiteral("Split By Bookmarks, Size Or Parts");
@@ -130,6 +161,9 @@ inline QString NoFileManager(const QString& folder) {
 inline const QString PasswordHint =
     QStringLiteral("tick \"") + PasswordCheckCaption + QStringLiteral("\" to be asked for it");
 
+// The desktop notification at the end of a long run.
+inline const QString NoticeSummary = QStringLiteral("Tessaline has finished splitting");
+
 // The password prompt's offer.
 inline const QString PasswordForRestCaption =
     QStringLiteral("Use this password for the remaining files of this run");
@@ -164,6 +198,28 @@ inline const QString Option2Default = QStringLiteral("0");
 // "Help": the contact message.
 inline const QString HelpMessagePrefix =
     QStringLiteral("Questions? Please contact Team Marrowgate at ");
+
+// What "Help" says after the contact line: the version, the engine that
+// splits, and how to use the window.
+inline QString HelpAbout(const QString& version, const QString& engine) {
+    return QStringLiteral("Tessaline ") + version + QStringLiteral("\r\nEngine in use: ") + engine;
+}
+inline const QString PdftkEngineAt = QStringLiteral("pdftk (%1)");
+inline const QString PdftkEngineMissing =
+    QStringLiteral("pdftk, which is not installed (choose Built-in beside \"Engine:\")");
+inline const QString BuiltinEngine = QStringLiteral("built-in (qpdf %1)");
+inline const QString HelpHowTo = QStringLiteral(
+    "How to split:\r\n"
+    "1. Add PDF files to the list: Add PDF File(s), a whole folder, or drop them on the list.\r\n"
+    "2. Choose how to cut them: every N pages, by page ranges, at the bookmarks of a level, "
+    "into pieces of at most a size, or into equal parts.\r\n"
+    "3. Choose the folder the pieces are saved in, then Start Splitting. Preview shows every "
+    "piece first; Options sets how pieces are named.\r\n\r\n"
+    "Page ranges: 2-6, 8-10 makes two pieces (pages 2 to 6, and 8 to 10); 7 is page 7 alone; "
+    "\"end\" is the last page, 5- runs to it and -3 starts at the first.\r\n\r\n"
+    "Keys: Ctrl+O adds files, Delete removes the selected file, Ctrl+Z puts back what Delete "
+    "or Clear List took, Ctrl+Return starts, Esc stops, F1 shows this help, Alt with an "
+    "underlined letter presses that button.");
 
 // "What is this feature?": five lines, two bare carriage returns between each.
 inline const QString RangeHelpMessage =

@@ -15,6 +15,19 @@
 
 namespace windowsupport {
 
+// A caption as the design writes it: a widget's text without the "&" that
+// marks its access key ("&&" stands for one "&"). Every test compares a
+// control's caption through this.
+inline QString plainCaption(const QString& text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
 // The window's dialogs recorded instead of shown, their answers taken from
 // queues (an empty queue answers "" or cancel); Yes/No is answered Yes. The
 // password prompt is the real one when `realPasswordBox` is set, the file
