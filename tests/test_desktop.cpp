@@ -412,7 +412,18 @@ void TestDesktop::bashCompletion_data() {
                                                           QStringLiteral("--json"),
                                                           QStringLiteral("--existing"),
                                                           QStringLiteral("--report"),
-                                                          QStringLiteral("--keep-encryption")};
+                                                          QStringLiteral("--keep-encryption"),
+                                                          QStringLiteral("--at-blank"),
+                                                          QStringLiteral("--at-text"),
+                                                          QStringLiteral("--at-text-regex"),
+                                                          QStringLiteral("--at-barcode"),
+                                                          QStringLiteral("--separator"),
+                                                          QStringLiteral("--blank-ink"),
+                                                          QStringLiteral("--blank-min"),
+                                                          QStringLiteral("--drop-blank"),
+                                                          QStringLiteral("--barcode-match"),
+                                                          QStringLiteral("--ocr-lang"),
+                                                          QStringLiteral("--no-ocr")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),

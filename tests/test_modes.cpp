@@ -79,11 +79,11 @@ void TestModes::piecesOfEachMode_data() {
     QTest::addColumn<QStringList>("expected");
     const QStringList atChapters = {QStringLiteral("book-0001.pdf:1,2"),
                                     QStringLiteral("book-0002-Intro.pdf:3,4,5"),
-                                    QStringLiteral("book-0003-Body: part 1-2.pdf:6,7,8,9"),
+                                    QStringLiteral("book-0003-Body- part 1-2.pdf:6,7,8,9"),
                                     QStringLiteral("book-0004-Résumé.pdf:10,11,12")};
     const QStringList atSections = {QStringLiteral("book-0001.pdf:1,2"),
                                     QStringLiteral("book-0002-Intro.pdf:3,4,5"),
-                                    QStringLiteral("book-0003-Body: part 1-2.pdf:6,7"),
+                                    QStringLiteral("book-0003-Body- part 1-2.pdf:6,7"),
                                     QStringLiteral("book-0004-Detail.pdf:8,9"),
                                     QStringLiteral("book-0005-Résumé.pdf:10,11,12")};
     const QStringList parts = {
@@ -109,7 +109,7 @@ void TestModes::piecesOfEachMode_data() {
             << QStringLiteral("{n:2} {title} ({first}-{last})")
             << QStringList{QStringLiteral("01 (1-2).pdf:1,2"),
                            QStringLiteral("02 Intro (3-5).pdf:3,4,5"),
-                           QStringLiteral("03 Body: part 1-2 (6-9).pdf:6,7,8,9"),
+                           QStringLiteral("03 Body- part 1-2 (6-9).pdf:6,7,8,9"),
                            QStringLiteral("04 Résumé (10-12).pdf:10,11,12")};
     }
 }

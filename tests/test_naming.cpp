@@ -15,6 +15,8 @@ private Q_SLOTS:
     void patternName_data();
     void patternName();
     void titleCutToLimit();
+    void matchName_data();
+    void matchName();
     void patternError_data();
     void patternError();
     void safeTitle_data();
@@ -77,7 +79,7 @@ void TestNaming::patternName_data() {
         << QStringLiteral("report-0003-Introduction.pdf");
     QTest::newRow("usual name, title made safe")
         << QString() << report << QStringLiteral(" ..Part 1/2:\nRésumé\t ")
-        << QStringLiteral("report-0003-Part 1-2: Résumé.pdf");
+        << QStringLiteral("report-0003-Part 1-2- Résumé.pdf");
     QTest::newRow("usual name, title of dots only")
         << QString() << report << QStringLiteral("...") << QStringLiteral("report-0003.pdf");
     QTest::newRow("every placeholder")
@@ -99,6 +101,15 @@ void TestNaming::patternName_data() {
         << QStringLiteral("{title}") << report << QString() << QStringLiteral("0003.pdf");
     QTest::newRow("lone brace kept")
         << QStringLiteral("{base}{") << report << QString() << QStringLiteral("report{.pdf");
+    QTest::newRow("a device name gets a mark")
+        << QStringLiteral("{title}") << report << QStringLiteral("con")
+        << QStringLiteral("con_.pdf");
+    QTest::newRow("a device name before a dot")
+        << QStringLiteral("{title}") << report << QStringLiteral("LPT1.old")
+        << QStringLiteral("LPT1_.old.pdf");
+    QTest::newRow("not a device name")
+        << QStringLiteral("{title}") << report << QStringLiteral("CONTENTS")
+        << QStringLiteral("CONTENTS.pdf");
 }
 
 void TestNaming::patternName() {
@@ -107,6 +118,35 @@ void TestNaming::patternName() {
     QFETCH(QString, title);
     QFETCH(QString, expected);
     QCOMPARE(tess::plan::MakePatternName(pattern, input, Piece(3, 5, 9, title), 255), expected);
+}
+
+// What a separator page said names its piece through the same cleaning as a
+// title; a page that said nothing gives the number.
+void TestNaming::matchName_data() {
+    QTest::addColumn<QString>("match");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a code") << QStringLiteral("INV-2001") << QStringLiteral("inv-INV-2001.pdf");
+    QTest::newRow("nothing said: the number") << QString() << QStringLiteral("inv-0003.pdf");
+    QTest::newRow("a way up and out") << QStringLiteral("../x") << QStringLiteral("inv--x.pdf");
+    QTest::newRow("a slash alone") << QStringLiteral("/") << QStringLiteral("inv--.pdf");
+    QTest::newRow("control characters")
+        << QStringLiteral("A\x01\x1b[2J\nB") << QStringLiteral("inv-A [2J B.pdf");
+    QTest::newRow("300 characters: 120 bytes kept")
+        << QString(300, u'x')
+        << QStringLiteral("inv-") + QString(120, u'x') + QStringLiteral(".pdf");
+    QTest::newRow("300 two-byte characters: 60 kept")
+        << QString(300, u'é')
+        << QStringLiteral("inv-") + QString(60, u'é') + QStringLiteral(".pdf");
+}
+
+void TestNaming::matchName() {
+    QFETCH(QString, match);
+    QFETCH(QString, expected);
+    tess::plan::SplitPiece piece = Piece(3, 5, 9);
+    piece.match = match;
+    QCOMPARE(tess::plan::MakePatternName(QStringLiteral("inv-{match}"), QStringLiteral("/d/s.pdf"),
+                                         piece, 255),
+             expected);
 }
 
 void TestNaming::titleCutToLimit() {
@@ -161,6 +201,14 @@ void TestNaming::safeTitle_data() {
     QTest::newRow("parent folder") << QStringLiteral("../../etc") << QStringLiteral("-..-etc");
     QTest::newRow("escape") << QStringLiteral("a\x1b[31mb") << QStringLiteral("a [31mb");
     QTest::newRow("nothing left") << QStringLiteral(" . ") << QString();
+    // What FAT and NTFS refuse, and what would make a name show as another.
+    QTest::newRow("what shared disks refuse")
+        << QStringLiteral("A: \"B\" <C> | D? E*") << QStringLiteral("A- 'B' _C_ - D_ E_");
+    QTest::newRow("direction override dropped")
+        << QStringLiteral("abc\u202Etxt.exe") << QStringLiteral("abctxt.exe");
+    QTest::newRow("isolates and zero-width characters dropped")
+        << QStringLiteral("a\u2066b\u2069c\u200Bd\u200De\uFEFFf\u2060g")
+        << QStringLiteral("abcdefg");
 }
 
 void TestNaming::safeTitle() {

@@ -14,7 +14,8 @@ using tess::app::ParsedCommandLine;
 using Action = tess::app::ParsedCommandLine::Action;
 
 #define ONE_MODE                                                                                   \
-    "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB or --parts K"
+    "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB, --parts K, "          \
+    "--at-blank, --at-text TEXT, --at-text-regex RE or --at-barcode"
 
 namespace {
 
@@ -48,6 +49,30 @@ QString summary(const ParsedCommandLine& parsed) {
         line += QStringLiteral(" bytes=") + QString::number(size->bytes);
     if (const auto* parts = std::get_if<tess::plan::Parts>(&*s.mode))
         line += QStringLiteral(" parts=") + QString::number(parts->parts);
+    if (const auto* marks = std::get_if<tess::plan::AtMarks>(&*s.mode)) {
+        using tess::plan::SeparatorHandling;
+        using tess::plan::SeparatorKind;
+        line += marks->kind == SeparatorKind::Blank    ? QStringLiteral(" at-blank")
+                : marks->kind == SeparatorKind::Phrase ? QStringLiteral(" at-text")
+                                                       : QStringLiteral(" at-barcode");
+        if (!marks->phrase.isEmpty())
+            line += QStringLiteral(" phrase=") + marks->phrase;
+        if (!marks->expression.isEmpty())
+            line += QStringLiteral(" re=") + marks->expression;
+        if (marks->handling)
+            line +=
+                QStringLiteral(" separator=") + QString::number(static_cast<int>(*marks->handling));
+        if (marks->blankInkPercent != tess::plan::DefaultBlankInkPercent)
+            line += QStringLiteral(" ink=") + QString::number(marks->blankInkPercent);
+        if (marks->blankMin != 1)
+            line += QStringLiteral(" min=") + QString::number(marks->blankMin);
+        if (marks->dropBlank)
+            line += QStringLiteral(" drop-blank");
+        if (!marks->ocr)
+            line += QStringLiteral(" no-ocr");
+        if (marks->ocrLanguages != QStringLiteral("eng"))
+            line += QStringLiteral(" lang=") + marks->ocrLanguages;
+    }
     if (s.planOptions.keepBookmarks)
         line += QStringLiteral(" keep");
     if (!s.planOptions.namePattern.isEmpty())
@@ -67,6 +92,21 @@ QString summary(const ParsedCommandLine& parsed) {
     return line;
 }
 
+// The columns of a table of command lines and what each parses to.
+void addLineColumns() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+}
+
+void row(const char* name, const char* line, const QByteArray& expected) {
+    QTest::newRow(name) << QString::fromUtf8(line) << QString::fromUtf8(expected);
+}
+
+// A split of "a.pdf" into "/o" with `what` parsed.
+QByteArray ok(const char* what) {
+    return QByteArray(what) + " out=/o ext=pdf paths=a.pdf";
+}
+
 } // namespace
 
 class TestOptions : public QObject {
@@ -76,6 +116,8 @@ private Q_SLOTS:
     void parse();
     void newModes_data();
     void newModes();
+    void separatorModes_data();
+    void separatorModes();
     void valuesWithBlanks();
     void passwordFile_data();
     void passwordFile();
@@ -86,11 +128,7 @@ private Q_SLOTS:
 };
 
 void TestOptions::parse_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("expected");
-    const auto row = [](const char* name, const char* line, const char* expected) {
-        QTest::newRow(name) << QString::fromUtf8(line) << QString::fromUtf8(expected);
-    };
+    addLineColumns();
     row("nothing", "", "help");
     row("help", "--help", "help");
     row("help inside split", "split --every 2 -h", "help");
@@ -114,6 +152,8 @@ void TestOptions::parse_data() {
         "usage: --every needs a whole number of at least 1, not \"\"");
     row("unknown command", "splitt --every 2", "usage: unknown command splitt");
     row("unknown option", "split --frobnicate a.pdf", "usage: unknown option --frobnicate");
+    row("mistyped option named without its value", "split --passwd=secret --every 2 a.pdf",
+        "usage: unknown option --passwd");
     row("neither mode", "split --output /o a.pdf", OneMode);
     row("ranges: letters", "split --ranges abc --output /o a.pdf",
         "usage: --ranges: 'abc' is not a page range. Write pages like 2-6, 8-10 or 7.");
@@ -166,13 +206,7 @@ void TestOptions::parse_data() {
 // plan: each valid form, each refusal with its reason, and the modes'
 // conflicts.
 void TestOptions::newModes_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("expected");
-    const auto row = [](const char* name, const char* line, const QByteArray& expected) {
-        QTest::newRow(name) << QString::fromUtf8(line) << QString::fromUtf8(expected);
-    };
-    const char* const tail = " out=/o ext=pdf paths=a.pdf";
-    const auto ok = [tail](const char* what) -> QByteArray { return QByteArray(what) + tail; };
+    addLineColumns();
     row("bookmarks", "split --bookmarks 2 --output /o a.pdf", ok("split bookmarks=2"));
     row("bookmarks with equals", "split --bookmarks=1 --output /o a.pdf", ok("split bookmarks=1"));
     row("bookmarks at the bound", "split --bookmarks 100 --output /o a.pdf",
@@ -224,7 +258,7 @@ void TestOptions::newModes_data() {
         "usage: --name needs a naming pattern such as \"{base}_{n}\"");
     row("name unknown placeholder", "split --every 1 --name {base}_{page} --output /o a.pdf",
         "usage: --name \"{base}_{page}\" cannot name pieces: unknown placeholder {page} (known: "
-        "{base}, {n}, {n:4}, {first}, {last}, {title})");
+        "{base}, {n}, {n:4}, {first}, {last}, {title}, {match})");
     row("name with a slash", "split --every 1 --name sub/{n} --output /o a.pdf",
         "usage: --name \"sub/{n}\" cannot name pieces: a name cannot hold \"/\"");
     row("name hidden", "split --every 1 --name .{n} --output /o a.pdf",
@@ -247,6 +281,74 @@ void TestOptions::newModes_data() {
 }
 
 void TestOptions::newModes() {
+    parse();
+}
+
+// The modes that cut where the pages say so and their options: each given
+// in any order, each refused with the option named, and each option refused
+// beside a mode it does not serve.
+void TestOptions::separatorModes_data() {
+    addLineColumns();
+    row("blank", "split --at-blank --output /o a.pdf", ok("split at-blank"));
+    row("blank with its options before it",
+        "split --blank-min 2 --blank-ink 0.5 --drop-blank --separator first --at-blank "
+        "--output /o a.pdf",
+        ok("split at-blank separator=1 ink=0.5 min=2 drop-blank"));
+    row("blank ink bounds", "split --at-blank --blank-ink=100 --output /o a.pdf",
+        ok("split at-blank ink=100"));
+    row("text", "split --at-text Invoice --output /o a.pdf", ok("split at-text phrase=Invoice"));
+    row("text without OCR in two languages",
+        "split --at-text Rechnung --no-ocr --ocr-lang eng+deu --output /o a.pdf",
+        ok("split at-text phrase=Rechnung no-ocr lang=eng+deu"));
+    row("text expression", "split --at-text-regex No\\.(\\d+) --separator last --output /o a.pdf",
+        ok("split at-text re=No\\.(\\d+) separator=2"));
+    row("barcode", "split --at-barcode --output /o a.pdf", ok("split at-barcode"));
+    row("barcode that matches", "split --barcode-match ^DOC-(.*) --at-barcode --output /o a.pdf",
+        ok("split at-barcode re=^DOC-(.*)"));
+    row("text empty", "split --at-text= --output /o a.pdf",
+        "usage: --at-text needs the text to look for, such as \"Invoice No.\"");
+    row("expression that does not compile", "split --at-text-regex No(\\d+ --output /o a.pdf",
+        "usage: --at-text-regex: the expression \"No(\\d+\" does not compile: missing closing "
+        "parenthesis at position 7");
+    row("barcode expression that does not compile",
+        "split --at-barcode --barcode-match [a --output /o a.pdf",
+        "usage: --barcode-match: the expression \"[a\" does not compile: missing terminating ] "
+        "for character class at position 3");
+    row("ink above all", "split --at-blank --blank-ink 101 --output /o a.pdf",
+        "usage: --blank-ink needs a percentage from 0 to 100, such as 0.05, not \"101\"");
+    row("ink negative", "split --at-blank --blank-ink=-1 --output /o a.pdf",
+        "usage: --blank-ink needs a percentage from 0 to 100, such as 0.05, not \"-1\"");
+    row("ink a word", "split --at-blank --blank-ink some --output /o a.pdf",
+        "usage: --blank-ink needs a percentage from 0 to 100, such as 0.05, not \"some\"");
+    row("blank min zero", "split --at-blank --blank-min 0 --output /o a.pdf",
+        "usage: --blank-min needs a whole number from 1 to 100, not \"0\"");
+    row("separator unknown", "split --at-blank --separator middle --output /o a.pdf",
+        "usage: --separator is drop, first or last, not \"middle\"");
+    row("languages malformed", "split --at-text x --ocr-lang eng,deu --output /o a.pdf",
+        "usage: --ocr-lang needs languages such as eng or eng+deu, not \"eng,deu\"");
+    row("separator without its mode", "split --every 2 --separator drop --output /o a.pdf",
+        "usage: --separator goes with --at-blank, --at-text, --at-text-regex, --at-barcode, not "
+        "with --every");
+    row("blank ink with text", "split --at-text x --blank-ink 1 --output /o a.pdf",
+        "usage: --blank-ink goes with --at-blank, not with --at-text");
+    row("blank min with ranges", "split --blank-min 2 --ranges 1-2 --output /o a.pdf",
+        "usage: --blank-min goes with --at-blank, not with --ranges");
+    row("drop blank with barcodes", "split --at-barcode --drop-blank --output /o a.pdf",
+        "usage: --drop-blank goes with --at-blank, not with --at-barcode");
+    row("barcode match with blank", "split --at-blank --barcode-match x --output /o a.pdf",
+        "usage: --barcode-match goes with --at-barcode, not with --at-blank");
+    row("OCR language with barcodes", "split --at-barcode --ocr-lang deu --output /o a.pdf",
+        "usage: --ocr-lang goes with --at-text, --at-text-regex, not with --at-barcode");
+    row("no OCR with parts", "split --parts 2 --no-ocr --output /o a.pdf",
+        "usage: --no-ocr goes with --at-text, --at-text-regex, not with --parts");
+    row("options of a mode without any mode", "split --blank-min 2 --output /o a.pdf", OneMode);
+    row("two page modes", "split --at-blank --at-barcode --output /o a.pdf",
+        "usage: --at-blank and --at-barcode cannot be used together: " ONE_MODE);
+    row("text and its expression", "split --at-text a --at-text-regex b --output /o a.pdf",
+        "usage: --at-text and --at-text-regex cannot be used together: " ONE_MODE);
+}
+
+void TestOptions::separatorModes() {
     parse();
 }
 
@@ -346,6 +448,8 @@ void TestOptions::terminalSafe_data() {
         << QStringLiteral("a\nb\rc") << true << QStringLiteral("a\nb\\x0Dc");
     QTest::newRow("line break in a name")
         << QStringLiteral("a\nb") << false << QStringLiteral("a\\x0Ab");
+    QTest::newRow("direction override")
+        << QStringLiteral("abc\u202Etxt.exe") << true << QStringLiteral("abc\\u202Etxt.exe");
 }
 
 void TestOptions::terminalSafe() {

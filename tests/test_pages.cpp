@@ -739,7 +739,7 @@ void TestPages::phraseMatching() {
     QFETCH(bool, expression);
     QFETCH(QString, expected);
     const std::optional<QString> found =
-        expression ? tess::pages::FindExpression(page, tess::pages::PhraseExpression(pattern))
+        expression ? tess::pages::FindExpression(page, tess::plan::PhraseExpression(pattern))
                    : tess::pages::FindPhrase(page, pattern);
     QCOMPARE(found.value_or(QStringLiteral("-")), expected);
 }

@@ -1,6 +1,6 @@
 // What a piece keeps of what its input had, per engine: one document per
 // feature, each split by the built-in engine and by pdftk, each piece read
-// back with qpdf's library. The table of the rows is docs/piece-keeps.md.
+// back with qpdf's library. The table of the rows is in the README ("What a piece keeps").
 #include "engine/fallback.h"
 #include "engine/pdftk/pdftkengine.h"
 #include "engine/qpdf/qpdfengine.h"

@@ -249,11 +249,13 @@ void TestPlan::dryRunShowsFileProblemsAndTitles() {
 
     QCOMPARE(
         tess::run::DescribeBatch(batch),
+        // The control character in the name shown as an escape.
         (QStringList{
-            book + QStringLiteral(": 4 pages, 2 pieces"),
-            QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/book\u0085-0001.pdf"),
+            m_dir->filePath(QStringLiteral("book\\u0085.pdf")) +
+                QStringLiteral(": 4 pages, 2 pieces"),
+            QStringLiteral("  1: pages 1-1 -> ") + m_out + QStringLiteral("/book\\u0085-0001.pdf"),
             QStringLiteral("  2: pages 2-4 \"Intro duction\" -> ") + m_out +
-                QStringLiteral("/book\u0085-0002-Intro duction.pdf"),
+                QStringLiteral("/book\\u0085-0002-Intro duction.pdf"),
             plain + QStringLiteral(": 3 pages, not split (the document has no bookmarks)"),
             two + QStringLiteral(": 2 pages, 2 pieces  [the file has only 2 pages, one part "
                                  "each]"),

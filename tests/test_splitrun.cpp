@@ -119,6 +119,8 @@ private Q_SLOTS:
     // Pure parts.
     void pieceCommand_data();
     void pieceCommand();
+    void pieceCommandLeavesPagesOut_data();
+    void pieceCommandLeavesPagesOut();
     void doneMessage_data();
     void doneMessage();
 
@@ -298,10 +300,41 @@ void TestSplitRun::pieceCommand() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, stdinText);
     const tess::runner::Command command =
-        tess::engine::PieceCommand(input, first, last, output, password);
+        tess::engine::PieceCommand(input, first, last, {}, output, password);
     QCOMPARE(command.program, tess::util::ToolPath());
     QCOMPARE(command.arguments, arguments);
     QCOMPARE(command.input, stdinText);
+}
+
+void TestSplitRun::pieceCommandLeavesPagesOut_data() {
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<QList<int>>("leftOut");
+    QTest::addColumn<QStringList>("ranges");
+    QTest::newRow("one page in the middle")
+        << 1.0 << 9.0 << QList<int>{4} << QStringList{QStringLiteral("1-3"), QStringLiteral("5-9")};
+    QTest::newRow("first and last")
+        << 2.0 << 6.0 << QList<int>{2, 6} << QStringList{QStringLiteral("3-5")};
+    QTest::newRow("a run of two") << 1.0 << 8.0 << QList<int>{3, 4}
+                                  << QStringList{QStringLiteral("1-2"), QStringLiteral("5-8")};
+    QTest::newRow("single pages between")
+        << 1.0 << 5.0 << QList<int>{2, 4}
+        << QStringList{QStringLiteral("1-1"), QStringLiteral("3-3"), QStringLiteral("5-5")};
+    QTest::newRow("pages outside ignored")
+        << 3.0 << 4.0 << QList<int>{1, 9} << QStringList{QStringLiteral("3-4")};
+}
+
+void TestSplitRun::pieceCommandLeavesPagesOut() {
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(QList<int>, leftOut);
+    QFETCH(QStringList, ranges);
+    const tess::runner::Command command = tess::engine::PieceCommand(
+        QStringLiteral("/in/a.pdf"), first, last, leftOut, QStringLiteral("/out/a-0001.pdf"), {});
+    const QStringList expected =
+        QStringList{QStringLiteral("/in/a.pdf"), QStringLiteral("cat")} + ranges +
+        QStringList{QStringLiteral("output"), QStringLiteral("/out/a-0001.pdf")};
+    QCOMPARE(command.arguments, expected);
 }
 
 void TestSplitRun::doneMessage_data() {

@@ -63,6 +63,8 @@ class TestUtil : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
+    void shownName_data();
+    void shownName();
     void getFileName_data();
     void getFileName();
     void normalizePath_data();
@@ -127,6 +129,26 @@ void TestUtil::getFileName_data() {
         << QStringLiteral("/docs/a\\b.pdf") << QStringLiteral("a\\b.pdf");
     QTest::newRow("non-ASCII") << QStringLiteral("/Bücher/Grüße.pdf")
                                << QStringLiteral("Grüße.pdf");
+}
+
+void TestUtil::shownName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("/Bücher/Grüße – 1.pdf")
+                           << QStringLiteral("/Bücher/Grüße – 1.pdf");
+    QTest::newRow("line breaks never start a line")
+        << QStringLiteral("/d/a\nDone.\r\tb.pdf") << QStringLiteral("/d/a\\nDone.\\r\\tb.pdf");
+    QTest::newRow("direction override shown")
+        << QStringLiteral("/d/abc\u202Etxt.exe") << QStringLiteral("/d/abc\\u202Etxt.exe");
+    QTest::newRow("zero-width and escape")
+        << QStringLiteral("a\u200Bb\x1b[2J") << QStringLiteral("a\\u200Bb\\u001B[2J");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("a\\u2028b");
+}
+
+void TestUtil::shownName() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(tess::util::ShownName(path), expected);
 }
 
 void TestUtil::getFileName() {

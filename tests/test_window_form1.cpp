@@ -15,6 +15,7 @@
 #include "util/texts.h"
 #include "window/filelistview.h"
 #include "window/form1.h"
+#include "window/othermode.h"
 #include "window/progressbar.h"
 #include "window/texts.h"
 
@@ -301,6 +302,7 @@ QHash<QString, QWidget*> controlsByName(const Form1& form) {
         {QStringLiteral("Option3"), c.Option3},
         {QStringLiteral("OtherCombo"), c.OtherCombo},
         {QStringLiteral("OtherValue"), c.OtherValue},
+        {QStringLiteral("OtherExpression"), c.OtherExpression},
     };
 }
 
@@ -439,17 +441,18 @@ void TestWindowForm1::focusOrderAndStartFocus() {
     // Splitting", "Options..." beside "...", the engine beside "Split By
     // Fixed Number", the third mode's row after the range's.
     const QStringList expected = {
-        QStringLiteral("ListView1"),     QStringLiteral("Check1"),
-        QStringLiteral("PushButton1"),   QStringLiteral("PushButton4"),
-        QStringLiteral("PushButton2"),   QStringLiteral("PreviewButton"),
-        QStringLiteral("StopButton"),    QStringLiteral("PushButton3"),
-        QStringLiteral("PushButton5"),   QStringLiteral("PushButton6"),
-        QStringLiteral("Text1"),         QStringLiteral("PushButton7"),
-        QStringLiteral("OptionsButton"), QStringLiteral("Option1"),
-        QStringLiteral("EngineCombo"),   QStringLiteral("Option2"),
-        QStringLiteral("Text2"),         QStringLiteral("Combo1"),
-        QStringLiteral("PushButton8"),   QStringLiteral("Option3"),
-        QStringLiteral("OtherCombo"),    QStringLiteral("OtherValue"),
+        QStringLiteral("ListView1"),       QStringLiteral("Check1"),
+        QStringLiteral("PushButton1"),     QStringLiteral("PushButton4"),
+        QStringLiteral("PushButton2"),     QStringLiteral("PreviewButton"),
+        QStringLiteral("StopButton"),      QStringLiteral("PushButton3"),
+        QStringLiteral("PushButton5"),     QStringLiteral("PushButton6"),
+        QStringLiteral("Text1"),           QStringLiteral("PushButton7"),
+        QStringLiteral("OptionsButton"),   QStringLiteral("Option1"),
+        QStringLiteral("EngineCombo"),     QStringLiteral("Option2"),
+        QStringLiteral("Text2"),           QStringLiteral("Combo1"),
+        QStringLiteral("PushButton8"),     QStringLiteral("Option3"),
+        QStringLiteral("OtherCombo"),      QStringLiteral("OtherValue"),
+        QStringLiteral("OtherExpression"),
     };
     QHash<QWidget*, QString> names;
     for (QWidget* widget : form.findChildren<QWidget*>()) {
@@ -466,7 +469,9 @@ void TestWindowForm1::focusOrderAndStartFocus() {
     // Every control that takes focus by Tab is in the list.
     QCOMPARE(chain, expected);
 
-    // Tab walks it as listed (Stop is there only during a run).
+    // Tab walks it as listed (Stop is there only during a run; "Regular
+    // expression" only while the third mode looks for a text).
+    form.controls().OtherCombo->setCurrentIndex(int(tess::window::OtherKind::Phrase));
     QStringList walked{controlName(form, QApplication::focusWidget())};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

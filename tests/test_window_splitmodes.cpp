@@ -135,6 +135,15 @@ QString modeText(const std::optional<plan::SplitMode>& mode) {
         return QStringLiteral("bookmarks ") + QString::number(marks->level);
     if (const auto* size = std::get_if<plan::MaxSize>(&*mode))
         return QStringLiteral("size ") + QString::number(size->bytes);
+    if (const auto* marks = std::get_if<plan::AtMarks>(&*mode)) {
+        const QString kind = marks->kind == plan::SeparatorKind::Blank ? QStringLiteral("blank")
+                             : marks->kind == plan::SeparatorKind::Phrase
+                                 ? QStringLiteral("text")
+                                 : QStringLiteral("barcode");
+        return kind + (marks->phrase.isEmpty() ? QString() : u' ' + marks->phrase) +
+               (marks->expression.isEmpty() ? QString()
+                                            : QStringLiteral(" re ") + marks->expression);
+    }
     return QStringLiteral("other");
 }
 
@@ -160,6 +169,7 @@ private Q_SLOTS:
     void optionsDialogKeepsItsWidth_data();
     void optionsDialogKeepsItsWidth();
     void runUsesPattern();
+    void atPagesWithText();
     void previewListsWhatRunWrites();
     void passwordForRest_data();
     void passwordForRest();
@@ -283,6 +293,21 @@ void TestWindowSplitModes::otherModeValues_data() {
     QTest::newRow("most KB") << size << QStringLiteral("100000000") << kb
                              << Mode("size 100000000000");
     QTest::newRow("beyond most KB") << size << QStringLiteral("100000001") << kb << Mode();
+    // The modes that read the pages: blank pages take no value, a text is
+    // needed, a barcode's expression may be empty.
+    const int blank = int(OtherKind::Blank);
+    const int text = int(OtherKind::Phrase);
+    const int barcode = int(OtherKind::Barcode);
+    QTest::newRow("blank pages") << blank << QString() << mb << Mode("blank");
+    QTest::newRow("blank pages, a value ignored")
+        << blank << QStringLiteral("x") << mb << Mode("blank");
+    QTest::newRow("text") << text << QStringLiteral("Invoice No.") << mb
+                          << Mode("text Invoice No.");
+    QTest::newRow("text empty") << text << QStringLiteral("  ") << mb << Mode();
+    QTest::newRow("every barcode") << barcode << QString() << mb << Mode("barcode");
+    QTest::newRow("barcodes matching")
+        << barcode << QStringLiteral("^SEP-(\\d+)") << mb << Mode("barcode re ^SEP-(\\d+)");
+    QTest::newRow("barcode expression broken") << barcode << QStringLiteral("(a") << mb << Mode();
 }
 
 void TestWindowSplitModes::otherModeValues() {
@@ -332,6 +357,11 @@ void TestWindowSplitModes::unusableValueStopsBeforeRun_data() {
                                << QStringLiteral(
                                       "Split into equal parts: the number of parts must "
                                       "be a whole number from 1 to 100000, not \"2.5\".");
+    QTest::newRow("no text to look for") << int(OtherKind::Phrase) << QString() << wtexts::NoPhrase;
+    QTest::newRow("barcode expression broken")
+        << int(OtherKind::Barcode) << QStringLiteral("[a")
+        << QStringLiteral("Split at pages with a barcode: the regular expression \"[a\" does not "
+                          "compile: missing terminating ] for character class at position 3.");
 }
 
 void TestWindowSplitModes::unusableValueStopsBeforeRun() {
@@ -470,7 +500,7 @@ void TestWindowSplitModes::optionsDialogKeepsItsWidth_data() {
 // it, whatever the pattern.
 void TestWindowSplitModes::optionsDialogKeepsItsWidth() {
     QFETCH(QString, pattern);
-    tess::window::OptionsDialog dialog(nullptr, QString(), false, SizeUnit::MB);
+    tess::window::OptionsDialog dialog(nullptr, tess::window::WindowOptions{});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const int width = dialog.width();
@@ -528,6 +558,68 @@ void TestWindowSplitModes::runUsesPattern() {
     QCOMPARE(form.recorder().messages, QStringList{testsupport::doneAll(2, 1, out)});
     QCOMPARE(testsupport::folderPieces(out), QStringList({QStringLiteral("report_part01.pdf:1,2"),
                                                           QStringLiteral("report_part02.pdf:3")}));
+}
+
+// The third mode's text kind end to end: the text as a regular expression
+// (checked as typed), the options dialog's separator page, the pieces named
+// by the expression's group, and every choice kept for the next start.
+void TestWindowSplitModes::atPagesWithText() {
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    QList<minipdf::Page> pages;
+    for (const QString& line : {QStringLiteral("Invoice No. 7"), QStringLiteral("Terms"),
+                                QStringLiteral("INVOICE NO. 8"), QStringLiteral("Terms")}) {
+        minipdf::Page page;
+        page.width = 200.0 + double(pages.size() + 1);
+        page.texts.append({72, 700, 12, line});
+        pages.append(page);
+    }
+    const QString input = w.dir.path() + QStringLiteral("/stack.pdf");
+    QVERIFY(minipdf::writePages(input, pages));
+    w.list({input});
+    chooseOther(form, OtherKind::Phrase, QStringLiteral("No\\. (\\d+"));
+    QVERIFY(c.OtherExpression->isEnabled());
+    c.OtherExpression->setFocus();
+    QTest::keyClick(c.OtherExpression, Qt::Key_Space);
+    // Not yet an expression: shown, and Start says why.
+    QVERIFY(c.OtherValue->toolTip().contains(QStringLiteral("does not compile")));
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    QCOMPARE(form.recorder().messages.size(), 1);
+    QVERIFY(form.recorder().messages.first().startsWith(
+        QStringLiteral("Split at pages with text: the regular expression \"No\\. (\\d+\" does not "
+                       "compile: missing closing parenthesis at position 10")));
+    QCOMPARE(QApplication::focusWidget(), c.OtherValue);
+    QTest::keyClick(c.OtherValue, Qt::Key_End);
+    QTest::keyClick(c.OtherValue, u')');
+    QCOMPARE(c.OtherValue->toolTip(), wtexts::PhraseValueName);
+
+    onNextDialog<tess::window::OptionsDialog>([](tess::window::OptionsDialog* dialog) {
+        QTest::keyClicks(dialog->patternEdit(), QStringLiteral("invoice-{match}"));
+        dialog->separatorCombo()->setCurrentIndex(1); // left out of every piece
+        QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(c.OptionsButton, Qt::LeftButton);
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    QCOMPARE(testsupport::folderPieces(w.out), QStringList({QStringLiteral("invoice-7.pdf:2"),
+                                                            QStringLiteral("invoice-8.pdf:4")}));
+    QVERIFY(form.recorder().errorReports.isEmpty());
+
+    QCOMPARE(stored(SettingKey(Setting::OtherMode)), QStringLiteral("text"));
+    QCOMPARE(stored(SettingKey(Setting::Phrase)), QStringLiteral("No\\. (\\d+)"));
+    QCOMPARE(stored(SettingKey(Setting::PhraseExpression)), QStringLiteral("True"));
+    QCOMPARE(stored(SettingKey(Setting::SeparatorPage)), QStringLiteral("drop"));
+    TestForm again;
+    again.Form_Load();
+    QCOMPARE(again.controls().OtherCombo->currentIndex(), int(OtherKind::Phrase));
+    QCOMPARE(again.controls().OtherValue->text(), QStringLiteral("No\\. (\\d+)"));
+    QVERIFY(again.controls().OtherExpression->isChecked());
+    QCOMPARE(again.markOptions().handling, plan::SeparatorHandling::Drop);
+    // Blank pages take no value.
+    chooseOther(again, OtherKind::Blank, QString());
+    QVERIFY(!again.controls().OtherValue->isEnabled());
+    QVERIFY(!again.controls().OtherExpression->isEnabled());
 }
 
 // The preview's outputs are exactly the files the run then writes; a bad

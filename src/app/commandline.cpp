@@ -6,6 +6,8 @@
 #include "engine/fallback.h"
 #include "filelist/folderscan.h"
 #include "filelist/startfiles.h"
+#include "pages/marker.h"
+#include "pages/ocr.h"
 #include "run/batchplan.h"
 #include "run/batchsource.h"
 #include "run/checks.h"
@@ -119,11 +121,12 @@ bool WriteReport(const QString& path, const QByteArray& json) {
 
 // The plan of the whole batch, as lines of text or as JSON, on standard
 // output (and as JSON in the report file); no piece is written.
-int DryRun(engine::SplitEngine& engine, const run::FixedBatch& batch, const QString& password,
-           const SplitCommand& command) {
-    const QList<run::PlannedFile> plan =
-        run::PlanBatch(engine, batch.files, std::get<plan::SplitMode>(batch.choice), batch.folder,
-                       password, batch.options);
+int DryRun(engine::SplitEngine& engine, run::PageMarker& marker, const run::FixedBatch& batch,
+           const QString& password, const SplitCommand& command) {
+    run::PlanTools tools{engine, &marker, nullptr, {}};
+    const QList<run::PlannedFile> plan = run::PlanBatch(
+        tools, batch.files, std::get<plan::SplitMode>(batch.choice), batch.folder,
+        [&password](const QString&) { return password; }, batch.options);
     const bool json = command.json;
     if (!command.reportFile.isEmpty() &&
         !WriteReport(command.reportFile, run::DescribeBatchJson(plan)))
@@ -137,6 +140,21 @@ int DryRun(engine::SplitEngine& engine, const run::FixedBatch& batch, const QStr
     }
     std::fflush(stdout);
     return run::HasProblems(plan) ? ExitFailed : ExitSuccess;
+}
+
+// Why the OCR languages asked for cannot be read, naming those installed.
+std::optional<QString> OcrLanguageProblem(const plan::SplitMode& mode) {
+    const auto* marks = std::get_if<plan::AtMarks>(&mode);
+    if (!marks || marks->kind != plan::SeparatorKind::Phrase || !marks->ocr)
+        return std::nullopt;
+    const QStringList missing = pages::MissingOcrLanguages(marks->ocrLanguages);
+    if (missing.isEmpty())
+        return std::nullopt;
+    const QStringList installed = pages::InstalledOcrLanguages();
+    return QStringLiteral("--ocr-lang: ") + missing.join(QStringLiteral(", ")) +
+           (missing.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+           QStringLiteral(" not installed; installed: ") +
+           (installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -169,6 +187,8 @@ int RunCommandLine(const QStringList& arguments) {
         break;
     }
     const SplitCommand& command = parsed.split;
+    if (const std::optional<QString> problem = OcrLanguageProblem(*command.mode))
+        return usageError(*problem);
     if (!util::IsFolder(command.outputFolder)) {
         write(stderr, run::texts::FolderDoesNotExist + u'\n');
         return ExitUsage;
@@ -215,11 +235,13 @@ int RunCommandLine(const QStringList& arguments) {
         pdftk.setTimeLimit(limit);
         builtin.setTimeLimit(limit);
     }
+    pages::Marker marker;
     if (command.dryRun)
-        return DryRun(engine, batch, password, command);
+        return DryRun(engine, marker, batch, password, command);
 
     run::SplitRun run(ui, batch, engine);
     run.setJobs(command.jobs);
+    run.setMarker(&marker);
     CaughtSignal = 0;
     const StopSignals signals([&run] { run.stop(); });
     run.start();

@@ -2,6 +2,7 @@
 
 #include "plan/naming.h"
 #include "plan/pieces.h"
+#include "plan/separators.h"
 #include "plan/splitmode.h"
 #include "util/numbers.h"
 
@@ -200,6 +201,89 @@ std::optional<QString> StoreExisting(SplitCommand& command, const QString& value
     return std::nullopt;
 }
 
+// A mode that cuts where the pages say so.
+void SetMarksMode(SplitCommand& command, plan::SeparatorKind kind) {
+    command.atMarks.kind = kind;
+    command.mode = plan::AtMarks{};
+}
+
+// Why an expression cannot be used, naming the option, its error and where.
+std::optional<QString> ExpressionProblem(const char* option, const QRegularExpression& re) {
+    if (re.isValid())
+        return std::nullopt;
+    return QString::fromLatin1(option) + QStringLiteral(": the expression \"") + re.pattern() +
+           QStringLiteral("\" does not compile: ") + re.errorString() +
+           QStringLiteral(" at position ") + QString::number(re.patternErrorOffset() + 1);
+}
+
+std::optional<QString> StorePhrase(SplitCommand& command, const QString& value) {
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("--at-text needs the text to look for, such as \"Invoice No.\"");
+    SetMarksMode(command, plan::SeparatorKind::Phrase);
+    command.atMarks.phrase = value;
+    command.atMarks.expression.clear();
+    return std::nullopt;
+}
+
+std::optional<QString> StorePhraseExpression(SplitCommand& command, const QString& value) {
+    if (value.isEmpty())
+        return QStringLiteral(
+            "--at-text-regex needs an expression such as \"Invoice No\\. (\\d+)\"");
+    if (const auto problem = ExpressionProblem("--at-text-regex", plan::PhraseExpression(value)))
+        return problem;
+    SetMarksMode(command, plan::SeparatorKind::Phrase);
+    command.atMarks.expression = value;
+    command.atMarks.phrase.clear();
+    return std::nullopt;
+}
+
+std::optional<QString> StoreBarcodeMatch(SplitCommand& command, const QString& value) {
+    if (const auto problem = ExpressionProblem("--barcode-match", plan::BarcodeExpression(value)))
+        return problem;
+    command.atMarks.expression = value;
+    return std::nullopt;
+}
+
+std::optional<QString> StoreBlankInk(SplitCommand& command, const QString& value) {
+    const std::optional<double> percent = util::ParseNumber(value);
+    if (!percent || *percent < 0 || *percent > plan::MostBlankInkPercent)
+        return QStringLiteral("--blank-ink needs a percentage from 0 to ") +
+               util::ShortestDecimal(plan::MostBlankInkPercent) +
+               QStringLiteral(", such as 0.05, not \"") + value + u'"';
+    command.atMarks.blankInkPercent = *percent;
+    return std::nullopt;
+}
+
+std::optional<QString> StoreSeparator(SplitCommand& command, const QString& value) {
+    static const QList<std::pair<QString, plan::SeparatorHandling>> names{
+        {QStringLiteral("drop"), plan::SeparatorHandling::Drop},
+        {QStringLiteral("first"), plan::SeparatorHandling::First},
+        {QStringLiteral("last"), plan::SeparatorHandling::Last},
+    };
+    for (const auto& [name, handling] : names) {
+        if (value == name) {
+            command.atMarks.handling = handling;
+            return std::nullopt;
+        }
+    }
+    return QStringLiteral("--separator is drop, first or last, not \"") + value + u'"';
+}
+
+std::optional<QString> StoreOcrLanguages(SplitCommand& command, const QString& value) {
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z_]+(\\+[A-Za-z_]+)*$"));
+    if (!form.match(value).hasMatch())
+        return QStringLiteral("--ocr-lang needs languages such as eng or eng+deu, not \"") + value +
+               u'"';
+    command.atMarks.ocrLanguages = value;
+    return std::nullopt;
+}
+
+// An option that serves only `modes`.
+OptionSpec For(OptionSpec option, const QStringList& modes) {
+    option.forModes = modes;
+    return option;
+}
+
 QList<OptionSpec> MakeSplitOptions() {
     using Kind = ValueKind;
     return {
@@ -225,13 +309,64 @@ QList<OptionSpec> MakeSplitOptions() {
                      "K pieces of equal page counts (the first ones a page\n"
                      "longer when they do not divide evenly)",
                      [](SplitCommand& c, int parts) { c.mode = plan::Parts{parts}; })),
+        Mode(Flag("--at-blank",
+                  "a piece between blank pages (separator sheets); the\n"
+                  "blank pages are left out (see --separator)",
+                  [](SplitCommand& c) { SetMarksMode(c, plan::SeparatorKind::Blank); })),
+        Mode(Valued("--at-text", "TEXT", Kind::Text,
+                    "a piece from each page whose text holds TEXT (case\n"
+                    "ignored; pages without text are read by OCR)",
+                    StorePhrase)),
+        Mode(Valued("--at-text-regex", "RE", Kind::Text,
+                    "as --at-text, for pages matching the regular\n"
+                    "expression RE; its first group is the page's {match}",
+                    StorePhraseExpression)),
+        Mode(Flag("--at-barcode",
+                  "a piece at each page with a barcode or QR code (the\n"
+                  "code's text is the page's {match}); the page is left out",
+                  [](SplitCommand& c) { SetMarksMode(c, plan::SeparatorKind::Barcode); })),
+        For(Chosen("--separator", "WHAT",
+                   {QStringLiteral("drop"), QStringLiteral("first"), QStringLiteral("last")},
+                   "the matching page: drop it (the default for blank pages\n"
+                   "and barcodes), first of the next piece (the default for\n"
+                   "text) or last of the piece before",
+                   StoreSeparator),
+            {QStringLiteral("--at-blank"), QStringLiteral("--at-text"),
+             QStringLiteral("--at-text-regex"), QStringLiteral("--at-barcode")}),
+        For(Valued("--blank-ink", "PERCENT", Kind::Text,
+                   "a page is blank when its ink covers at most PERCENT of it\n"
+                   "(default 0.02)",
+                   StoreBlankInk),
+            {QStringLiteral("--at-blank")}),
+        For(Counted("--blank-min", "N", plan::LeastBlankMin, plan::MostBlankMin,
+                    "blank pages in a row that make a separator (default 1;\n"
+                    "2 for duplex scans, whose single blank backs are kept)",
+                    [](SplitCommand& c, int n) { c.atMarks.blankMin = n; }),
+            {QStringLiteral("--at-blank")}),
+        For(Flag("--drop-blank", "blank pages that are no separator are left out too",
+                 [](SplitCommand& c) { c.atMarks.dropBlank = true; }),
+            {QStringLiteral("--at-blank")}),
+        For(Valued("--barcode-match", "RE", Kind::Text,
+                   "only codes whose text matches the regular expression\n"
+                   "RE; its first group is the page's {match}",
+                   StoreBarcodeMatch),
+            {QStringLiteral("--at-barcode")}),
+        For(Valued("--ocr-lang", "LANGS", Kind::Text,
+                   "the languages OCR reads, as in eng+deu (installed\n"
+                   "Tesseract languages; default eng)",
+                   StoreOcrLanguages),
+            {QStringLiteral("--at-text"), QStringLiteral("--at-text-regex")}),
+        For(Flag("--no-ocr", "pages without text are not read by OCR",
+                 [](SplitCommand& c) { c.atMarks.ocr = false; }),
+            {QStringLiteral("--at-text"), QStringLiteral("--at-text-regex")}),
         Valued("--output", "DIR", Kind::Folder, "the folder that receives the pieces (must exist)",
                Always([](SplitCommand& c, const QString& folder) { c.outputFolder = folder; })),
         Valued("--name", "PATTERN", Kind::Text,
                "names the pieces: {base} the file's name without its\n"
                "extension, {n} the piece number (0001; {n:W} with W\n"
                "digits), {first} and {last} its pages, {title} its\n"
-               "bookmark; the extension follows (default {base}-{n})",
+               "bookmark, {match} what its separator page said; the\n"
+               "extension follows (default {base}-{n})",
                StoreName),
         Flag("--keep-bookmarks", "pieces keep the bookmarks that point into them",
              [](SplitCommand& c) { c.planOptions.keepBookmarks = true; }),
@@ -392,7 +527,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
     parsed.action = Action::Split;
     SplitCommand& split = parsed.split;
     bool onlyPaths = false;
-    QStringList modes; // the modes given, each once, in the order typed
+    QStringList modes;                  // the modes given, each once, in the order typed
+    QList<const OptionSpec*> modeBound; // options given that serve some modes only
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words.at(i);
         if (onlyPaths || !word.startsWith(u'-') || word == QStringLiteral("-")) {
@@ -411,7 +547,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
         if (!option) {
             if (IsOption(word, QStringLiteral("--password")))
                 return PasswordRefused();
-            return Failure(QStringLiteral("unknown option ") + word);
+            // Without its value: "--passwd=..." must not show the secret.
+            return Failure(QStringLiteral("unknown option ") + word.section(u'=', 0, 0));
         }
         QString value;
         if (option->kind != ValueKind::None) {
@@ -435,15 +572,26 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             return Failure(*refused);
         if (option->mode && !modes.contains(option->name))
             modes.append(option->name);
+        if (!option->forModes.isEmpty())
+            modeBound.append(option);
     }
 
     const QString oneMode = QStringLiteral(
-        "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB or --parts K");
+        "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB, --parts K, "
+        "--at-blank, --at-text TEXT, --at-text-regex RE or --at-barcode");
     if (modes.isEmpty())
         return Failure(oneMode);
     if (modes.size() > 1)
         return Failure(modes.at(0) + QStringLiteral(" and ") + modes.at(1) +
                        QStringLiteral(" cannot be used together: ") + oneMode);
+    for (const OptionSpec* option : std::as_const(modeBound)) {
+        if (!option->forModes.contains(modes.first()))
+            return Failure(option->name + QStringLiteral(" goes with ") +
+                           option->forModes.join(QStringLiteral(", ")) +
+                           QStringLiteral(", not with ") + modes.first());
+    }
+    if (auto* marks = std::get_if<plan::AtMarks>(&*split.mode))
+        *marks = split.atMarks;
     if (split.outputFolder.isEmpty())
         return Failure(QStringLiteral("--output DIR is required"));
     if (split.paths.isEmpty())
@@ -486,7 +634,11 @@ QString TerminalSafe(const QString& text, bool keepLineBreaks) {
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
-        if (!control || (keepLineBreaks && code == u'\n'))
+        if (c.category() == QChar::Other_Format)
+            // Direction overrides would turn the rest of the line around.
+            safe +=
+                QStringLiteral("\\u") + QString::number(code, 16).toUpper().rightJustified(4, u'0');
+        else if (!control || (keepLineBreaks && code == u'\n'))
             safe += c;
         else
             safe +=

@@ -41,6 +41,9 @@ struct SplitCommand {
     // --timeout SECONDS: the base of the tool's time limit; 0 for no limit,
     // nothing for the engine's own.
     std::optional<int> timeoutSeconds;
+    // The separator modes' settings, gathered whatever their order; the
+    // mode given takes them once the words are read.
+    plan::AtMarks atMarks;
 };
 
 // What an option takes after it.
@@ -70,6 +73,9 @@ struct OptionSpec {
     // 1"); "" to name its bounds.
     QString needs;
     QString help; // the help's lines, separated by "\n"
+    // The modes this option serves ("--at-blank"); empty for every mode.
+    // Given with another mode it is a usage error.
+    QStringList forModes;
     // Stores the checked value in the command (the value as typed for
     // Text, Folder, File and Choice; the number's text for Count and
     // Megabytes); gives the problem when the option's own rule refuses it.

@@ -59,6 +59,9 @@ struct PieceJob {
     // and owner passwords, the same permissions. Nothing for an input
     // without encryption. Only the built-in engine does it.
     bool keepEncryption = false;
+    // Pages between the first and the last that the piece leaves out (blank
+    // pages dropped), ascending; empty for a piece of every page between.
+    QList<int> leftOut = {};
 };
 
 // Every bookmark of a document, or why they cannot be read. A document

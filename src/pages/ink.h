@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/image.h"
+#include "plan/separators.h"
 
 // How much ink a page carries, for judging blank pages: the share of the
 // page inside a margin covered by pixels darker than InkLevel. The margin
@@ -22,8 +23,8 @@ inline constexpr double BlankMarginShare = 0.10;
 // The default largest share of ink, in percent, of a blank page: above the
 // dust and show-through of a scanned white sheet (none after the rules
 // above), below a short line of text or a signature (0.05 % and more of an
-// A4 page).
-inline constexpr double DefaultBlankInkPercent = 0.02;
+// A4 page). The plan's mode carries it.
+using plan::DefaultBlankInkPercent;
 
 // The share, in percent, of `gray` inside the margin covered by ink. `dpiX`
 // and `dpiY` are its pixels per inch across and down. 0 for a null image.

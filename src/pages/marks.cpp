@@ -1,5 +1,7 @@
 #include "pages/marks.h"
 
+#include "plan/separators.h"
+
 #include "pages/document.h"
 #include "pages/ocr.h"
 
@@ -25,8 +27,9 @@ class PageReader {
 public:
     PageReader(Document& document, const MarkQuery& query, const std::atomic<bool>* stop)
         : m_document(document), m_query(query), m_stop(stop),
-          m_expression(query.kind == MarkKind::Phrase ? PhraseExpression(query.expression)
-                                                      : BarcodeExpression(query.expression)) {}
+          m_expression(query.kind == MarkKind::Phrase ? plan::PhraseExpression(query.expression)
+                                                      : plan::BarcodeExpression(query.expression)) {
+    }
 
     // The mark of `page`; nothing once a stop ended the reading.
     std::optional<plan::PageMark> read(int page) {
@@ -154,15 +157,6 @@ FileMarks FindMarks(const QString& input, const QString& password, const MarkQue
 
 QString SearchText(const QString& pageText) {
     return pageText.simplified();
-}
-
-QRegularExpression PhraseExpression(const QString& pattern) {
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::UseUnicodePropertiesOption);
-}
-
-QRegularExpression BarcodeExpression(const QString& pattern) {
-    return QRegularExpression(pattern);
 }
 
 std::optional<QString> FindPhrase(const QString& pageText, const QString& phrase) {

@@ -75,14 +75,6 @@ FileMarks FindMarks(const QString& input, const QString& password, const MarkQue
 // (line breaks included) made one blank, none at either end.
 QString SearchText(const QString& pageText);
 
-// The expression of the phrase mode as it is matched: `pattern` with case
-// ignored and Unicode's classes for \w, \d and \s. The front ends check it
-// with isValid(), errorString() and patternErrorOffset().
-QRegularExpression PhraseExpression(const QString& pattern);
-
-// The expression of the barcode mode, matched as written.
-QRegularExpression BarcodeExpression(const QString& pattern);
-
 // Whether the page text holds `phrase` (both as SearchText makes them,
 // case ignored): "" when it does (a phrase gives no match text), nothing
 // when it does not or the phrase is empty.

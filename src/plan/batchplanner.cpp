@@ -1,6 +1,7 @@
 #include "plan/batchplanner.h"
 
 #include "plan/naming.h"
+#include "plan/separators.h"
 #include "util/paths.h"
 
 #include <QDir>
@@ -157,6 +158,26 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
         bounds = PlanBookmarks(pages, facts.bookmarks, marks->level);
         if (bounds.isEmpty())
             result.problem = {Problem::Kind::NoBookmarks, QString::number(marks->level)};
+    } else if (const auto* marks = std::get_if<AtMarks>(&mode)) {
+        const SeparatorPlan separated = PlanSeparators(facts.marks, marks->separatorOptions());
+        bounds = separated.plan;
+        result.separatorPages = separated.separatorPages;
+        for (qsizetype page = 0; page < facts.marks.size(); ++page) {
+            if (facts.marks.at(page).ocr)
+                result.ocrPages.append(int(page + 1));
+        }
+        if (separated.noSeparator)
+            result.notes.append({Problem::Kind::NoSeparator, {}});
+        if (m_options.namePattern.contains(QStringLiteral("{match}"))) {
+            QStringList unmatched;
+            for (const SplitPiece& piece : std::as_const(bounds)) {
+                if (piece.match.isEmpty())
+                    unmatched.append(QString::number(piece.number));
+            }
+            if (!unmatched.isEmpty())
+                result.notes.append(
+                    {Problem::Kind::NamedByNumber, unmatched.join(QStringLiteral(", "))});
+        }
     } else if (const auto* size = std::get_if<MaxSize>(&mode)) {
         if (!facts.measure) {
             result.problem = {Problem::Kind::NeedsBuiltinEngine,
@@ -219,7 +240,18 @@ void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folde
                 MakePatternName(m_options.namePattern, plan.input, piece.bounds, NameLimitBytes);
             piece.output = util::JoinPath(folder, piece.name);
         }
-        const QString canonical = CanonicalText(piece.output);
+        QString canonical = CanonicalText(piece.output);
+        // Two separator pages may say the same: what the pages said is no
+        // choice of the user's, so the later piece takes "-2", "-3", ...
+        if (i >= from && ownOutputs.contains(canonical) && !piece.bounds.match.isEmpty() &&
+            m_options.namePattern.contains(QStringLiteral("{match}"))) {
+            const QString name = piece.name;
+            for (int copy = 2; ownOutputs.contains(canonical); ++copy) {
+                piece.name = NumberedCopyName(name, copy);
+                piece.output = util::JoinPath(folder, piece.name);
+                canonical = CanonicalText(piece.output);
+            }
+        }
         const auto earlier = ownOutputs.constFind(canonical);
         if (i >= from && earlier != ownOutputs.cend()) {
             piece.problem = {Problem::Kind::SameNameInRun, QString::number(*earlier)};

@@ -42,6 +42,12 @@ struct FilePlan {
     // of them all (fewer pages than parts).
     Problem problem;
     PlanOptions options;
+    // A mode that reads the pages: the pages of every separator found, the
+    // pages read by OCR, and what to know that fails nothing (no separator
+    // found, pieces named by number for want of a match).
+    QList<int> separatorPages;
+    QList<int> ocrPages;
+    QList<Problem> notes;
 
     bool hasProblems() const;
 };

@@ -46,6 +46,7 @@ struct PageMark {
 // a would-be piece (MaxSize).
 struct FileFacts {
     QList<Bookmark> bookmarks;
+    QList<PageMark> marks; // one a page, for the modes that read the pages
     MeasurePiece measure;
 };
 

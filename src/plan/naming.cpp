@@ -30,7 +30,7 @@ struct Placeholder {
 
 Placeholder ReadPlaceholder(const QString& pattern, qsizetype at) {
     static const QRegularExpression form(
-        QStringLiteral("\\G(base|n|first|last|title)(?::([1-9]))?\\}"));
+        QStringLiteral("\\G(base|n|first|last|title|match)(?::([1-9]))?\\}"));
     Placeholder placeholder;
     const QRegularExpressionMatch match = form.match(pattern, at);
     if (!match.hasMatch())
@@ -66,6 +66,9 @@ QString CutToBytes(const QString& text, qsizetype bytes) {
     }
     return cut;
 }
+
+// The most a match takes of a name: the rest is for the other parts.
+constexpr qsizetype MatchBytes = 120;
 
 bool IsSeparator(QChar c) {
     return c == u'-' || c == u'_' || c == u'.' || c == u' ';
@@ -106,6 +109,10 @@ QString MakePatternName(const QString& pattern, const QString& inputPath, const 
                 stem += util::ShortestDecimal(piece.firstPage);
             } else if (name == QStringLiteral("last")) {
                 stem += util::ShortestDecimal(piece.lastPage);
+            } else if (name == QStringLiteral("match")) {
+                // What the page said; the usual number when it said nothing.
+                const QString match = SafeTitle(CutToBytes(piece.match, MatchBytes));
+                stem += match.isEmpty() ? PadNumber(piece.number, PieceNumberWidth) : match;
             } else if (title.isEmpty()) {
                 if (!stem.isEmpty() && IsSeparator(stem.back()))
                     stem.chop(1);
@@ -132,6 +139,14 @@ QString MakePatternName(const QString& pattern, const QString& inputPath, const 
     }
     if (stem.isEmpty())
         stem = PadNumber(piece.number, PieceNumberWidth);
+    // Names that shared folders and sticks keep for devices ("CON.pdf",
+    // "com1.pdf") cannot be copied there.
+    static const QRegularExpression reserved(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const qsizetype dot = stem.indexOf(u'.');
+    if (reserved.match(dot < 0 ? stem : stem.left(dot)).hasMatch())
+        stem.insert(dot < 0 ? stem.size() : dot, u'_');
     return stem + extension;
 }
 
@@ -156,7 +171,7 @@ QString NamePatternError(const QString& pattern) {
                        ? QStringLiteral("\"{\" without \"}\"")
                        : QStringLiteral("unknown placeholder ") + pattern.mid(i, close - i + 1) +
                              QStringLiteral(" (known: {base}, {n}, {n:4}, {first}, {last}, "
-                                            "{title})");
+                                            "{title}, {match})");
         }
         i = placeholder.end - 1;
     }
@@ -167,11 +182,21 @@ QString SafeTitle(const QString& title) {
     QString safe;
     safe.reserve(title.size());
     for (const QChar c : title) {
-        if (c == u'/' || c == u'\\')
+        // What the disks of cameras, sticks and shared folders refuse too
+        // (FAT, NTFS), not only what this system does.
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'|')
             safe += u'-';
+        else if (c == u'<' || c == u'>' || c == u'?' || c == u'*')
+            safe += u'_';
+        else if (c == u'"')
+            safe += u'\'';
         else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
                  c.category() == QChar::Separator_Paragraph || c.isSpace())
             safe += u' ';
+        // Direction overrides and zero-width characters would make a name
+        // show as another one ("abc\u202Etxt.exe").
+        else if (c.category() == QChar::Other_Format)
+            continue;
         else
             safe += c;
     }

@@ -25,8 +25,10 @@ QString MakePieceName(const QString& inputPath, int pieceNumber);
 // extension when it has one. A pattern holds text and the placeholders
 // {base} (the input's name without its extension), {n} (the piece number
 // with four digits; {n:W} with W from 1 to 9), {first} and {last} (its
-// pages) and {title} (its bookmark's title; a "-", "_", "." or blank just
-// before it goes too when there is none). The extension follows as in
+// pages), {title} (its bookmark's title; a "-", "_", "." or blank just
+// before it goes too when there is none) and {match} (what its first page
+// said in a separator mode, at most 120 bytes of it; the piece number with
+// four digits when it said nothing). The extension follows as in
 // MakePieceName. A title is made safe for a file name and cut to keep the
 // name within `limitBytes` of UTF-8.
 QString MakePatternName(const QString& pattern, const QString& inputPath, const SplitPiece& piece,

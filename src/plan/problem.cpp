@@ -96,6 +96,18 @@ QString ReasonText(const Problem& problem) {
         return problem.detail;
     case Kind::PiecesUnencrypted:
         return QStringLiteral("the file has a password; its pieces are written without one");
+    case Kind::NoSeparator:
+        return QStringLiteral("no separator found; one piece of all its pages");
+    case Kind::NoPageReader:
+        return QStringLiteral("the page reader is not part of this program");
+    case Kind::NamedByNumber:
+        return problem.detail.contains(u',')
+                   ? QStringLiteral("pieces ") + problem.detail +
+                         QStringLiteral(" had nothing on their first page to be named by and are "
+                                        "named by number")
+                   : QStringLiteral("piece ") + problem.detail +
+                         QStringLiteral(" had nothing on its first page to be named by and is "
+                                        "named by number");
     }
     return QString();
 }
@@ -171,6 +183,12 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("builtin_instead");
     case Kind::PiecesUnencrypted:
         return QStringLiteral("pieces_unencrypted");
+    case Kind::NoSeparator:
+        return QStringLiteral("no_separator");
+    case Kind::NoPageReader:
+        return QStringLiteral("no_page_reader");
+    case Kind::NamedByNumber:
+        return QStringLiteral("named_by_number");
     }
     return QString();
 }

@@ -44,6 +44,9 @@ struct Problem {
         Repaired,      // the file is damaged and was read by repairing it (detail: the
                        // reader's first warning); a note, not a failure
         PiecesUnencrypted, // the file has a password its pieces are written without; a note
+        NoSeparator,       // no separator found: one piece of all the pages; a note
+        NoPageReader,      // the pages of the file cannot be read here
+        NamedByNumber,     // pieces without a match named by number (detail: which); a note
         BuiltinInstead,    // split by the built-in engine in place of pdftk (detail: why, in
                            // words); a note, not a failure
     };

@@ -71,6 +71,15 @@ QList<Stretch> stretches(const QList<Separator>& separators, int pages,
 
 } // namespace
 
+QRegularExpression PhraseExpression(const QString& pattern) {
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
+}
+
+QRegularExpression BarcodeExpression(const QString& pattern) {
+    return QRegularExpression(pattern);
+}
+
 SeparatorHandling DefaultSeparatorHandling(SeparatorKind kind) {
     return kind == SeparatorKind::Phrase ? SeparatorHandling::First : SeparatorHandling::Drop;
 }

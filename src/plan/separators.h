@@ -4,6 +4,8 @@
 #include "plan/pieces.h"
 
 #include <QList>
+#include <QRegularExpression>
+#include <QString>
 
 // Pieces cut where the pages say so: at blank pages, at pages with a phrase,
 // at pages with a barcode. The page reader (src/pages) marks the pages; this
@@ -32,6 +34,21 @@ SeparatorHandling DefaultSeparatorHandling(SeparatorKind kind);
 // ends take them.
 inline constexpr int LeastBlankMin = 1;
 inline constexpr int MostBlankMin = 100;
+
+// The most ink, in percent of the page inside its margin, that a blank page
+// carries by default: a scanned white sheet with specks and faint
+// show-through is blank, a short line of text or a signature is not. Both
+// front ends take 0 to MostBlankInkPercent.
+inline constexpr double DefaultBlankInkPercent = 0.02;
+inline constexpr double MostBlankInkPercent = 100;
+
+// The expression of the phrase mode as it is matched: `pattern` with case
+// ignored and Unicode's classes for \w, \d and \s. The front ends check it
+// with isValid(), errorString() and patternErrorOffset().
+QRegularExpression PhraseExpression(const QString& pattern);
+
+// The expression of the barcode mode, matched as written.
+QRegularExpression BarcodeExpression(const QString& pattern);
 
 struct SeparatorOptions {
     SeparatorKind kind = SeparatorKind::Blank;

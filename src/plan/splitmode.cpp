@@ -38,6 +38,14 @@ std::optional<ExistingPolicy> ParseExistingPolicy(const QString& name) {
     return static_cast<ExistingPolicy>(index);
 }
 
+SeparatorOptions AtMarks::separatorOptions() const {
+    return {kind, handling.value_or(DefaultSeparatorHandling(kind)), blankMin, dropBlank};
+}
+
+bool NeedsMarks(const SplitMode& mode) {
+    return std::holds_alternative<AtMarks>(mode);
+}
+
 bool NeedsOutline(const SplitMode& mode) {
     return std::holds_alternative<Bookmarks>(mode);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plan/separators.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +37,23 @@ struct Parts {
     int parts = 0;
     friend bool operator==(const Parts&, const Parts&) = default;
 };
-using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts>;
+// Pieces cut where the pages say so: at blank pages, at pages with a phrase
+// (read by OCR on scans), at pages with a barcode (see separators.h).
+struct AtMarks {
+    SeparatorKind kind = SeparatorKind::Blank;
+    QString phrase;     // Phrase: the text sought, case ignored
+    QString expression; // Phrase: an expression sought instead; Barcode: codes it matches
+    double blankInkPercent = DefaultBlankInkPercent;
+    int blankMin = 1;
+    std::optional<SeparatorHandling> handling; // nothing: the kind's default
+    bool dropBlank = false;
+    bool ocr = true;
+    QString ocrLanguages = QStringLiteral("eng");
+
+    SeparatorOptions separatorOptions() const;
+    friend bool operator==(const AtMarks&, const AtMarks&) = default;
+};
+using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts, AtMarks>;
 
 // What becomes of a file that stands at a piece's path before the run.
 enum class ExistingPolicy {
@@ -79,5 +97,8 @@ QString SizeText(qint64 bytes);
 
 // True for the modes whose plan reads the document's bookmarks.
 bool NeedsOutline(const SplitMode& mode);
+
+// True for the modes whose plan reads the pages themselves.
+bool NeedsMarks(const SplitMode& mode);
 
 } // namespace tess::plan

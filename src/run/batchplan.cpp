@@ -4,6 +4,7 @@
 #include "runner/runner.h"
 #include "util/numbers.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,10 +38,33 @@ namespace {
 
 // What the plan of `input` needs of the engine for `mode`; `problem` says
 // why the engine cannot tell it.
-FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString& password,
+FileFacts AskFileFacts(const PlanTools& tools, const QString& input, const QString& password,
                        const SplitMode& mode, int pages, const PlanOptions& options,
                        Problem& problem) {
+    SplitEngine& engine = tools.engine;
     FileFacts facts;
+    if (const auto* marks = std::get_if<plan::AtMarks>(&mode)) {
+        if (!tools.marker) {
+            problem = {Problem::Kind::NoPageReader, {}};
+            return facts;
+        }
+        // The pages are read on a worker while the window stays alive; each
+        // page read is heard of on this thread.
+        const auto heard = tools.progress;
+        QObject* here = QCoreApplication::instance();
+        const PageProgress progress = [heard, here, input](int page, int count) {
+            if (heard && here)
+                QMetaObject::invokeMethod(
+                    here, [heard, input, page, count] { heard(input, page, count); },
+                    Qt::QueuedConnection);
+        };
+        PageMarks found;
+        runner::WaitForWork(
+            [&] { found = tools.marker->marks(input, password, *marks, tools.stop, progress); });
+        problem = found.problem;
+        facts.marks = found.marks;
+        return facts;
+    }
     if (NeedsOutline(mode)) {
         Outline outline;
         RunEngineWork(engine, [&] { outline = engine.outline(input, password); });
@@ -66,11 +90,12 @@ FileFacts AskFileFacts(SplitEngine& engine, const QString& input, const QString&
 
 } // namespace
 
-FilePlan PlanFile(SplitEngine& engine, BatchPlanner& planner, const QString& input, int pages,
+FilePlan PlanFile(const PlanTools& tools, BatchPlanner& planner, const QString& input, int pages,
                   const QString& password, const SplitMode& mode, const QString& folder) {
+    SplitEngine& engine = tools.engine;
     Problem problem;
     const FileFacts facts =
-        AskFileFacts(engine, input, password, mode, pages, planner.options(), problem);
+        AskFileFacts(tools, input, password, mode, pages, planner.options(), problem);
     FilePlan plan;
     if (problem) {
         plan.input = input;
@@ -92,13 +117,14 @@ QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, con
     const std::function<QString(const QString&)> same = [&password](const QString&) {
         return password;
     };
-    return PlanBatch(engine, inputs, mode, folder, same, options);
+    return PlanBatch(PlanTools{engine}, inputs, mode, folder, same, options);
 }
 
-QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
-                             const QString& folder,
+QList<PlannedFile> PlanBatch(const PlanTools& tools, const QStringList& inputs,
+                             const SplitMode& mode, const QString& folder,
                              const std::function<QString(const QString&)>& passwordOf,
                              const PlanOptions& options) {
+    SplitEngine& engine = tools.engine;
     BatchPlanner planner(inputs, options);
     QList<PlannedFile> batch;
     for (const QString& input : inputs) {
@@ -110,7 +136,8 @@ QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, con
         if (count.pages < 1) {
             file.unreadable = count.problem ? count.problem : Problem{Problem::Kind::Damaged, {}};
         } else {
-            file.plan = PlanFile(engine, planner, input, count.pages, password, mode, folder);
+            file.plan = PlanFile(tools, planner, input, count.pages, password, mode, folder);
+            file.notes += file.plan.notes;
             if (count.repaired)
                 file.notes.append(count.repaired);
             if (count.byFallback)

@@ -2,6 +2,7 @@
 
 #include "engine/splitengine.h"
 #include "plan/batchplanner.h"
+#include "run/pagemarker.h"
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,16 @@ struct PlannedFile {
     bool readable() const { return plan.pages >= 1; }
 };
 
+// What planning a file asks of the world: the engine, and for the modes
+// that read the pages, the page marker (null: such files are not split), a
+// stop flag and who hears of each page read (on this thread).
+struct PlanTools {
+    engine::SplitEngine& engine;
+    PageMarker* marker = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+    std::function<void(const QString& input, int page, int pages)> progress;
+};
+
 // Page count and plan of every input, in order, with the same checks as the
 // run (inputs never replaced, pieces of another input of the same name,
 // bounds beyond a file, names too long). An in-process engine works off this
@@ -33,7 +44,7 @@ QList<PlannedFile> PlanBatch(engine::SplitEngine& engine, const QStringList& inp
 
 // The same with each file's password from `passwordOf` (asked of the user,
 // say), in the order of the files.
-QList<PlannedFile> PlanBatch(engine::SplitEngine& engine, const QStringList& inputs,
+QList<PlannedFile> PlanBatch(const PlanTools& tools, const QStringList& inputs,
                              const plan::SplitMode& mode, const QString& folder,
                              const std::function<QString(const QString& input)>& passwordOf,
                              const plan::PlanOptions& options = {});
@@ -44,13 +55,13 @@ QList<PlannedFile> PlanBatch(engine::SplitEngine& engine, const QStringList& inp
 void RunEngineWork(engine::SplitEngine& engine, const std::function<void()>& work);
 
 // The plan of `input` (of `pages` pages), asking the engine what `mode`
-// needs beyond the page count: the bookmarks, or the sizes of would-be
-// pieces. When the engine cannot tell, the plan has no pieces and its
+// needs beyond the page count: the bookmarks, the sizes of would-be
+// pieces, or the marks of its pages. When the engine cannot tell, the plan has no pieces and its
 // problem says why. The engine's work runs off this thread when it allows,
 // with the event loop running.
-plan::FilePlan PlanFile(engine::SplitEngine& engine, plan::BatchPlanner& planner,
-                        const QString& input, int pages, const QString& password,
-                        const plan::SplitMode& mode, const QString& folder);
+plan::FilePlan PlanFile(const PlanTools& tools, plan::BatchPlanner& planner, const QString& input,
+                        int pages, const QString& password, const plan::SplitMode& mode,
+                        const QString& folder);
 
 // True when any file or piece of the batch has a problem.
 bool HasProblems(const QList<PlannedFile>& batch);

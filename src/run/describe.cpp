@@ -1,6 +1,7 @@
 #include "run/describe.h"
 
 #include "util/numbers.h"
+#include "util/paths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,16 +23,39 @@ QString UnreadableText(const PlannedFile& file) {
     return QStringLiteral("cannot be read (") + reason + u')';
 }
 
+namespace {
+
+QString PageList(const QList<int>& pages) {
+    QStringList numbers;
+    for (int page : pages)
+        numbers.append(QString::number(page));
+    return numbers.join(QStringLiteral(", "));
+}
+
+// What the pages themselves decided of a file, as lines of the dry run.
+QStringList MarkLines(const plan::FilePlan& plan) {
+    QStringList lines;
+    if (!plan.separatorPages.isEmpty())
+        lines.append(QStringLiteral("  separator pages: ") + PageList(plan.separatorPages));
+    if (!plan.ocrPages.isEmpty())
+        lines.append(QStringLiteral("  read by OCR: pages ") + PageList(plan.ocrPages));
+    return lines;
+}
+
+} // namespace
+
 QStringList DescribeBatch(const QList<PlannedFile>& batch) {
     QStringList lines;
     for (const PlannedFile& file : batch) {
         if (!file.readable()) {
-            lines.append(file.plan.input + QStringLiteral(": ") + UnreadableText(file));
+            lines.append(util::ShownName(file.plan.input) + QStringLiteral(": ") +
+                         UnreadableText(file));
             continue;
         }
         const int count = static_cast<int>(file.plan.pieces.size());
         const QString pages =
-            file.plan.input + QStringLiteral(": ") + QString::number(file.plan.pages) +
+            util::ShownName(file.plan.input) + QStringLiteral(": ") +
+            QString::number(file.plan.pages) +
             (file.plan.pages == 1 ? QStringLiteral(" page, ") : QStringLiteral(" pages, "));
         if (count == 0 && file.plan.problem) {
             lines.append(pages + QStringLiteral("not split (") + ReasonText(file.plan.problem) +
@@ -45,6 +69,7 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch) {
         }
         for (const Problem& note : file.notes)
             lines.append(QStringLiteral("  note: ") + ReasonText(note));
+        lines += MarkLines(file.plan);
         for (const PlannedPiece& piece : file.plan.pieces) {
             const SplitPiece& b = piece.bounds;
             QString line = QStringLiteral("  ") + QString::number(b.number) + QStringLiteral(": ");
@@ -57,7 +82,11 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch) {
             // A title may hold line breaks; the line must stay one line.
             if (!b.title.isEmpty())
                 line += QStringLiteral(" \"") + b.title.simplified() + u'"';
-            line += QStringLiteral(" -> ") + piece.output;
+            if (!b.leftOut.isEmpty())
+                line += QStringLiteral(" without ") + PageList(b.leftOut);
+            if (!b.match.isEmpty())
+                line += QStringLiteral(" match \"") + b.match.simplified() + u'"';
+            line += QStringLiteral(" -> ") + util::ShownName(piece.output);
             if (piece.problem)
                 line += (piece.write ? QStringLiteral("  [") : QStringLiteral("  [not written: ")) +
                         ReasonText(piece.problem) + u']';
@@ -89,6 +118,19 @@ QJsonValue TextOrNull(const QString& text) {
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
+QJsonArray PagesJson(const QList<int>& pages) {
+    QJsonArray array;
+    for (int page : pages)
+        array.append(page);
+    return array;
+}
+
+// A file's fields that only the modes reading the pages fill.
+void AddMarks(QJsonObject& object, const plan::FilePlan& plan) {
+    object.insert(QStringLiteral("separator_pages"), PagesJson(plan.separatorPages));
+    object.insert(QStringLiteral("ocr_pages"), PagesJson(plan.ocrPages));
+}
+
 QJsonObject PieceJson(const PlannedPiece& piece) {
     const SplitPiece& b = piece.bounds;
     QJsonObject object{{QStringLiteral("number"), b.number},
@@ -107,18 +149,22 @@ QJsonObject PieceJson(const PlannedPiece& piece) {
     object.insert(QStringLiteral("output"), piece.output);
     object.insert(QStringLiteral("error"), QJsonValue::Null);
     object.insert(QStringLiteral("replaces_existing"), piece.replacesExisting);
+    object.insert(QStringLiteral("match"), TextOrNull(b.match));
+    object.insert(QStringLiteral("left_out"), PagesJson(b.leftOut));
     return object;
 }
 
-// DEL and the C1 controls, which JSON leaves as they are and a terminal may
+// DEL, the C1 controls and the invisible format characters (direction
+// overrides, zero-width), which JSON leaves as they are and a terminal may
 // act on, as JSON escapes of four hex digits; they can only stand inside a string.
 QByteArray EscapeControls(const QByteArray& json) {
     const QString text = QString::fromUtf8(json);
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
-            escaped += QStringLiteral("\\u00") + QString::number(c.unicode(), 16);
+        if ((c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c.category() == QChar::Other_Format)
+            escaped +=
+                QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, u'0');
         else
             escaped += c;
     }
@@ -173,13 +219,16 @@ QByteArray DescribeRunJson(const SplitSummary& summary) {
             pieces.append(object);
         }
         const bool readable = !file.unreadable;
-        files.append(QJsonObject{{QStringLiteral("input"), file.plan.input},
-                                 {QStringLiteral("pages"), readable ? QJsonValue(file.plan.pages)
-                                                                    : QJsonValue(QJsonValue::Null)},
-                                 {QStringLiteral("readable"), readable},
-                                 {QStringLiteral("problem"),
-                                  ProblemJson(readable ? file.plan.problem : file.unreadable)},
-                                 {QStringLiteral("pieces"), pieces}});
+        QJsonObject object{{QStringLiteral("input"), file.plan.input},
+                           {QStringLiteral("pages"),
+                            readable ? QJsonValue(file.plan.pages) : QJsonValue(QJsonValue::Null)},
+                           {QStringLiteral("readable"), readable},
+                           {QStringLiteral("problem"),
+                            ProblemJson(readable ? file.plan.problem : file.unreadable)},
+                           {QStringLiteral("notes"), NotesJson(file.plan.notes)},
+                           {QStringLiteral("pieces"), pieces}};
+        AddMarks(object, file.plan);
+        files.append(object);
     }
     const QJsonObject root{
         {QStringLiteral("version"), 1},
@@ -199,15 +248,17 @@ QByteArray DescribeBatchJson(const QList<PlannedFile>& batch) {
         QJsonArray pieces;
         for (const PlannedPiece& piece : file.plan.pieces)
             pieces.append(PieceJson(piece));
-        files.append(
-            QJsonObject{{QStringLiteral("input"), file.plan.input},
-                        {QStringLiteral("pages"), file.readable() ? QJsonValue(file.plan.pages)
-                                                                  : QJsonValue(QJsonValue::Null)},
-                        {QStringLiteral("readable"), file.readable()},
-                        {QStringLiteral("problem"),
-                         ProblemJson(file.readable() ? file.plan.problem : file.unreadable)},
-                        {QStringLiteral("notes"), NotesJson(file.notes)},
-                        {QStringLiteral("pieces"), pieces}});
+        QJsonObject object{{QStringLiteral("input"), file.plan.input},
+                           {QStringLiteral("pages"), file.readable()
+                                                         ? QJsonValue(file.plan.pages)
+                                                         : QJsonValue(QJsonValue::Null)},
+                           {QStringLiteral("readable"), file.readable()},
+                           {QStringLiteral("problem"),
+                            ProblemJson(file.readable() ? file.plan.problem : file.unreadable)},
+                           {QStringLiteral("notes"), NotesJson(file.notes)},
+                           {QStringLiteral("pieces"), pieces}};
+        AddMarks(object, file.plan);
+        files.append(object);
     }
     const QJsonObject root{{QStringLiteral("files"), files},
                            {QStringLiteral("problems"), HasProblems(batch)}};

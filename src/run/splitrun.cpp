@@ -195,8 +195,13 @@ bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
     // with bounds the user did not ask for.
     FilePlan plan;
     step(trap, 162, [&] {
-        plan = PlanFile(*m_engine, planner, input, count.pages, password, *mode,
-                        m_batch.outputFolder());
+        PlanTools tools{*m_engine, m_marker, &m_stopRequested, {}};
+        tools.progress = [this](const QString& file, int page, int pages) {
+            if (ProgressBar* bar = m_ui.progressBar())
+                bar->setText(texts::ReadingPage(page, pages, util::GetFileName(file)));
+        };
+        plan =
+            PlanFile(tools, planner, input, count.pages, password, *mode, m_batch.outputFolder());
     });
     if (m_stopRequested || plan.problem.kind == Problem::Kind::Stopped) {
         m_engine->releaseFile(input);
@@ -322,6 +327,10 @@ bool SplitRun::takePlan(const FilePlan& plan, const PageCount& count) {
     }
     if (count.encrypted && !plan.options.keepEncryption)
         m_summary.unencryptedFiles.append(plan.input);
+    for (const Problem& note : plan.notes) {
+        m_summary.cutNotedFiles.append(plan.input);
+        m_summary.cutNotedWhy.append(note);
+    }
     return true;
 }
 
@@ -395,6 +404,7 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     job.password = password;
     job.firstPage = piece.bounds.firstPage;
     job.lastPage = piece.bounds.lastPage;
+    job.leftOut = piece.bounds.leftOut;
     job.writePath = part.path;
     job.finalPath = piece.output;
     job.pageCount = plan.pages;

@@ -3,6 +3,7 @@
 #include "engine/splitengine.h"
 #include "plan/batchplanner.h"
 #include "plan/problem.h"
+#include "run/pagemarker.h"
 #include "run/passwords.h"
 #include "run/summary.h"
 
@@ -75,6 +76,10 @@ public:
     // message are those of one file at a time.
     void setJobs(int jobs) { m_jobs = jobs; }
 
+    // What reads the pages for the modes that cut where the pages say so;
+    // without one such files are not split.
+    void setMarker(PageMarker* marker) { m_marker = marker; }
+
     // Stops the run and waits until no worker writes any more (the window is
     // closing): every partial piece is removed.
     void abandon();
@@ -114,6 +119,7 @@ private:
     Ui& m_ui;
     BatchSource& m_batch;
     engine::SplitEngine* m_engine;
+    PageMarker* m_marker = nullptr;
     bool m_busy = false;
     std::atomic<bool> m_stopRequested = false;
     int m_jobs = 0;

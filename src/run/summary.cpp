@@ -1,6 +1,7 @@
 #include "run/summary.h"
 
 #include "run/texts.h"
+#include "util/paths.h"
 
 #include <algorithm>
 
@@ -13,7 +14,16 @@ namespace {
 
 QString PathLine(const QString& path, const Problem& why) {
     const QString reason = ReasonText(why);
-    return reason.isEmpty() ? path : path + QStringLiteral(": ") + reason;
+    const QString shown = util::ShownName(path);
+    return reason.isEmpty() ? shown : shown + QStringLiteral(": ") + reason;
+}
+
+QStringList ShownNames(const QStringList& paths) {
+    QStringList shown;
+    shown.reserve(paths.size());
+    for (const QString& path : paths)
+        shown.append(util::ShownName(path));
+    return shown;
 }
 
 QStringList PathLines(const QStringList& paths, const QList<Problem>& why) {
@@ -40,7 +50,7 @@ QList<Section> Sections(const SplitSummary& summary) {
         {Kind::NotSplit, texts::FilesNotSplit, PathLines(summary.unsplitFiles, summary.unsplitWhy)},
     };
     for (const Replacement& replaced : summary.replacements) {
-        QStringList lines = replaced.pieces;
+        QStringList lines = ShownNames(replaced.pieces);
         if (replaced.remaining > 0)
             lines.append(texts::PiecesRemain(replaced.remaining, replaced.earlierInput));
         sections.append({Kind::Replaced,
@@ -50,8 +60,12 @@ QList<Section> Sections(const SplitSummary& summary) {
         {Kind::WorthKnowing, texts::WorthKnowing, PathLines(summary.notedPaths, summary.notedWhy)});
     sections.append({Kind::ByBuiltin, texts::SplitByBuiltin,
                      PathLines(summary.builtinFiles, summary.builtinWhy)});
-    sections.append({Kind::Unencrypted, texts::PiecesUnencrypted, summary.unencryptedFiles});
-    sections.append({Kind::Existing, texts::ExistingReplaced, summary.replacedExisting});
+    sections.append(
+        {Kind::Unencrypted, texts::PiecesUnencrypted, ShownNames(summary.unencryptedFiles)});
+    sections.append(
+        {Kind::Existing, texts::ExistingReplaced, ShownNames(summary.replacedExisting)});
+    sections.append(
+        {Kind::CutNotes, texts::CutNotes, PathLines(summary.cutNotedFiles, summary.cutNotedWhy)});
     return sections;
 }
 
@@ -121,6 +135,7 @@ bool SectionFailsRun(SummarySection section) {
     case SummarySection::ByBuiltin:
     case SummarySection::Unencrypted:
     case SummarySection::Existing:
+    case SummarySection::CutNotes:
         return false;
     }
     return true;
@@ -138,8 +153,9 @@ bool SplitSummary::succeeded() const {
 QString UnreadableMessage(const QString& input, const Problem& why) {
     // A failure the engine could not put a name to adds nothing.
     if (!why || (why.kind == Problem::Kind::Damaged && why.detail.isEmpty()))
-        return texts::UnableToRead(input);
-    return texts::UnableToRead(input) + QStringLiteral("\r\r") + texts::ReasonLine(ReasonText(why));
+        return texts::UnableToRead(util::ShownName(input));
+    return texts::UnableToRead(util::ShownName(input)) + QStringLiteral("\r\r") +
+           texts::ReasonLine(ReasonText(why));
 }
 
 ClosingMessage MakeClosingMessage(const SplitSummary& summary) {

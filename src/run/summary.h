@@ -49,15 +49,17 @@ struct SplitSummary {
     QStringList missingPieces;          // output paths not written
     QList<plan::Problem> missingWhy;    // the reason of each, in the same order
     QList<Replacement> replacements;
-    QStringList builtinFiles;        // split by the built-in engine in place of pdftk
-    QList<plan::Problem> builtinWhy; // why, in the same order
-    QStringList unencryptedFiles;    // files with a password whose pieces have none
-    QStringList unsplitFiles;        // readable files that gave no pieces
-    QList<plan::Problem> unsplitWhy; // the reason of each, in the same order
-    QStringList notedPaths;          // files and pieces written with something to know
-    QList<plan::Problem> notedWhy;   // what, in the same order
-    QStringList replacedExisting;    // pieces written over a file that was there before
-    QList<FileRecord> files;         // every input worked on, in order
+    QStringList builtinFiles;         // split by the built-in engine in place of pdftk
+    QList<plan::Problem> builtinWhy;  // why, in the same order
+    QStringList unencryptedFiles;     // files with a password whose pieces have none
+    QStringList unsplitFiles;         // readable files that gave no pieces
+    QList<plan::Problem> unsplitWhy;  // the reason of each, in the same order
+    QStringList notedPaths;           // files and pieces written with something to know
+    QList<plan::Problem> notedWhy;    // what, in the same order
+    QStringList replacedExisting;     // pieces written over a file that was there before
+    QStringList cutNotedFiles;        // files whose cut has something to know (no separator found)
+    QList<plan::Problem> cutNotedWhy; // what, in the same order
+    QList<FileRecord> files;          // every input worked on, in order
     // What became of each piece handed on, by PieceKey: no problem when it
     // was written whole.
     QHash<QString, plan::Problem> pieceResults;
@@ -83,6 +85,7 @@ enum class SummarySection {
     ByBuiltin,     // files split by the built-in engine in place of pdftk
     Unencrypted,   // files with a password whose pieces open without one
     Existing,      // pieces that replaced a file that was there before
+    CutNotes,      // how the pages cut some files (no separator found, names by number)
 };
 
 // Whether a section with any line in it makes the run a failure (exit

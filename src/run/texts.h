@@ -44,6 +44,12 @@ inline QString UnableToRead(const QString& inputPath) {
            QStringLiteral("Go into Adobe Reader > menu Document Properties > Security");
 }
 
+// While the pages of a file are read for the separator modes.
+inline QString ReadingPage(int page, int pages, const QString& name) {
+    return QStringLiteral("Reading page ") + QString::number(page) + QStringLiteral(" of ") +
+           QString::number(pages) + QStringLiteral(" of ") + name;
+}
+
 inline QString PieceCaption(int piece, int pieceCount) {
     return tess::texts::PleaseWait + QString::number(piece) + QStringLiteral(" of ") +
            QString::number(pieceCount);
@@ -64,6 +70,8 @@ inline QString StoppedAfter(int written) {
 // Files that pdftk could not open, split by the built-in engine instead.
 inline const QString SplitByBuiltin =
     QStringLiteral("These files were split by the built-in engine:");
+// Files cut where their pages say so, with something to know of the cut.
+inline const QString CutNotes = QStringLiteral("How the pages cut these files:");
 // Files with a password whose pieces open without one.
 inline const QString PiecesUnencrypted =
     QStringLiteral("These files have a password; their pieces open without one:");

@@ -10,7 +10,9 @@ namespace tess::util {
 // other white space around an optional sign, digits and at most one decimal
 // point (at least one digit). Anything else gives nothing.
 std::optional<double> ParseNumber(const QString& text);
-inline bool ReadsAsNumber(const QString& text) { return ParseNumber(text).has_value(); }
+inline bool ReadsAsNumber(const QString& text) {
+    return ParseNumber(text).has_value();
+}
 
 // Nearest whole number, ties to the even neighbour (2.5 -> 2, 3.5 -> 4).
 // Values outside the 32-bit range give nothing.

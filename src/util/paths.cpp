@@ -13,6 +13,28 @@
 
 namespace tess::util {
 
+QString ShownName(const QString& path) {
+    QString shown;
+    shown.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t code = c.unicode();
+        if (code == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (code == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (code == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                 c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            shown +=
+                QStringLiteral("\\u") + QString::number(code, 16).toUpper().rightJustified(4, u'0');
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QString GetFileName(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }

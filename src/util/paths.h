@@ -10,6 +10,12 @@ namespace tess::util {
 // text when there is no "/", "" for a path ending in "/".
 QString GetFileName(const QString& path);
 
+// A path or name as a message shows it: line breaks, other control
+// characters, direction overrides and zero-width characters as escapes
+// ("\\n", "\\u202E"), so that a name never starts a line of its own or
+// shows as another.
+QString ShownName(const QString& path);
+
 // True when the path's modification time can be read (it exists).
 bool FileExists(const QString& path);
 

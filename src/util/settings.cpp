@@ -77,7 +77,8 @@ const SettingRow& SettingInfo(Setting setting) {
         Row(Setting::Snapshot, "Snapshot", Type::Text, ""),
         Row(Setting::Engine, "Engine", Type::Choice, "pdftk", {"pdftk", "builtin"}),
         Row(Setting::Option3, "Option3", Type::Bool, "False"),
-        Row(Setting::OtherMode, "OtherMode", Type::Choice, "parts", {"bookmarks", "size", "parts"}),
+        Row(Setting::OtherMode, "OtherMode", Type::Choice, "parts",
+            {"bookmarks", "size", "parts", "blank", "text", "barcode"}),
         Row(Setting::BookmarkLevel, "BookmarkLevel", Type::Number, "1"),
         Row(Setting::SizeLimit, "SizeLimit", Type::Number, "10"),
         Row(Setting::Parts, "Parts", Type::Number, "2"),
@@ -87,6 +88,15 @@ const SettingRow& SettingInfo(Setting setting) {
         Row(Setting::Existing, "Existing", Type::Choice, "replace",
             {"replace", "keep-both", "skip", "fail"}),
         Row(Setting::KeepEncryption, "KeepEncryption", Type::Bool, "False"),
+        Row(Setting::Phrase, "Phrase", Type::Text, ""),
+        Row(Setting::PhraseExpression, "PhraseExpression", Type::Bool, "False"),
+        Row(Setting::BarcodeMatch, "BarcodeMatch", Type::Text, ""),
+        Row(Setting::SeparatorPage, "SeparatorPage", Type::Choice, "default",
+            {"default", "drop", "first", "last"}),
+        Row(Setting::BlankInk, "BlankInk", Type::Number, "0.02"),
+        Row(Setting::BlankMin, "BlankMin", Type::Number, "1"),
+        Row(Setting::DropBlank, "DropBlank", Type::Bool, "False"),
+        Row(Setting::OcrLanguages, "OcrLanguages", Type::Text, "eng"),
     };
     const auto row = std::find_if(table.cbegin(), table.cend(), [setting](const SettingRow& row) {
         return row.setting == setting;

@@ -40,6 +40,19 @@ enum class Setting {
     Existing,
     // "True" when pieces keep their file's password.
     KeepEncryption,
+    // The modes that cut where the pages say so: the text sought and whether
+    // it is a regular expression, the expression barcodes must match, and
+    // the options dialog's separator page ("default", "drop", "first",
+    // "last"), blank page ink in percent, blank pages in a row, whether other
+    // blank pages are left out, and the OCR languages ("eng+deu").
+    Phrase,
+    PhraseExpression,
+    BarcodeMatch,
+    SeparatorPage,
+    BlankInk,
+    BlankMin,
+    DropBlank,
+    OcrLanguages,
 };
 
 // How a stored text reads.

@@ -54,6 +54,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include <algorithm>
 #include <cstdio>
@@ -167,6 +168,7 @@ Form1::Form1(QWidget* parent, ExitFunction exitFunction, std::unique_ptr<WindowU
       m_splitRun(m_runUi, m_batch, m_pdftk),
       m_exit(exitFunction ? std::move(exitFunction) : ExitFunction(&Form1::EndProgram)) {
     createControls();
+    m_splitRun.setMarker(&m_marker);
     m_ui->attach(
         this, m_controls.ProgressBar1, [this](bool busy) { setBusy(busy); },
         [this] { return isBusy(); });
@@ -307,6 +309,9 @@ void Form1::createSplitFrame() {
     c.OtherValue = new QLineEdit(OtherValueDefault(OtherKind::Parts), c.Frame4);
     c.OtherValue->setAccessibleName(texts::OtherValueName);
     c.OtherValue->setToolTip(texts::OtherValueName);
+    c.OtherExpression = new QCheckBox(texts::ExpressionCaption, c.Frame4);
+    c.OtherExpression->setToolTip(texts::ExpressionToolTip);
+    c.OtherExpression->setAccessibleName(texts::ExpressionToolTip);
 
     // Columns: the options' indent, the boxes, and the controls on the right.
     auto* grid = new QGridLayout(c.Frame4);
@@ -321,8 +326,7 @@ void Form1::createSplitFrame() {
     engine->addWidget(c.EngineCombo, 1);
     auto* other = new QHBoxLayout;
     other->setSpacing(Spacing);
-    other->addWidget(c.OtherCombo, 2);
-    other->addWidget(c.OtherValue, 1);
+    other->addWidget(c.OtherCombo, 1);
     grid->addWidget(c.Option1, 0, 0, 1, 2);
     grid->addLayout(engine, 0, 2);
     grid->addWidget(c.Combo1, 1, 1, 1, 2);
@@ -331,6 +335,10 @@ void Form1::createSplitFrame() {
     grid->addWidget(c.PushButton8, 3, 2);
     grid->addWidget(c.Option3, 4, 0, 1, 2);
     grid->addLayout(other, 4, 2);
+    // The value on a row of its own, as the range text is: a text sought
+    // needs the room.
+    grid->addWidget(c.OtherValue, 5, 1);
+    grid->addWidget(c.OtherExpression, 5, 2);
     addBelow(static_cast<QVBoxLayout*>(layout()), c.Frame4);
 }
 
@@ -385,11 +393,11 @@ void Form1::setTabOrder() {
     // The design's order; each addition right after the control it sits
     // beside.
     const QList<QWidget*> order = {
-        c.ListView1,     c.Check1,      c.PushButton1,   c.PushButton4, c.PushButton2,
-        c.PreviewButton, c.StopButton,  c.PushButton3,   c.PushButton5, c.PushButton6,
-        c.Text1,         c.PushButton7, c.OptionsButton, c.Option1,     c.EngineCombo,
-        c.Option2,       c.Text2,       c.Combo1,        c.PushButton8, c.Option3,
-        c.OtherCombo,    c.OtherValue,
+        c.ListView1,     c.Check1,      c.PushButton1,     c.PushButton4, c.PushButton2,
+        c.PreviewButton, c.StopButton,  c.PushButton3,     c.PushButton5, c.PushButton6,
+        c.Text1,         c.PushButton7, c.OptionsButton,   c.Option1,     c.EngineCombo,
+        c.Option2,       c.Text2,       c.Combo1,          c.PushButton8, c.Option3,
+        c.OtherCombo,    c.OtherValue,  c.OtherExpression,
     };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -422,6 +430,7 @@ void Form1::connectHandlers() {
     });
     connect(c.OtherCombo, &QComboBox::currentIndexChanged, this, &Form1::OtherCombo_Click);
     connect(c.OtherValue, &QLineEdit::textChanged, this, &Form1::OtherValue_Change);
+    connect(c.OtherExpression, &QCheckBox::toggled, this, &Form1::OtherExpression_Click);
     // Choosing a kind or typing a value chooses the mode.
     const auto chooseOther = [this] { m_controls.Option3->setChecked(true); };
     connect(c.OtherCombo, &QComboBox::activated, this, chooseOther);
@@ -540,6 +549,12 @@ void Form1::restoreAdditions() {
     m_keepEncryption = util::ReadBoolSetting(Setting::KeepEncryption).value_or(false);
     m_existing = plan::ParseExistingPolicy(util::ReadChoiceSetting(Setting::Existing))
                      .value_or(plan::ExistingPolicy::Replace);
+    restoreMarkOptions();
+    {
+        const QSignalBlocker quiet(c.OtherExpression);
+        c.OtherExpression->setChecked(
+            util::ReadBoolSetting(Setting::PhraseExpression).value_or(false));
+    }
     {
         const QSignalBlocker quiet(c.OtherCombo);
         c.OtherCombo->setItemText(int(OtherKind::Size),
@@ -559,6 +574,31 @@ void Form1::restoreAdditions() {
         c.Option3->setChecked(true);
     }
     showOtherValidity();
+}
+
+// The options dialog's part of the modes that read the pages; a stored
+// value out of bounds gives the default.
+void Form1::restoreMarkOptions() {
+    plan::AtMarks& marks = m_markOptions;
+    marks = plan::AtMarks{};
+    const QString separator = util::ReadChoiceSetting(Setting::SeparatorPage);
+    if (separator == QStringLiteral("drop"))
+        marks.handling = plan::SeparatorHandling::Drop;
+    else if (separator == QStringLiteral("first"))
+        marks.handling = plan::SeparatorHandling::First;
+    else if (separator == QStringLiteral("last"))
+        marks.handling = plan::SeparatorHandling::Last;
+    const auto ink = util::ParseNumber(util::ReadSetting(Setting::BlankInk));
+    if (ink && *ink >= 0 && *ink <= plan::MostBlankInkPercent)
+        marks.blankInkPercent = *ink;
+    const auto least = util::ParseNumber(util::ReadSetting(Setting::BlankMin));
+    if (least && *least >= plan::LeastBlankMin && *least <= plan::MostBlankMin &&
+        std::floor(*least) == *least)
+        marks.blankMin = int(*least);
+    marks.dropBlank = util::ReadBoolSetting(Setting::DropBlank).value_or(false);
+    const QString languages = util::ReadSetting(Setting::OcrLanguages).trimmed();
+    if (!languages.isEmpty())
+        marks.ocrLanguages = languages;
 }
 
 void Form1::loadHandPointer() {
@@ -613,29 +653,60 @@ void Form1::Option3_Click() {
 
 namespace {
 
-util::Setting otherValueSetting(OtherKind kind) {
+std::optional<util::Setting> otherValueSetting(OtherKind kind) {
     switch (kind) {
     case OtherKind::Bookmarks:
         return Setting::BookmarkLevel;
     case OtherKind::Size:
         return Setting::SizeLimit;
+    case OtherKind::Blank:
+        return std::nullopt;
+    case OtherKind::Phrase:
+        return Setting::Phrase;
+    case OtherKind::Barcode:
+        return Setting::BarcodeMatch;
     case OtherKind::Parts:
         break;
     }
     return Setting::Parts;
 }
 
+QString otherValueName(OtherKind kind) {
+    switch (kind) {
+    case OtherKind::Blank:
+        return texts::BlankValueName;
+    case OtherKind::Phrase:
+        return texts::PhraseValueName;
+    case OtherKind::Barcode:
+        return texts::BarcodeValueName;
+    default:
+        return texts::OtherValueName;
+    }
+}
+
 } // namespace
 
 OtherKind Form1::otherKind() const {
     const int index = m_controls.OtherCombo->currentIndex();
-    return index == int(OtherKind::Bookmarks) ? OtherKind::Bookmarks
-           : index == int(OtherKind::Size)    ? OtherKind::Size
-                                              : OtherKind::Parts;
+    for (const OtherKind kind : OtherKinds) {
+        if (index == int(kind))
+            return kind;
+    }
+    return OtherKind::Parts;
+}
+
+bool Form1::otherExpression() const {
+    return otherKind() == OtherKind::Phrase && m_controls.OtherExpression->isChecked();
 }
 
 QString Form1::storedOtherValue(OtherKind kind) const {
-    const QString stored = util::ReadSetting(otherValueSetting(kind));
+    const std::optional<util::Setting> setting = otherValueSetting(kind);
+    if (!setting)
+        return QString();
+    const QString stored = util::ReadSetting(*setting);
+    // A text sought is kept as typed, even one that does not compile yet.
+    if (kind == OtherKind::Phrase || kind == OtherKind::Barcode)
+        return stored;
     return ReadOtherMode(kind, stored, m_sizeUnit) ? stored : OtherValueDefault(kind);
 }
 
@@ -648,26 +719,37 @@ void Form1::OtherCombo_Click() {
 }
 
 void Form1::OtherValue_Change() {
-    util::WriteSetting(otherValueSetting(otherKind()), m_controls.OtherValue->text());
+    if (const std::optional<util::Setting> setting = otherValueSetting(otherKind()))
+        util::WriteSetting(*setting, m_controls.OtherValue->text());
     showOtherValidity();
 }
 
-// A value that cannot be used shows in red, the reason in its tip.
+void Form1::OtherExpression_Click() {
+    util::WriteSetting(Setting::PhraseExpression, m_controls.OtherExpression->isChecked());
+    showOtherValidity();
+}
+
+// A value that cannot be used shows in red, the reason in its tip. Blank
+// pages take no value, and only a text sought may be an expression.
 void Form1::showOtherValidity() {
     QLineEdit* value = m_controls.OtherValue;
-    const bool good = ReadOtherMode(otherKind(), value->text(), m_sizeUnit).has_value();
+    const OtherKind kind = otherKind();
+    value->setEnabled(OtherKindTakesValue(kind));
+    m_controls.OtherExpression->setEnabled(kind == OtherKind::Phrase);
+    const bool good = ReadOtherMode(kind, value->text(), m_sizeUnit, otherExpression()).has_value();
     ShowAsProblem(value, QPalette::Text, !good);
-    value->setToolTip(good ? texts::OtherValueName
-                           : OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
+    value->setToolTip(good ? otherValueName(kind)
+                           : OtherValueMessage(kind, value->text(), m_sizeUnit, otherExpression()));
 }
 
 // False, after telling the user, when the third mode is chosen with a value
 // it cannot use.
 bool Form1::checkOtherValue() {
     QLineEdit* value = m_controls.OtherValue;
-    if (!m_controls.Option3->isChecked() || ReadOtherMode(otherKind(), value->text(), m_sizeUnit))
+    if (!m_controls.Option3->isChecked() ||
+        ReadOtherMode(otherKind(), value->text(), m_sizeUnit, otherExpression()))
         return true;
-    m_ui->showMessage(OtherValueMessage(otherKind(), value->text(), m_sizeUnit));
+    m_ui->showMessage(OtherValueMessage(otherKind(), value->text(), m_sizeUnit, otherExpression()));
     value->setFocus();
     value->selectAll();
     return false;
@@ -754,16 +836,25 @@ bool Form1::checkEveryNEntry() {
 }
 
 void Form1::StopButton_Click() {
-    if (m_previewEngine)
+    if (m_previewEngine) {
         m_previewEngine->stop();
+        m_previewStop = true;
+    }
     m_splitRun.stop();
 }
 
 void Form1::OptionsButton_Click() {
-    OptionsDialog dialog(this, m_namePattern, m_keepBookmarks, m_sizeUnit, m_existing,
-                         m_keepEncryption);
+    WindowOptions options;
+    options.pattern = m_namePattern;
+    options.keepBookmarks = m_keepBookmarks;
+    options.unit = m_sizeUnit;
+    options.existing = m_existing;
+    options.keepEncryption = m_keepEncryption;
+    options.marks = m_markOptions;
+    OptionsDialog dialog(this, options);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    storeMarkOptions(dialog.options().marks);
     m_keepEncryption = dialog.keepEncryption();
     util::WriteSetting(Setting::KeepEncryption, m_keepEncryption);
     m_existing = dialog.existing();
@@ -830,8 +921,15 @@ void Form1::PreviewButton_Click() {
     const std::function<QString(const QString&)> passwordOf = [&](const QString& input) {
         return ask ? run::AskFilePassword(*m_ui, planner, input, passwords) : QString();
     };
+    m_previewStop = false;
+    run::PlanTools tools{planner, &m_marker, &m_previewStop, {}};
+    tools.progress = [this](const QString& file, int page, int pages) {
+        m_controls.ProgressBar1->setText(
+            run::texts::ReadingPage(page, pages, util::GetFileName(file)));
+    };
     const QList<run::PlannedFile> batch = run::PlanBatch(
-        planner, inputs, *mode, m_batch.outputFolder(), passwordOf, m_batch.planOptions());
+        tools, inputs, *mode, m_batch.outputFolder(), passwordOf, m_batch.planOptions());
+    m_controls.ProgressBar1->setText(tess::texts::ProgressBarAtRest);
     m_splitRun.givePasswords(passwords);
     for (const QString& input : inputs)
         planner.releaseFile(input);
@@ -1070,12 +1168,35 @@ bool Form1::isBusy() const {
 
 // ---------------------------------------------------------------- the mode
 
+void Form1::storeMarkOptions(const plan::AtMarks& marks) {
+    m_markOptions = marks;
+    static const QStringList handlings{QStringLiteral("drop"), QStringLiteral("first"),
+                                       QStringLiteral("last")};
+    util::WriteSetting(Setting::SeparatorPage, marks.handling ? handlings.at(int(*marks.handling))
+                                                              : QStringLiteral("default"));
+    util::WriteSetting(Setting::BlankInk, util::ShortestDecimal(marks.blankInkPercent));
+    util::WriteSetting(Setting::BlankMin, QString::number(marks.blankMin));
+    util::WriteSetting(Setting::DropBlank, marks.dropBlank);
+    util::WriteSetting(Setting::OcrLanguages, marks.ocrLanguages);
+}
+
 std::optional<tess::plan::SplitMode> Form1::otherMode() const {
     if (!m_controls.Option3->isChecked())
         return std::nullopt;
     const OtherKind kind = otherKind();
-    if (auto mode = ReadOtherMode(kind, m_controls.OtherValue->text(), m_sizeUnit))
+    if (auto mode =
+            ReadOtherMode(kind, m_controls.OtherValue->text(), m_sizeUnit, otherExpression())) {
+        // The kind and the text sought are the window's, the rest the
+        // options dialog's.
+        if (auto* marks = std::get_if<plan::AtMarks>(&*mode)) {
+            plan::AtMarks chosen = m_markOptions;
+            chosen.kind = marks->kind;
+            chosen.phrase = marks->phrase;
+            chosen.expression = marks->expression;
+            *marks = chosen;
+        }
         return mode;
+    }
     // Made unusable during a run: the value the run was started with.
     if (m_checkedOther)
         return m_checkedOther;

@@ -2,6 +2,7 @@
 
 #include "engine/fallback.h"
 #include "filelist/filelistmodel.h"
+#include "pages/marker.h"
 #include "run/checks.h"
 #include "run/splitrun.h"
 #include "window/donenotice.h"
@@ -81,6 +82,7 @@ public:
         QRadioButton* Option3 = nullptr;
         QComboBox* OtherCombo = nullptr;
         QLineEdit* OtherValue = nullptr;
+        QCheckBox* OtherExpression = nullptr; // the text sought is a regular expression
         // "Options..." right of the output folder's "...".
         QPushButton* OptionsButton = nullptr;
         // "Preview" right of "Start Splitting"; Stop takes its place during a
@@ -133,6 +135,7 @@ public:
     void Option3_Click();
     void OtherCombo_Click();
     void OtherValue_Change();
+    void OtherExpression_Click();
     // "Options...": the naming pattern, bookmarks kept, the size unit.
     void OptionsButton_Click();
     // "Preview": the plan of the whole batch, nothing written.
@@ -159,6 +162,7 @@ public:
     SizeUnit sizeUnit() const { return m_sizeUnit; }
     tess::plan::ExistingPolicy existing() const { return m_existing; }
     bool keepEncryption() const { return m_keepEncryption; }
+    const tess::plan::AtMarks& markOptions() const { return m_markOptions; }
 
     // The program's end: removes the private working folder and leaves the
     // process at once with `status`, running no destructor.
@@ -195,6 +199,9 @@ private:
     void setOption(QRadioButton* option, bool value);
     void writeOptions();
     OtherKind otherKind() const;
+    bool otherExpression() const;
+    void restoreMarkOptions();
+    void storeMarkOptions(const tess::plan::AtMarks& marks);
     QString storedOtherValue(OtherKind kind) const;
     void showOtherValidity();
     bool checkOtherValue();
@@ -214,6 +221,8 @@ private:
     NoticeUi m_runUi{*m_ui, m_notice};
     WindowBatch m_batch{*this};
     tess::engine::PdftkWithFallback m_pdftk;
+    tess::pages::Marker m_marker;
+    std::atomic<bool> m_previewStop = false;
     tess::engine::QpdfEngine m_builtin;
     tess::run::SplitRun m_splitRun;
     ExitFunction m_exit;
@@ -225,6 +234,7 @@ private:
     SizeUnit m_sizeUnit = SizeUnit::MB;
     tess::plan::ExistingPolicy m_existing = tess::plan::ExistingPolicy::Replace;
     bool m_keepEncryption = false;
+    tess::plan::AtMarks m_markOptions; // the options dialog's part of the modes reading pages
     // The third mode as checked when the run began: what a value made
     // unusable during the run stands for.
     std::optional<tess::plan::SplitMode> m_checkedOther;

@@ -1,6 +1,7 @@
 #include "window/othermode.h"
 
 #include "plan/pieces.h"
+#include "plan/separators.h"
 #include "util/numbers.h"
 #include "window/texts.h"
 
@@ -26,6 +27,12 @@ QString OtherKindName(OtherKind kind) {
         return QStringLiteral("bookmarks");
     case OtherKind::Size:
         return QStringLiteral("size");
+    case OtherKind::Blank:
+        return QStringLiteral("blank");
+    case OtherKind::Phrase:
+        return QStringLiteral("text");
+    case OtherKind::Barcode:
+        return QStringLiteral("barcode");
     case OtherKind::Parts:
         break;
     }
@@ -33,7 +40,7 @@ QString OtherKindName(OtherKind kind) {
 }
 
 std::optional<OtherKind> ParseOtherKind(const QString& name) {
-    for (const OtherKind kind : {OtherKind::Bookmarks, OtherKind::Size, OtherKind::Parts}) {
+    for (const OtherKind kind : OtherKinds) {
         if (name == OtherKindName(kind))
             return kind;
     }
@@ -62,13 +69,46 @@ QString OtherValueDefault(OtherKind kind) {
         return QStringLiteral("1");
     case OtherKind::Size:
         return QStringLiteral("10");
+    case OtherKind::Blank:
+    case OtherKind::Phrase:
+    case OtherKind::Barcode:
+        return QString();
     case OtherKind::Parts:
         break;
     }
     return QStringLiteral("2");
 }
 
-std::optional<plan::SplitMode> ReadOtherMode(OtherKind kind, const QString& value, SizeUnit unit) {
+bool OtherKindTakesValue(OtherKind kind) {
+    return kind != OtherKind::Blank;
+}
+
+std::optional<plan::SplitMode> ReadOtherMode(OtherKind kind, const QString& value, SizeUnit unit,
+                                             bool expression) {
+    if (kind == OtherKind::Blank)
+        return plan::AtMarks{};
+    if (kind == OtherKind::Phrase) {
+        plan::AtMarks marks;
+        marks.kind = plan::SeparatorKind::Phrase;
+        if (value.trimmed().isEmpty())
+            return std::nullopt;
+        if (expression) {
+            if (!plan::PhraseExpression(value).isValid())
+                return std::nullopt;
+            marks.expression = value;
+        } else {
+            marks.phrase = value;
+        }
+        return marks;
+    }
+    if (kind == OtherKind::Barcode) {
+        plan::AtMarks marks;
+        marks.kind = plan::SeparatorKind::Barcode;
+        if (!value.isEmpty() && !plan::BarcodeExpression(value).isValid())
+            return std::nullopt;
+        marks.expression = value;
+        return marks;
+    }
     if (kind == OtherKind::Size) {
         const auto number = util::ParseNumber(value);
         if (!number)
@@ -96,11 +136,29 @@ QString ConvertSizeValue(const QString& value, SizeUnit from, SizeUnit to) {
 
 QStringList OtherKindEntries(SizeUnit unit) {
     return {texts::BookmarkLevelEntry, texts::SizeLimitEntry(SizeUnitName(unit)),
-            texts::EqualPartsEntry};
+            texts::EqualPartsEntry,    texts::BlankPagesEntry,
+            texts::PhraseEntry,        texts::BarcodeEntry};
 }
 
-QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit) {
+QString OtherValueMessage(OtherKind kind, const QString& value, SizeUnit unit, bool expression) {
     switch (kind) {
+    case OtherKind::Blank:
+        return QString();
+    case OtherKind::Phrase: {
+        if (value.trimmed().isEmpty())
+            return texts::NoPhrase;
+        const QRegularExpression re = plan::PhraseExpression(value);
+        return expression && !re.isValid()
+                   ? texts::BadExpression(texts::PhraseMode, value, re.errorString(),
+                                          int(re.patternErrorOffset()) + 1)
+                   : QString();
+    }
+    case OtherKind::Barcode: {
+        const QRegularExpression re = plan::BarcodeExpression(value);
+        return re.isValid() ? QString()
+                            : texts::BadExpression(texts::BarcodeMode, value, re.errorString(),
+                                                   int(re.patternErrorOffset()) + 1);
+    }
     case OtherKind::Bookmarks:
         return texts::BadBookmarkLevel(value, plan::MostBookmarkLevel);
     case OtherKind::Size:

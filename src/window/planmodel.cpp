@@ -21,17 +21,41 @@ namespace {
 
 const QStringList Headers = {
     QStringLiteral("File"),           QStringLiteral("Pages"),       QStringLiteral("Piece"),
-    QStringLiteral("Pages of piece"), QStringLiteral("Output name"), QStringLiteral("Problem"),
+    QStringLiteral("Pages of piece"), QStringLiteral("Output name"), QStringLiteral("Match"),
+    QStringLiteral("Problem"),
 };
 
 QString plural(int count, const char* one, const char* many) {
     return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
 }
 
+QString pageList(const QList<int>& pages) {
+    QStringList numbers;
+    for (int page : pages)
+        numbers.append(QString::number(page));
+    return numbers.join(QStringLiteral(", "));
+}
+
 QString boundsText(const SplitPiece& piece) {
+    const QString without =
+        piece.leftOut.isEmpty() ? QString() : QStringLiteral(" without ") + pageList(piece.leftOut);
     if (piece.firstPage == piece.lastPage)
-        return util::ShortestDecimal(piece.firstPage);
-    return util::ShortestDecimal(piece.firstPage) + u'-' + util::ShortestDecimal(piece.lastPage);
+        return util::ShortestDecimal(piece.firstPage) + without;
+    return util::ShortestDecimal(piece.firstPage) + u'-' + util::ShortestDecimal(piece.lastPage) +
+           without;
+}
+
+// What the pages decided of a file as a whole: its separators, the pages
+// read by OCR and its notes (no separator found).
+QStringList markNotes(const PlannedFile& file) {
+    QStringList notes;
+    if (!file.plan.separatorPages.isEmpty())
+        notes.append(QStringLiteral("separator pages ") + pageList(file.plan.separatorPages));
+    if (!file.plan.ocrPages.isEmpty())
+        notes.append(QStringLiteral("read by OCR: pages ") + pageList(file.plan.ocrPages));
+    for (const Problem& note : file.plan.notes)
+        notes.append(ReasonText(note));
+    return notes;
 }
 
 } // namespace
@@ -61,8 +85,11 @@ void BatchPlanModel::setBatch(const QList<PlannedFile>& batch) {
             m_rows.append(fileRow);
             continue;
         }
-        if (plan.problem) {
-            fileRow.problem = ReasonText(plan.problem);
+        QStringList notes = markNotes(file);
+        if (plan.problem)
+            notes.prepend(ReasonText(plan.problem));
+        if (!notes.isEmpty()) {
+            fileRow.problem = notes.join(QStringLiteral("; "));
             fileRow.severity = Note;
             m_rows.append(fileRow);
         }
@@ -80,6 +107,7 @@ void BatchPlanModel::setBatch(const QList<PlannedFile>& batch) {
             row.bounds = boundsText(piece.bounds);
             row.name = piece.name;
             row.output = piece.output;
+            row.match = piece.bounds.match;
             // Pages beyond the file reach the engine all the same, and every
             // engine refuses them.
             const bool written = piece.write && piece.problem.kind != Problem::Kind::BeyondFile;
@@ -160,6 +188,8 @@ QVariant BatchPlanModel::data(const QModelIndex& index, int role) const {
         return row.bounds;
     case OutputColumn:
         return row.name;
+    case MatchColumn:
+        return row.match;
     case ProblemColumn:
         return row.problem;
     default:

@@ -22,6 +22,7 @@ public:
         PieceColumn,
         PiecePagesColumn,
         OutputColumn,
+        MatchColumn,
         ProblemColumn,
         ColumnCount
     };
@@ -33,9 +34,10 @@ public:
         QString input;
         int pages = 0;   // of the file; 0 when it cannot be read
         int piece = 0;   // 0 on a row of the file itself
-        QString bounds;  // "1-5", "7"; "" when there is no piece
+        QString bounds;  // "1-5", "7", "1-5 without 3"; "" when there is no piece
         QString name;    // the piece's file name
         QString output;  // its full output path
+        QString match;   // what its separator page said; on a file's row, its separator pages
         QString problem; // "" when there is none
         Severity severity = Fine;
     };

@@ -69,16 +69,40 @@ inline const QString ListName = QStringLiteral("PDF File(s)");
 
 // The third split mode, right of "Split By Range": the kinds by the index
 // the window keeps, and the value box's hints.
-inline const QString OtherModeName = QStringLiteral("Split By Bookmarks, Size Or Parts");
+inline const QString OtherModeName = QStringLiteral("Split By Bookmarks, Size, Parts Or Pages");
 inline const QString OtherModeToolTip =
     QStringLiteral("Split at the bookmarks of a level (1 = top), into pieces of at most a "
-                   "size, or into equal parts");
+                   "size, into equal parts, or where the pages say so: at blank pages, at pages "
+                   "with a text, at pages with a barcode");
 inline const QString BookmarkLevelEntry = QStringLiteral(" Bookmark level");
 inline QString SizeLimitEntry(const QString& unit) {
     return QStringLiteral(" Max. size (") + unit + u')';
 }
 inline const QString EqualPartsEntry = QStringLiteral(" Equal parts");
+inline const QString BlankPagesEntry = QStringLiteral(" At blank pages");
+inline const QString PhraseEntry = QStringLiteral(" At pages with text");
+inline const QString BarcodeEntry = QStringLiteral(" At pages with a barcode");
 inline const QString OtherValueName = QStringLiteral("Level, size or number of parts");
+// The value box's hints for the modes that read the pages.
+inline const QString PhraseValueName = QStringLiteral("The text a page starts a piece with");
+inline const QString BarcodeValueName =
+    QStringLiteral("Only codes whose text matches this regular expression (empty: every code)");
+inline const QString BlankValueName =
+    QStringLiteral("Blank pages need no value; Options holds how blank a page is");
+inline const QString ExpressionCaption = QStringLiteral("Regular e&xpression");
+inline const QString ExpressionToolTip =
+    QStringLiteral("The text is a regular expression; its first group names the piece by {match}");
+inline const QString PhraseMode = QStringLiteral("Split at pages with text");
+inline const QString BarcodeMode = QStringLiteral("Split at pages with a barcode");
+inline const QString NoPhrase =
+    QStringLiteral("Split at pages with text: type the text a page starts a piece with, such as "
+                   "\"Invoice No.\".");
+inline QString BadExpression(const QString& mode, const QString& value, const QString& error,
+                             int position) {
+    return mode + QStringLiteral(": the regular expression \"") + value +
+           QStringLiteral("\" does not compile: ") + error + QStringLiteral(" at position ") +
+           QString::number(position) + u'.';
+}
 
 // What a value of the third mode that cannot be used is told with.
 inline QString BadBookmarkLevel(const QString& value, int most) {
@@ -108,7 +132,8 @@ inline const QString NamePatternPlaceholder = QStringLiteral("empty: report-0001
 inline const QString NamePatternHelp = QStringLiteral(
     "Leave empty for the usual names. Placeholders: {base} the file's name without \".pdf\", "
     "{n} the piece number with four digits ({n:2} with two), {first} and {last} its pages, "
-    "{title} the bookmark it starts at. \".pdf\" follows.");
+    "{title} the bookmark it starts at, {match} what its separator page said (a barcode, an "
+    "expression's first group). \".pdf\" follows.");
 inline const QString NameExamplePrefix = QStringLiteral("Example: ");
 inline const QString NamePatternUnusable = QStringLiteral("This pattern cannot name pieces: ");
 inline const QString NameExampleInput = QStringLiteral("report.pdf");
@@ -128,6 +153,38 @@ inline const QString KeepEncryptionNote =
     QStringLiteral("Each piece gets its file's encryption, passwords and permissions; such pieces "
                    "are made by the built-in engine, also when pdftk is chosen. Unticked, pieces "
                    "open without a password.");
+
+// How the modes that read the pages cut; the separator entries by the order
+// of plan::SeparatorHandling after the first.
+inline const QString SeparatorLabel = QStringLiteral("Separator page:");
+inline const QStringList SeparatorEntries = {
+    QStringLiteral("The mode's own (left out; text: starts its piece)"),
+    QStringLiteral("Left out of every piece"), QStringLiteral("First page of the piece it starts"),
+    QStringLiteral("Last page of the piece before it")};
+inline const QString SeparatorToolTip =
+    QStringLiteral("What becomes of a blank page, a page with the text or a page with a barcode "
+                   "that cuts the file");
+inline const QString BlankInkLabel = QStringLiteral("Blank page ink up to:");
+inline const QString BlankInkToolTip =
+    QStringLiteral("A page is blank when its ink covers at most this share of it; 0.02 % takes "
+                   "a scanned white sheet with specks for blank, not a line of text");
+inline const QString BlankMinLabel = QStringLiteral("Blank pages in a row:");
+inline const QString BlankMinToolTip =
+    QStringLiteral("How many blank pages in a row make a separator: 2 for duplex scans, whose "
+                   "single blank backs then stay in their pieces");
+inline const QString DropBlankCaption =
+    QStringLiteral("Leave out blank pages that are no separator too");
+inline const QString OcrLanguagesLabel = QStringLiteral("OCR languages:");
+inline const QString OcrLanguagesToolTip =
+    QStringLiteral("The languages scans are read in to find a text, joined by +, as in eng+deu");
+inline QString OcrLanguagesInstalled(const QStringList& installed) {
+    return QStringLiteral("Installed: ") +
+           (installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", ")));
+}
+inline QString OcrLanguagesMissing(const QStringList& missing, const QStringList& installed) {
+    return QStringLiteral("Not installed: ") + missing.join(QStringLiteral(", ")) +
+           QStringLiteral(". ") + OcrLanguagesInstalled(installed);
+}
 
 // What becomes of a file that is there already, by the order of
 // plan::ExistingPolicy.

@@ -50,12 +50,44 @@ runner::Command PageCountCommand(const QString& pdfPath, const QString& password
     return DumpCommand(pdfPath, password, QStringLiteral("data_dump"), dumpPath, tool);
 }
 
+namespace {
+
+QString PageRange(double first, double last) {
+    return util::ShortestDecimal(first) + u'-' + util::ShortestDecimal(last);
+}
+
+// The runs of pages from `first` to `last` (either way) without `leftOut`.
+QStringList PageRanges(double first, double last, const QList<int>& leftOut) {
+    if (leftOut.isEmpty())
+        return {PageRange(first, last)};
+    QStringList ranges;
+    const int step = first <= last ? 1 : -1;
+    int runStart = 0;
+    for (int page = int(first);; page += step) {
+        const bool kept = !leftOut.contains(page);
+        if (kept && runStart == 0)
+            runStart = page;
+        if (!kept && runStart != 0) {
+            ranges.append(PageRange(runStart, page - step));
+            runStart = 0;
+        }
+        if (page == int(last))
+            break;
+    }
+    if (runStart != 0)
+        ranges.append(PageRange(runStart, last));
+    return ranges;
+}
+
+} // namespace
+
 runner::Command PieceCommand(const QString& input, double firstPage, double lastPage,
-                             const QString& output, const QString& password, const QString& tool) {
-    const QString range = util::ShortestDecimal(firstPage) + u'-' + util::ShortestDecimal(lastPage);
-    return ToolCommand(
-        input, password,
-        {QStringLiteral("cat"), range, QStringLiteral("output"), ToolFileArgument(output)}, tool);
+                             const QList<int>& leftOut, const QString& output,
+                             const QString& password, const QString& tool) {
+    QStringList arguments{QStringLiteral("cat")};
+    arguments += PageRanges(firstPage, lastPage, leftOut);
+    arguments += {QStringLiteral("output"), ToolFileArgument(output)};
+    return ToolCommand(input, password, arguments, tool);
 }
 
 runner::Command LandingCommand(const runner::Command& piece, const QString& writePath,

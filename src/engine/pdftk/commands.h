@@ -41,11 +41,12 @@ runner::Command PageCountCommand(const QString& pdfPath, const QString& password
 // The tool run for one piece (ToolCommand): [input, "cat", "first-last",
 // "output", output] and no input; with a password ["A=" input, "input_pw",
 // "PROMPT", "cat", ...] and the password and a line feed on standard input.
-// Paths are given as ToolFileArgument gives them; bounds in their shortest
-// decimal form.
+// Pages in `leftOut` split the range in several ("1-3", "5-9"); a single
+// page is "7-7". Paths are given as ToolFileArgument gives them; bounds in
+// their shortest decimal form.
 runner::Command PieceCommand(const QString& input, double firstPage, double lastPage,
-                             const QString& output, const QString& password,
-                             const QString& tool = util::ToolPath());
+                             const QList<int>& leftOut, const QString& output,
+                             const QString& password, const QString& tool = util::ToolPath());
 
 // `piece` run so that its output, `writePath`, is moved to `finalPath` when
 // and only when the tool ends with status 0, even if this program has ended

@@ -155,8 +155,8 @@ PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
                                              : QStringLiteral("keeping the file's password")};
         return outcome;
     }
-    runner::Command command =
-        PieceCommand(job.input, job.firstPage, job.lastPage, job.writePath, job.password, m_tool);
+    runner::Command command = PieceCommand(job.input, job.firstPage, job.lastPage, job.leftOut,
+                                           job.writePath, job.password, m_tool);
     if (!job.finalPath.isEmpty())
         command = LandingCommand(command, job.writePath, job.finalPath);
     runner::RunOptions options;

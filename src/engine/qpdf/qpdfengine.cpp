@@ -119,7 +119,7 @@ bool isPageNumber(double page) {
 // Opens `path` for reading, refusing anything but a regular file without
 // opening it first (opening a FIFO would wait for a writer, a device may act
 // on being opened) and again after opening (it may have been swapped).
-// `signed_` tells whether "%PDF-" stands within its first 1024 bytes.
+// `signed_` tells whether it starts like a PDF (HasPdfSignature).
 Problem openRegularFile(const QString& path, FILE*& stream, bool& signed_) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -140,11 +140,12 @@ Problem openRegularFile(const QString& path, FILE*& stream, bool& signed_) {
         return fail(problem(Problem::Kind::NotAFile, NotAFileDetail(info.st_mode)));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-    char head[1024];
+    // Checked on the file opened, not on its path again.
+    char head[SignatureWindow];
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     if (got < 0)
         return fail(ReadProblem(errno));
-    signed_ = std::string_view(head, size_t(got)).find("%PDF-") != std::string_view::npos;
+    signed_ = HasPdfSignature(head, got);
 
     stream = ::fdopen(fd, "rb");
     if (!stream)
@@ -346,6 +347,84 @@ QPDFObjectHandle plainCopy(QPDFObjectHandle value) {
 
 // The problem of work on a file ended after `limitMs` milliseconds, naming
 // the whole seconds.
+// An item of a piece's outline: the input's entry it copies (null for the
+// root), where it hangs, and its object in the piece.
+struct OutlineNode {
+    OutlineEntry* entry = nullptr;
+    size_t parent = 0;
+    std::vector<size_t> children;
+    QPDFObjectHandle object;
+    int visible = 0; // descendants shown when every open item is open
+};
+
+bool closedItem(const OutlineNode& node) {
+    QPDFObjectHandle count = node.entry->item.getKey("/Count");
+    return count.isInteger() && count.getIntValue() < 0;
+}
+
+// The entries of `outline` whose page the piece holds (`copyOf`, by input
+// page), each under its nearest kept ancestor; the root first, children
+// after their parents.
+std::vector<OutlineNode> keptOutline(std::vector<OutlineEntry>& outline,
+                                     const std::map<int, QPDFObjectHandle>& copyOf) {
+    std::vector<OutlineNode> nodes(1);
+    std::vector<std::pair<int, size_t>> kept; // level and node of the kept ancestors
+    for (OutlineEntry& entry : outline) {
+        while (!kept.empty() && kept.back().first >= entry.level)
+            kept.pop_back();
+        if (!copyOf.contains(entry.page))
+            continue;
+        const size_t parent = kept.empty() ? 0 : kept.back().second;
+        nodes[parent].children.push_back(nodes.size());
+        nodes.push_back({&entry, parent, {}, {}, 0});
+        kept.emplace_back(entry.level, nodes.size() - 1);
+    }
+    // Children come after their parents, so counting backwards sums them up.
+    for (size_t i = nodes.size() - 1; i > 0; --i)
+        nodes[nodes[i].parent].visible += 1 + (closedItem(nodes[i]) ? 0 : nodes[i].visible);
+    return nodes;
+}
+
+// The piece's outline objects for `nodes`, linked as the format asks, each
+// destination moved to the piece's page.
+void writeOutline(QPDF& out, std::vector<OutlineNode>& nodes,
+                  const std::map<int, QPDFObjectHandle>& copyOf) {
+    for (OutlineNode& node : nodes)
+        node.object = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    nodes[0].object.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    for (OutlineNode& node : nodes) {
+        QPDFObjectHandle object = node.object;
+        if (node.entry) {
+            QPDFObjectHandle title = node.entry->item.getKey("/Title");
+            object.replaceKey("/Title", title.isString()
+                                            ? QPDFObjectHandle::newString(title.getStringValue())
+                                            : QPDFObjectHandle::newString(""));
+            object.replaceKey("/Parent", nodes[node.parent].object);
+            object.replaceKey(
+                "/Dest", movedDestination(node.entry->destination, copyOf.at(node.entry->page)));
+            for (const char* key : {"/C", "/F"}) {
+                QPDFObjectHandle value = plainCopy(node.entry->item.getKey(key));
+                if (!value.isNull())
+                    object.replaceKey(key, value);
+            }
+        }
+        if (node.children.empty())
+            continue;
+        object.replaceKey("/First", nodes[node.children.front()].object);
+        object.replaceKey("/Last", nodes[node.children.back()].object);
+        object.replaceKey("/Count", QPDFObjectHandle::newInteger(node.entry && closedItem(node)
+                                                                     ? -node.visible
+                                                                     : node.visible));
+        for (size_t k = 0; k < node.children.size(); ++k) {
+            QPDFObjectHandle child = nodes[node.children[k]].object;
+            if (k > 0)
+                child.replaceKey("/Prev", nodes[node.children[k - 1]].object);
+            if (k + 1 < node.children.size())
+                child.replaceKey("/Next", nodes[node.children[k + 1]].object);
+        }
+    }
+}
+
 Problem timedOut(qint64 limitMs) {
     return problem(Problem::Kind::FileTimedOut, QString::number((limitMs + 999) / 1000));
 }
@@ -492,7 +571,8 @@ struct QpdfEngine::OpenFile {
     void readOutlineItems(Watch& watch);
     QPDFObjectHandle destinationOf(QPDFObjectHandle item,
                                    std::unique_ptr<QPDFNameTreeObjectHelper>& names);
-    void buildPiece(QPDF& out, int first, int last, bool keepBookmarks, Watch& watch);
+    void buildPiece(QPDF& out, int first, int last, const QList<int>& leftOut, bool keepBookmarks,
+                    Watch& watch);
     QPDFObjectHandle indirect(QPDFObjectHandle object);
     void addPageLabels(QPDF& out, const std::vector<int>& chosen);
     void addOutline(QPDF& out, const std::vector<int>& chosen,
@@ -698,71 +778,10 @@ void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
     std::map<int, QPDFObjectHandle> copyOf;
     for (size_t i = 0; i < chosen.size() && i < copies.size(); ++i)
         copyOf.emplace(chosen[i], copies[i].getObjectHandle());
-
-    struct Node {
-        OutlineEntry* entry = nullptr; // null for the outline's root
-        size_t parent = 0;
-        std::vector<size_t> children;
-        QPDFObjectHandle object;
-        int visible = 0; // descendants shown when every open item is open
-    };
-    std::vector<Node> nodes(1);
-    std::vector<std::pair<int, size_t>> kept; // level and node of the kept ancestors
-    for (OutlineEntry& entry : outline) {
-        while (!kept.empty() && kept.back().first >= entry.level)
-            kept.pop_back();
-        if (!copyOf.contains(entry.page))
-            continue;
-        const size_t parent = kept.empty() ? 0 : kept.back().second;
-        nodes[parent].children.push_back(nodes.size());
-        nodes.push_back({&entry, parent, {}, {}, 0});
-        kept.emplace_back(entry.level, nodes.size() - 1);
-    }
+    std::vector<OutlineNode> nodes = keptOutline(outline, copyOf);
     if (nodes.size() == 1)
         return;
-
-    // Children come after their parents, so counting backwards sums them up.
-    auto closed = [](const Node& node) {
-        QPDFObjectHandle count = node.entry->item.getKey("/Count");
-        return count.isInteger() && count.getIntValue() < 0;
-    };
-    for (size_t i = nodes.size() - 1; i > 0; --i)
-        nodes[nodes[i].parent].visible += 1 + (closed(nodes[i]) ? 0 : nodes[i].visible);
-
-    for (Node& node : nodes)
-        node.object = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    nodes[0].object.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        Node& node = nodes[i];
-        QPDFObjectHandle object = node.object;
-        if (node.entry) {
-            QPDFObjectHandle title = node.entry->item.getKey("/Title");
-            object.replaceKey("/Title", title.isString()
-                                            ? QPDFObjectHandle::newString(title.getStringValue())
-                                            : QPDFObjectHandle::newString(""));
-            object.replaceKey("/Parent", nodes[node.parent].object);
-            object.replaceKey(
-                "/Dest", movedDestination(node.entry->destination, copyOf.at(node.entry->page)));
-            for (const char* key : {"/C", "/F"}) {
-                QPDFObjectHandle value = plainCopy(node.entry->item.getKey(key));
-                if (!value.isNull())
-                    object.replaceKey(key, value);
-            }
-        }
-        if (node.children.empty())
-            continue;
-        object.replaceKey("/First", nodes[node.children.front()].object);
-        object.replaceKey("/Last", nodes[node.children.back()].object);
-        object.replaceKey("/Count", QPDFObjectHandle::newInteger(
-                                        node.entry && closed(node) ? -node.visible : node.visible));
-        for (size_t k = 0; k < node.children.size(); ++k) {
-            QPDFObjectHandle child = nodes[node.children[k]].object;
-            if (k > 0)
-                child.replaceKey("/Prev", nodes[node.children[k - 1]].object);
-            if (k + 1 < node.children.size())
-                child.replaceKey("/Next", nodes[node.children[k + 1]].object);
-        }
-    }
+    writeOutline(out, nodes, copyOf);
     out.getRoot().replaceKey("/Outlines", nodes[0].object);
     // A document that opens with its bookmarks shown gives pieces that do.
     QPDFObjectHandle mode = pdf->getRoot().getKey("/PageMode");
@@ -770,15 +789,17 @@ void QpdfEngine::OpenFile::addOutline(QPDF& out, const std::vector<int>& chosen,
         out.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
-void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, bool keepBookmarks,
-                                      Watch& watch) {
+void QpdfEngine::OpenFile::buildPiece(QPDF& out, int first, int last, const QList<int>& leftOut,
+                                      bool keepBookmarks, Watch& watch) {
     prepare(watch);
     std::vector<QPDFObjectHandle> chosen;
     std::vector<int> numbers;
     const int step = first <= last ? 1 : -1;
     for (int page = first;; page += step) {
-        chosen.push_back(pages[size_t(page - 1)]);
-        numbers.push_back(page);
+        if (!leftOut.contains(page)) {
+            chosen.push_back(pages[size_t(page - 1)]);
+            numbers.push_back(page);
+        }
         if (page == last)
             break;
     }
@@ -909,7 +930,7 @@ void QpdfEngine::OpenFile::write(const PieceJob& job, PieceSink& sink, Watch& wa
     try {
         out->emptyPDF();
         out->setSuppressWarnings(true);
-        buildPiece(*out, first, last, job.keepBookmarks, watch);
+        buildPiece(*out, first, last, job.leftOut, job.keepBookmarks, watch);
         writer = std::make_shared<QPDFWriter>(*out);
         writer->setOutputPipeline(&sink);
         writer->setMinimumPDFVersion(pdf->getPDFVersion(), pdf->getExtensionLevel());

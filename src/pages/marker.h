@@ -1,0 +1,15 @@
+#pragma once
+
+#include "run/pagemarker.h"
+
+// The page marker of the run, on the page reader: one document and one OCR
+// engine for each thread that calls it.
+namespace tess::pages {
+
+class Marker : public run::PageMarker {
+public:
+    run::PageMarks marks(const QString& input, const QString& password, const plan::AtMarks& mode,
+                         const std::atomic<bool>* stop, const run::PageProgress& progress) override;
+};
+
+} // namespace tess::pages

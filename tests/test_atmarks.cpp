@@ -1,0 +1,267 @@
+// Cutting where the pages say so, end to end: the program itself, with each
+// engine, on stacks of scanned sheets and text pages the tests make. Each
+// page is as wide as 200 points plus its number, so every piece tells which
+// pages it holds.
+#include "scansheets.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using scansheets::Gray;
+using Result = testsupport::Finished;
+
+namespace {
+
+constexpr int Dpi = 100;
+const QString Password = QStringLiteral("sesame");
+
+minipdf::Page scan(const Gray& gray, int dpi = Dpi) {
+    minipdf::Page page;
+    page.height = gray.height * 72.0 / dpi;
+    page.image = scansheets::jpeg(gray, 80);
+    return page;
+}
+
+minipdf::Page withCode(const QString& format, const QString& text, int barHeight = 0) {
+    Gray gray = scansheets::scannedPaper(Dpi, 11);
+    scansheets::drawCode(gray, format, text, 160, 240, format == QStringLiteral("QRCode") ? 6 : 2,
+                         barHeight);
+    return scan(gray);
+}
+
+minipdf::Page text(const QStringList& lines) {
+    minipdf::Page page;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        page.texts.append({72, 750 - 18.0 * double(i), 12, lines.at(i)});
+    return page;
+}
+
+QStringList invoice(int number) {
+    return {QStringLiteral("ACME Supplies Ltd."), QStringLiteral("Invoice No. %1").arg(number),
+            QStringLiteral("Total due: 120.00 EUR")};
+}
+
+// The sheets of the fixtures by the letter the table writes them with.
+minipdf::Page sheet(QChar letter, int number) {
+    switch (letter.unicode()) {
+    case u'w': // a scanned white sheet: specks and show-through
+        return scan(scansheets::scannedPaper(Dpi, quint32(number)));
+    case u's': // a scanned sheet with a signature-like stroke: not blank
+    {
+        Gray gray = scansheets::scannedPaper(Dpi, quint32(number));
+        scansheets::stroke(gray, 300, 800, 500, 820, 3, 30);
+        return scan(gray);
+    }
+    case u'q':
+        return withCode(QStringLiteral("QRCode"), QStringLiteral("SEP-%1").arg(number));
+    case u'c':
+        return withCode(QStringLiteral("Code128"), QStringLiteral("INV-%1").arg(number), 60);
+    case u'u': // codes whose text is no name
+        return withCode(QStringLiteral("QRCode"),
+                        number % 2 ? QStringLiteral("../x") : QStringLiteral("\x1b[2J/x"));
+    case u'r': // the same code on every separator
+        return withCode(QStringLiteral("QRCode"), QStringLiteral("SEP-X"));
+    case u'i':
+        return text(invoice(2000 + number));
+    case u'o': // an invoice scanned: its words are pixels only
+        return scan(scansheets::scannedText(invoice(2000 + number), 200, quint32(number), 16), 200);
+    default: // a text page
+        return text({QStringLiteral("Page %1 of the letter").arg(number)});
+    }
+}
+
+// A file of the sheets `letters` spells, page k 200 + k points wide.
+void makeStack(const QString& path, const QString& letters, bool encrypted = false) {
+    QList<minipdf::Page> pages;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        minipdf::Page page = sheet(letters.at(i), int(i + 1));
+        page.width = 200.0 + double(i + 1);
+        pages.append(page);
+    }
+    const QString plain = encrypted ? path + QStringLiteral(".plain") : path;
+    QVERIFY(minipdf::writePages(plain, pages));
+    if (encrypted) {
+        QCOMPARE(QProcess::execute(QStringLiteral("qpdf"),
+                                   {QStringLiteral("--encrypt"), Password, Password,
+                                    QStringLiteral("256"), QStringLiteral("--"), plain, path}),
+                 0);
+        QFile::remove(plain);
+    }
+}
+
+Result runTessaline(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return testsupport::runProgram(qEnvironmentVariable("TESSALINE_EXE"), arguments, env);
+}
+
+} // namespace
+
+class TestAtMarks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void pieces_data();
+    void pieces();
+    void planShowsTheCut();
+    void badInput_data();
+    void badInput();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+};
+
+void TestAtMarks::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// Each mode and its options on a stack, with both engines: the pieces each
+// writes (name and the pages it holds) and what the closing message notes.
+void TestAtMarks::pieces_data() {
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QString>("said");
+    const auto words = [](const char* line) { return QString::fromUtf8(line).split(u' '); };
+    const auto row = [&](const char* name, const char* letters, const char* options,
+                         const char* pieces, const char* said = "") {
+        QTest::newRow(name) << QString::fromLatin1(letters) << words(options) << words(pieces)
+                            << QString::fromUtf8(said);
+    };
+    // t text, w white scan, s scan with a stroke, q/c codes, i invoice text,
+    // o invoice scan, u codes with unsafe text.
+    row("blank sheets, a run of them one separator", "twttwwt", "--at-blank",
+        "s-0001.pdf:1 s-0002.pdf:3,4 s-0003.pdf:7");
+    row("blank sheets at both ends make no piece", "wtwtw", "--at-blank",
+        "s-0001.pdf:2 s-0002.pdf:4");
+    row("a stroke is no blank page", "tstwt", "--at-blank", "s-0001.pdf:1,2,3 s-0002.pdf:5");
+    row("duplex: only two in a row cut", "twttwwt", "--at-blank --blank-min 2",
+        "s-0001.pdf:1,2,3,4 s-0002.pdf:7");
+    row("duplex, single blank backs left out", "twttwwt", "--at-blank --blank-min 2 --drop-blank",
+        "s-0001.pdf:1,3,4 s-0002.pdf:7");
+    row("blank separator kept first", "twtt", "--at-blank --separator first",
+        "s-0001.pdf:1 s-0002.pdf:2,3,4");
+    row("blank separator kept last", "twtt", "--at-blank --separator last",
+        "s-0001.pdf:1,2 s-0002.pdf:3,4");
+    row("barcodes name their pieces", "qttct", "--at-barcode --name {match}",
+        "INV-4.pdf:5 SEP-1.pdf:2,3");
+    row("only the codes an expression keeps", "qttct", "--at-barcode --barcode-match ^INV-(\\d+)",
+        "s-0001.pdf:1,2,3 s-0002.pdf:5");
+    row("unsafe code texts make safe names", "tuttut", "--at-barcode --name {match}",
+        "-x.pdf:6 0001.pdf:1 [2J-x.pdf:3,4");
+    row("two codes alike: the later numbered", "rtrt", "--at-barcode --name {match}",
+        "SEP-X-2.pdf:4 SEP-X.pdf:2");
+    row("a phrase starts its piece", "itti", "--at-text invoice", "s-0001.pdf:1,2,3 s-0002.pdf:4");
+    row("an expression's group names the piece", "titti",
+        "--at-text-regex Invoice\\sNo\\.\\s(\\d+) --name invoice-{match}",
+        "invoice-0001.pdf:1 invoice-2002.pdf:2,3,4 invoice-2005.pdf:5",
+        "piece 1 had nothing on its first page to be named by and is named by number");
+    row("a phrase ends the piece before", "titt", "--at-text invoice --separator last",
+        "s-0001.pdf:1,2 s-0002.pdf:3,4");
+    row("nothing matches: one piece, said", "ttt", "--at-text receipt", "s-0001.pdf:1,2,3",
+        "no separator found; one piece of all its pages");
+    row("a scan read by OCR", "oso", "--at-text-regex No\\.\\s*(\\d+) --name {match}",
+        "2001.pdf:1,2 2003.pdf:3");
+    row("a scan without OCR has nothing to search", "oso", "--at-text invoice --no-ocr", "",
+        "the file has no text to search");
+}
+
+void TestAtMarks::pieces() {
+    QFETCH(QString, letters);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, said);
+    pieces.removeAll(QString());
+    const QString input = path(QStringLiteral("s.pdf"));
+    makeStack(input, letters);
+    for (const char* engine : {"pdftk", "builtin"}) {
+        const QString out = path(QString::fromLatin1(engine));
+        QVERIFY(QDir().mkpath(out));
+        const Result r =
+            runTessaline(QStringList{QStringLiteral("split")} + options +
+                         QStringList{QStringLiteral("--engine"), QString::fromLatin1(engine),
+                                     QStringLiteral("--output"), out, input});
+        QCOMPARE(testsupport::folderPieces(out), pieces);
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        // What the pages decide is noted, never a failure, unless nothing
+        // could be searched.
+        QCOMPARE(r.status, pieces.isEmpty() ? 1 : 0);
+    }
+}
+
+// The dry run shows the cut before anything is written: the separator
+// pages, each piece's pages and match, the pages read by OCR.
+void TestAtMarks::planShowsTheCut() {
+    const QString input = path(QStringLiteral("codes.pdf"));
+    makeStack(input, QStringLiteral("tqtwtc"), true);
+    const QString passwordFile = path(QStringLiteral("pw"));
+    testsupport::writeBytes(passwordFile, Password.toUtf8() + '\n');
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--at-barcode"),
+                                   QStringLiteral("--json"), QStringLiteral("--password-file"),
+                                   passwordFile, QStringLiteral("--output"), m_dir->path(), input});
+    QCOMPARE(r.status, 0);
+    const QJsonObject file =
+        QJsonDocument::fromJson(r.out.toUtf8())[QStringLiteral("files")][0].toObject();
+    QCOMPARE(file[QStringLiteral("separator_pages")].toArray(), (QJsonArray{2, 6}));
+    QCOMPARE(file[QStringLiteral("ocr_pages")].toArray(), QJsonArray());
+    const QJsonArray pieces = file[QStringLiteral("pieces")].toArray();
+    QCOMPARE(pieces.size(), 2);
+    QCOMPARE(pieces[0][QStringLiteral("first")].toInt(), 1);
+    QCOMPARE(pieces[0][QStringLiteral("last")].toInt(), 1);
+    QVERIFY(pieces[0][QStringLiteral("match")].isNull());
+    QCOMPARE(pieces[1][QStringLiteral("first")].toInt(), 3);
+    QCOMPARE(pieces[1][QStringLiteral("last")].toInt(), 5);
+    QCOMPARE(pieces[1][QStringLiteral("match")].toString(), QStringLiteral("SEP-2"));
+    QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("codes-*")}).isEmpty());
+
+    const QString scans = path(QStringLiteral("scans.pdf"));
+    makeStack(scans, QStringLiteral("oto"));
+    const Result text = runTessaline({QStringLiteral("split"), QStringLiteral("--at-text"),
+                                      QStringLiteral("invoice"), QStringLiteral("--dry-run"),
+                                      QStringLiteral("--output"), m_dir->path(), scans});
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.contains(QStringLiteral("  separator pages: 1, 3\n")), qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("  read by OCR: pages 1, 3\n")),
+             qPrintable(text.out));
+}
+
+// Bad input is a usage error that names the option, before any file is read.
+void TestAtMarks::badInput_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an OCR language not installed")
+        << QStringList{QStringLiteral("--at-text"), QStringLiteral("x"),
+                       QStringLiteral("--ocr-lang"), QStringLiteral("eng+xyz")}
+        << QStringLiteral("--ocr-lang: xyz is not installed; installed: ");
+    QTest::newRow("an expression that does not compile")
+        << QStringList{QStringLiteral("--at-text-regex"), QStringLiteral("(a")}
+        << QStringLiteral("--at-text-regex: the expression \"(a\" does not compile");
+    QTest::newRow("an option without its mode")
+        << QStringList{QStringLiteral("--every"), QStringLiteral("2"),
+                       QStringLiteral("--drop-blank")}
+        << QStringLiteral("--drop-blank goes with --at-blank, not with --every");
+}
+
+void TestAtMarks::badInput() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, said);
+    const QString input = path(QStringLiteral("s.pdf"));
+    makeStack(input, QStringLiteral("tt"));
+    const Result r = runTessaline(QStringList{QStringLiteral("split")} + options +
+                                  QStringList{QStringLiteral("--output"), m_dir->path(), input});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("s.pdf")});
+}
+
+QTEST_GUILESS_MAIN(TestAtMarks)
+#include "test_atmarks.moc"
