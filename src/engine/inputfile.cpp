@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,11 +14,9 @@ namespace tess::engine {
 
 using plan::Problem;
 
-namespace {
-
-constexpr qsizetype SignatureWindow = 1024;
-
-} // namespace
+bool HasPdfSignature(const char* head, qsizetype size) {
+    return QByteArray::fromRawData(head, std::min(size, SignatureWindow)).contains("%PDF-");
+}
 
 QString NotAFileDetail(unsigned mode) {
     if (S_ISFIFO(mode))
@@ -66,7 +65,7 @@ Problem InspectInput(const QString& path) {
         got += n;
     }
     ::close(fd);
-    if (!QByteArray::fromRawData(head, got).contains("%PDF-"))
+    if (!HasPdfSignature(head, got))
         return {Kind::NotPdf, {}};
     return {};
 }

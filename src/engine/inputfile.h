@@ -12,6 +12,13 @@ namespace tess::engine {
 // 1024 bytes, where readers look for it). No problem when all holds.
 plan::Problem InspectInput(const QString& path);
 
+// Where readers look for the "%PDF-" signature: the first bytes of a file.
+inline constexpr qsizetype SignatureWindow = 1024;
+
+// True when `head`, the first bytes of a file (at most SignatureWindow of
+// them), holds the "%PDF-" signature: the one test of "starts like a PDF".
+bool HasPdfSignature(const char* head, qsizetype size);
+
 // Why a file that cannot be looked at or opened for reading is not read
 // (`error` an errno): Missing, or CannotOpen with the system's words.
 plan::Problem ReadProblem(int error);
