@@ -150,12 +150,16 @@ private Q_SLOTS:
     void handPicture();
 
     void messageBoxes();
+    void closingMessageOpensFolder_data();
+    void closingMessageOpensFolder();
     void progressBarCaption();
     void captionsReadableUnderDarkScheme();
     void batchReadLive();
 
     void buttonsReachTheirHandlers();
     void startSplittingRunsTheBatch();
+    void badRangeFocusesItsBox_data();
+    void badRangeFocusesItsBox();
 
     void engineRestored_data();
     void engineRestored();
@@ -953,6 +957,67 @@ void TestWindowForm1::messageBoxes() {
              QString());
 }
 
+void TestWindowForm1::closingMessageOpensFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("clickOpen");
+    QTest::addColumn<bool>("fileManager");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("said"); // the message after it, if any
+    const QString out = QStringLiteral("/home/ann/Pieces");
+    QTest::newRow("Open Folder opens the output folder")
+        << out << true << true << QStringList{out} << QString();
+    QTest::newRow("no file manager: where the pieces are")
+        << out << true << false << QStringList{out}
+        << QStringLiteral("There is no file manager to open the folder with. The pieces are "
+                          "in:\n\n/home/ann/Pieces");
+    QTest::newRow("OK opens nothing") << out << false << true << QStringList() << QString();
+    QTest::newRow("nothing written: no button")
+        << QString() << false << true << QStringList() << QString();
+}
+
+// The closing message offers "Open Folder" when pieces were written, and
+// says where they are when no file manager opens it.
+void TestWindowForm1::closingMessageOpensFolder() {
+    QFETCH(QString, folder);
+    QFETCH(bool, clickOpen);
+    QFETCH(bool, fileManager);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, said);
+    struct FolderUi : tess::window::WindowUi {
+        QStringList opened;
+        bool works = true;
+        bool openFolder(const QString& path) override {
+            opened.append(path);
+            return works;
+        }
+    } ui;
+    ui.works = fileManager;
+    bool hadButton = false;
+    QString after;
+    onNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QAbstractButton* open = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == tess::window::texts::OpenFolderCaption)
+                open = button;
+        }
+        hadButton = open != nullptr;
+        if (!said.isEmpty())
+            onNextModal([&](QWidget* next) {
+                auto* message = qobject_cast<QMessageBox*>(next);
+                QVERIFY(message);
+                after = message->text();
+                message->button(QMessageBox::Ok)->click();
+            });
+        (clickOpen && open ? open : box->button(QMessageBox::Ok))->click();
+    });
+    ui.showClosingMessage({QStringLiteral("Done."), QStringLiteral("Done."), folder, true});
+    QCOMPARE(hadButton, !folder.isEmpty());
+    QCOMPARE(ui.opened, opened);
+    QCOMPARE(after, said);
+}
+
 void TestWindowForm1::progressBarCaption() {
     Form1 form(nullptr, [](int) {});
     tess::ProgressBar* bar = form.ui().progressBar();
@@ -1101,6 +1166,48 @@ void TestWindowForm1::buttonsReachTheirHandlers() {
     QTest::mouseClick(c.PushButton6, Qt::LeftButton);
     QCOMPARE(list.count(), 0);
     QVERIFY(form.recorder().errorReports.isEmpty());
+}
+
+void TestWindowForm1::badRangeFocusesItsBox_data() {
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<QString>("message");
+    const QString howTo = QStringLiteral(" Write pages like 2-6, 8-10 or 7.");
+    QTest::newRow("letters") << QStringLiteral("abc")
+                             << QStringLiteral("'abc' is not a page range.") + howTo;
+    QTest::newRow("two commas") << QStringLiteral("1,,3")
+                                << QStringLiteral("'1,,3' has an empty range between two commas "
+                                                  "or at an end.") +
+                                       howTo;
+    QTest::newRow("page zero") << QStringLiteral("0-3")
+                               << QStringLiteral("'0-3': page numbers start at 1.") + howTo;
+}
+
+// A range typed wrong is told once, by Start and by Preview alike, with the
+// box focused and its text selected; nothing is read or written.
+void TestWindowForm1::badRangeFocusesItsBox() {
+    QFETCH(QString, ranges);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString in = dir.path() + QStringLiteral("/report.pdf");
+    testsupport::makePdf(in, 3);
+    TestWindow& form = started();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Form1::Controls& c = form.controls();
+    form.fileList().append(in);
+    c.Text1->setText(dir.path());
+    c.Option2->click();
+    c.Text2->setText(ranges);
+    for (QPushButton* button : {c.PushButton2, c.PreviewButton}) {
+        form.recorder().messages.clear();
+        c.ListView1->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.recorder().messages, QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), c.Text2);
+        QCOMPARE(c.Text2->selectedText(), ranges);
+    }
+    QVERIFY(form.recorder().errorReports.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
 
 void TestWindowForm1::startSplittingRunsTheBatch() {
