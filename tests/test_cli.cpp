@@ -43,6 +43,8 @@ class TestCli : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void namesThatAreNotText_data();
+    void namesThatAreNotText();
     void eachModeWritesItsPieces_data();
     void eachModeWritesItsPieces();
     void folderArgument();
@@ -103,6 +105,75 @@ void TestCli::init() {
     m_out = m_dir->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(m_in));
     QVERIFY(QDir().mkpath(m_out));
+}
+
+void TestCli::namesThatAreNotText_data() {
+    QTest::addColumn<QString>("given"); // the path given, as printf writes it, under the folder
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QString>("said");
+    const QString bad = QStringLiteral("bad\uFFFD\uFFFD-0001.pdf:1,2");
+    QTest::newRow("a file in a folder scanned")
+        << QStringLiteral("in") << QStringList() << 1
+        << QStringList{bad, QStringLiteral("plain-0001.pdf:1")}
+        << QStringLiteral("in/dir\\u0001x: a folder left out: its name holds characters that "
+                          "cannot be used safely; rename it to split its files");
+    QTest::newRow("a file given by name")
+        << QStringLiteral("in/bad\\377\\376.pdf") << QStringList() << 0 << QStringList{bad}
+        << QStringLiteral("Processing: bad\uFFFD\uFFFD.pdf");
+    QTest::newRow("the plan names both and the folder left out")
+        << QStringLiteral("in") << QStringList{QStringLiteral("--json")} << 1 << QStringList()
+        << QString();
+}
+
+// A name that is not valid UTF-8 (old archives, other systems) is split like
+// any other, shown with U+FFFD for each bad byte; a folder the scan does not
+// enter for its name is named; nothing is left out in silence.
+void TestCli::namesThatAreNotText() {
+    QFETCH(QString, given);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, said);
+    testsupport::makePdf(m_in + QStringLiteral("/plain.pdf"), 1);
+    const QString in = m_in;
+    // Names made and given as bytes: QProcess would encode them as text.
+    const auto shell = [](const QString& script, const QStringList& arguments) {
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"),
+                 QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + arguments);
+        sh.waitForFinished(120000);
+        return Result{sh.exitCode(), QString::fromUtf8(sh.readAllStandardOutput()),
+                      QString::fromUtf8(sh.readAllStandardError())};
+    };
+    testsupport::makePdf(m_in + QStringLiteral("/two.pdf"), 2);
+    QCOMPARE(
+        shell(QStringLiteral("cd \"$1\" && mv two.pdf \"$(printf 'bad\\377\\376.pdf')\" && "
+                             "d=\"$(printf 'dir\\001x')\" && mkdir \"$d\" && cp plain.pdf \"$d/\""),
+              {in})
+            .status,
+        0);
+    const Result r = shell(
+        QStringLiteral("cd \"$1\" && exe=\"$2\" && out=\"$3\" && given=\"$(printf \"$4\")\" "
+                       "&& shift 4 && exec \"$exe\" split --every 5 \"$@\" --output \"$out\" "
+                       "\"$given\""),
+        QStringList{m_dir->path(), qEnvironmentVariable("TESSALINE_EXE"), m_out, given} + options);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QCOMPARE(testsupport::folderPieces(m_out), pieces);
+    if (options.contains(QStringLiteral("--json"))) {
+        const QJsonObject plan = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QStringList inputs;
+        for (const QJsonValue file : plan[QStringLiteral("files")].toArray())
+            inputs.append(QFileInfo(file[QStringLiteral("input")].toString()).fileName());
+        QCOMPARE(inputs,
+                 (QStringList{QStringLiteral("bad\uFFFD\uFFFD.pdf"), QStringLiteral("plain.pdf")}));
+        QCOMPARE(
+            plan[QStringLiteral("left_out")][0][QStringLiteral("problem")][QStringLiteral("kind")]
+                .toString(),
+            QStringLiteral("folder_left_out"));
+    }
 }
 
 void TestCli::eachModeWritesItsPieces_data() {

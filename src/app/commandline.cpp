@@ -129,17 +129,17 @@ int DryRun(engine::SplitEngine& engine, run::PageMarker& marker, const run::Fixe
         [&password](const QString&) { return password; }, batch.options);
     const bool json = command.json;
     if (!command.reportFile.isEmpty() &&
-        !WriteReport(command.reportFile, run::DescribeBatchJson(plan)))
+        !WriteReport(command.reportFile, run::DescribeBatchJson(plan, batch.notes)))
         return ExitFailed;
     if (json) {
-        const QByteArray text = run::DescribeBatchJson(plan);
+        const QByteArray text = run::DescribeBatchJson(plan, batch.notes);
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     } else {
-        for (const QString& line : run::DescribeBatch(plan))
+        for (const QString& line : run::DescribeBatch(plan, batch.notes))
             write(stdout, line + u'\n');
     }
     std::fflush(stdout);
-    return run::HasProblems(plan) ? ExitFailed : ExitSuccess;
+    return run::HasProblems(plan) || !batch.notes.isEmpty() ? ExitFailed : ExitSuccess;
 }
 
 // Why the OCR languages asked for cannot be read, naming those installed.
@@ -217,8 +217,11 @@ int RunCommandLine(const QStringList& arguments) {
             QString folder = path;
             while (folder.size() > 1 && folder.endsWith(u'/'))
                 folder.chop(1);
-            batch.files +=
-                filelist::CollectFolderFiles(ui, folder, QStringLiteral("*.") + command.extension);
+            QStringList skipped;
+            batch.files += filelist::CollectFolderFiles(
+                ui, folder, QStringLiteral("*.") + command.extension, &skipped);
+            for (const QString& left : std::as_const(skipped))
+                batch.notes.append({left, {plan::Problem::Kind::FolderLeftOut, {}}});
         } else {
             batch.files.append(path);
         }

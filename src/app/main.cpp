@@ -1,14 +1,18 @@
 #include "app/commandline.h"
 #include "filelist/startfiles.h"
+#include "util/paths.h"
 #include "window/appicon.h"
 #include "window/form1.h"
 #include "window/texts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +50,26 @@ void OpeningDisplayHandler(QtMsgType type, const QMessageLogContext& context,
         previousHandler(type, context, message);
 }
 
+// The arguments as Qt gives them, with each path whose name is not valid
+// UTF-8 (which Qt reads with U+FFFD in place of the bad bytes, and could not
+// open again) given as a stand-in path that finds the file.
+QStringList FindableArguments(const QStringList& given, int argc, char** argv) {
+    QHash<QString, QString> standIns;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        struct stat st;
+        if (!tess::util::IsLossyName(bytes) || ::stat(argv[i], &st) != 0)
+            continue;
+        const QString standIn = tess::util::StandInPath(bytes);
+        if (!standIn.isEmpty())
+            standIns.insert(QFile::decodeName(bytes), standIn);
+    }
+    QStringList arguments = given;
+    for (QString& argument : arguments)
+        argument = standIns.value(argument, argument);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +78,7 @@ int main(int argc, char** argv) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     if (tess::app::WantsCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
-        return tess::app::RunCommandLine(app.arguments());
+        return tess::app::RunCommandLine(FindableArguments(app.arguments(), argc, argv));
     }
 
     if (!DisplayNamed(arguments)) {
@@ -74,7 +98,8 @@ int main(int argc, char** argv) {
     // Files given at start (what a file manager passes) are taken as a drop
     // on the list, once the window shows, so a large folder tree fills it in
     // view.
-    const QStringList files = tess::filelist::StartFiles(QApplication::arguments());
+    const QStringList files =
+        tess::filelist::StartFiles(FindableArguments(QApplication::arguments(), argc, argv));
     if (!files.isEmpty())
         QTimer::singleShot(0, &form, [&form, files] { form.ListView1_OLEDragDrop(files); });
     return app.exec();

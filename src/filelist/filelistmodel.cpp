@@ -2,6 +2,7 @@
 
 #include "filelist/texts.h"
 #include "util/errortrap.h"
+#include "util/paths.h"
 #include "util/ui.h"
 
 #include <algorithm>
@@ -95,7 +96,9 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count() || role != Qt::DisplayRole)
         return QVariant();
-    return m_entries.at(index.row());
+    // A file whose name is not text is read through a stand-in; the user
+    // sees where it is.
+    return util::OriginalPath(m_entries.at(index.row()));
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -46,6 +46,7 @@ struct FolderKeyHash {
 struct Entry {
     QString name;
     unsigned char type; // d_type of the listing
+    QByteArray raw;     // the name's bytes when they are not valid UTF-8
 };
 
 // Listing order: letter case ignored, then the exact text, so it is the same
@@ -73,8 +74,11 @@ int readFolder(const QByteArray& path, Keep keep, std::vector<Entry>& entries, i
         const char* name = item->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        if (keep(item->d_type))
-            entries.push_back({QFile::decodeName(name), item->d_type});
+        if (keep(item->d_type)) {
+            const QByteArray bytes(name);
+            entries.push_back({QFile::decodeName(bytes), item->d_type,
+                               util::IsLossyName(bytes) ? bytes : QByteArray()});
+        }
     }
     if (dirFd)
         *dirFd = ::dup(::dirfd(dir));
@@ -229,8 +233,16 @@ private:
         try {
             for (const Entry& entry : entries) {
                 m_ui.yield();
-                if (entry.name.size() >= LengthLimit || HasUnsafeChars(entry.name))
+                if (entry.name.size() >= LengthLimit || HasUnsafeChars(entry.name)) {
+                    // Left out by its name, never in silence.
+                    struct stat st;
+                    const QByteArray name =
+                        entry.raw.isEmpty() ? QFile::encodeName(entry.name) : entry.raw;
+                    if (dir.get() >= 0 && ::fstatat(dir.get(), name.constData(), &st, 0) == 0 &&
+                        S_ISDIR(st.st_mode))
+                        skipped.append(folder + entry.name);
                     continue;
+                }
                 struct stat st;
                 if (dir.get() < 0 ||
                     ::fstatat(dir.get(), QFile::encodeName(entry.name).constData(), &st, 0) != 0 ||
@@ -248,6 +260,10 @@ private:
         return error;
     }
 
+public:
+    QStringList skipped; // subfolders left out for their names, as shown
+
+private:
     tess::Ui& m_ui;
     std::unordered_set<FolderKey, FolderKeyHash> m_listed;
 };
@@ -312,23 +328,45 @@ bool MatchesWildcard(const QString& name, const QString& pattern) {
     return WildcardMatcher(pattern).matches(name);
 }
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
+namespace {
+
+struct FoundFile {
+    QString name;
+    QString path; // where it is read: a stand-in for a name not valid UTF-8
+};
+
+std::vector<FoundFile> FilesInFolder(const QString& folder, const QString& pattern) {
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     const WildcardMatcher matcher(pattern);
     std::vector<Entry> entries;
     readFolder(
         QFile::encodeName(prefix), [](unsigned char type) { return type != DT_DIR; }, entries,
         nullptr);
-    QStringList names;
+    std::vector<FoundFile> found;
     for (const Entry& entry : entries) {
-        if (matcher.matches(entry.name) && IsExistingFile(prefix + entry.name))
-            names.append(entry.name);
+        if (!matcher.matches(entry.name))
+            continue;
+        QString path = prefix + entry.name;
+        if (!entry.raw.isEmpty())
+            path = util::StandInPath(QFile::encodeName(prefix) + entry.raw);
+        if (IsExistingFile(path))
+            found.push_back({entry.name, path});
     }
-    std::sort(names.begin(), names.end(), listedBefore);
+    std::sort(found.begin(), found.end(),
+              [](const FoundFile& a, const FoundFile& b) { return listedBefore(a.name, b.name); });
+    return found;
+}
+
+} // namespace
+
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
+    QStringList names;
+    for (const FoundFile& file : FilesInFolder(folder, pattern))
+        names.append(file.name);
     return names;
 }
 
-void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse) {
+void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse, QStringList* skipped) {
     Walk walk(ui);
     // Each level is listed before it joins the list, so the list grows level
     // by level: breadth first.
@@ -352,16 +390,17 @@ void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse) {
         trap.step(156, [&] { ui.yield(); });
         trap.step(160, [&] { folders.append(folder); });
     }
+    if (skipped)
+        *skipped += walk.skipped;
 }
 
 QStringList AcceptedFolderFiles(const QString& folder, const QString& pattern) {
     QStringList paths;
-    for (const QString& name : ListFilesInFolder(folder, pattern)) {
+    for (const FoundFile& file : FilesInFolder(folder, pattern)) {
+        const QString& name = file.name;
         if (name.startsWith(u'~'))
             continue;
-        const QString path = folder + u'/' + name;
-        if (!IsExistingFile(path))
-            continue;
+        const QString& path = file.path;
         // Writable dot-files (office lock files and the like) are left out;
         // only a dot-file can carry the hidden bit, so others need no look.
         if (name.startsWith(u'.') && FileAttributes(path) == (Archive | Hidden))
@@ -371,9 +410,10 @@ QStringList AcceptedFolderFiles(const QString& folder, const QString& pattern) {
     return paths;
 }
 
-QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QString& pattern) {
+QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QString& pattern,
+                               QStringList* skipped) {
     QStringList folders{folder + u'/'};
-    GetSubDirectories2016(ui, folders, true);
+    GetSubDirectories2016(ui, folders, true, skipped);
     QStringList paths;
     for (QString entry : folders) {
         entry.chop(1);
@@ -408,7 +448,8 @@ void AddFolderFiles(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
     trap.step(112, [&] { ui.setBusy(true); });
     QStringList folders;
     trap.step(114, [&] { folders = QStringList{chosen + u'/'}; });
-    trap.step(116, [&] { GetSubDirectories2016(ui, folders, true); });
+    QStringList skipped;
+    trap.step(116, [&] { GetSubDirectories2016(ui, folders, true, &skipped); });
     const QString pattern = QStringLiteral("*.") + extension;
     // The entries arrive folder by folder but join the list in bunches, a
     // few times a second: every insertion makes a view lay out the whole
@@ -431,6 +472,11 @@ void AddFolderFiles(tess::Ui& ui, FileListModel& list, QString& lastFolder) {
     }
     show();
     trap.step(136, [&] { ui.setBusy(false); });
+    if (!skipped.isEmpty()) {
+        for (QString& folder : skipped)
+            folder = util::ShownName(folder);
+        ui.showMessage(texts::FoldersSkipped(skipped));
+    }
 }
 
 } // namespace tess::filelist

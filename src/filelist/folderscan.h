@@ -56,8 +56,10 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
 // in this walk (same device and inode, as with links back up the tree) is not
 // listed again. With `recurse` false only the first level below is added.
 // Yields to the window while it works; failures are reported with the walk's
-// own location text and the walk goes on.
-void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse);
+// own location text and the walk goes on. The subfolders left out for their
+// names are added to `skipped` (may be null), as paths.
+void GetSubDirectories2016(tess::Ui& ui, QStringList& folders, bool recurse,
+                           QStringList* skipped = nullptr);
 
 // The full paths, normalised, of the files of one folder (no final "/") that
 // the folder scan adds: the names ListFilesInFolder gives for `pattern`,
@@ -67,8 +69,11 @@ QStringList AcceptedFolderFiles(const QString& folder, const QString& pattern);
 
 // The files of the whole tree under `folder` that the folder scan adds, in
 // the scan's order: GetSubDirectories2016, then AcceptedFolderFiles for each
-// folder. Used by the drop of a folder ("*.*") and the command line.
-QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QString& pattern);
+// folder. Used by the drop of a folder ("*.*") and the command line. A file
+// whose name is not valid UTF-8 is given as a stand-in path that finds it
+// (util::StandInPath); subfolders left out for their names go to `skipped`.
+QStringList CollectFolderFiles(tess::Ui& ui, const QString& folder, const QString& pattern,
+                               QStringList* skipped = nullptr);
 
 // "Add All PDF File(s) In Folder": asks for the extension (stored as
 // "Extension"), picks a folder starting at the stored "LastFolder" (kept in

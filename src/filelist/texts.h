@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The file list's own texts; tests quote the same constants.
 namespace tess::filelist::texts {
@@ -15,5 +16,13 @@ inline const QString ListToolTip =
 inline const QString ExtensionPrompt =
     QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
                    "for all doc files, etc.)");
+
+// Subfolders the scan did not enter for their names.
+inline QString FoldersSkipped(const QStringList& folders) {
+    return QStringLiteral("These folders were left out: their names hold characters that cannot "
+                          "be used safely (control characters, \"?\", or bytes that are not "
+                          "text). Rename them to split their files.\r\r") +
+           folders.join(QStringLiteral("\r"));
+}
 
 } // namespace tess::filelist::texts

@@ -98,6 +98,9 @@ QString ReasonText(const Problem& problem) {
         return QStringLiteral("the file has a password; its pieces are written without one");
     case Kind::NoSeparator:
         return QStringLiteral("no separator found; one piece of all its pages");
+    case Kind::FolderLeftOut:
+        return QStringLiteral("a folder left out: its name holds characters that cannot be used "
+                              "safely; rename it to split its files");
     case Kind::NoPageReader:
         return QStringLiteral("the page reader is not part of this program");
     case Kind::NamedByNumber:
@@ -185,6 +188,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("pieces_unencrypted");
     case Kind::NoSeparator:
         return QStringLiteral("no_separator");
+    case Kind::FolderLeftOut:
+        return QStringLiteral("folder_left_out");
     case Kind::NoPageReader:
         return QStringLiteral("no_page_reader");
     case Kind::NamedByNumber:

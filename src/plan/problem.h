@@ -47,6 +47,7 @@ struct Problem {
         NoSeparator,       // no separator found: one piece of all the pages; a note
         NoPageReader,      // the pages of the file cannot be read here
         NamedByNumber,     // pieces without a match named by number (detail: which); a note
+        FolderLeftOut,     // a subfolder the scan did not enter for its name; worth knowing
         BuiltinInstead,    // split by the built-in engine in place of pdftk (detail: why, in
                            // words); a note, not a failure
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/problem.h"
 #include "plan/splitmode.h"
 
 #include <QString>
@@ -41,6 +42,9 @@ public:
     // How the user gives a password when none is asked for, for the reason
     // line of a file that needs one ("" to say nothing more).
     virtual QString passwordHint() const { return {}; }
+    // What the gathering of the batch left out and the run must name under
+    // "Worth knowing:" (folders the scan did not enter), by path.
+    virtual QList<std::pair<QString, plan::Problem>> gatheringNotes() const { return {}; }
 };
 
 // A batch fixed in advance, for the command line, the tests and the
@@ -55,6 +59,7 @@ public:
     ModeChoice mode() const override { return choice; }
     plan::PlanOptions planOptions() const override { return options; }
     QString passwordHint() const override { return hint; }
+    QList<std::pair<QString, plan::Problem>> gatheringNotes() const override { return notes; }
 
     QStringList files;
     QString folder;
@@ -62,6 +67,7 @@ public:
     bool askPassword = false;
     plan::PlanOptions options;
     QString hint;
+    QList<std::pair<QString, plan::Problem>> notes;
 };
 
 } // namespace tess::run

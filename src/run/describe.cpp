@@ -44,8 +44,10 @@ QStringList MarkLines(const plan::FilePlan& plan) {
 
 } // namespace
 
-QStringList DescribeBatch(const QList<PlannedFile>& batch) {
+QStringList DescribeBatch(const QList<PlannedFile>& batch, const GatheringNotes& notes) {
     QStringList lines;
+    for (const auto& [path, why] : notes)
+        lines.append(util::ShownName(path) + QStringLiteral(": ") + ReasonText(why));
     for (const PlannedFile& file : batch) {
         if (!file.readable()) {
             lines.append(util::ShownName(file.plan.input) + QStringLiteral(": ") +
@@ -146,7 +148,7 @@ QJsonObject PieceJson(const PlannedPiece& piece) {
     object.insert(QStringLiteral("first"), b.firstPage);
     object.insert(QStringLiteral("last"), b.lastPage);
     object.insert(QStringLiteral("name"), piece.name);
-    object.insert(QStringLiteral("output"), piece.output);
+    object.insert(QStringLiteral("output"), util::OriginalPath(piece.output));
     object.insert(QStringLiteral("error"), QJsonValue::Null);
     object.insert(QStringLiteral("replaces_existing"), piece.replacesExisting);
     object.insert(QStringLiteral("match"), TextOrNull(b.match));
@@ -219,7 +221,7 @@ QByteArray DescribeRunJson(const SplitSummary& summary) {
             pieces.append(object);
         }
         const bool readable = !file.unreadable;
-        QJsonObject object{{QStringLiteral("input"), file.plan.input},
+        QJsonObject object{{QStringLiteral("input"), util::OriginalPath(file.plan.input)},
                            {QStringLiteral("pages"),
                             readable ? QJsonValue(file.plan.pages) : QJsonValue(QJsonValue::Null)},
                            {QStringLiteral("readable"), readable},
@@ -242,13 +244,13 @@ QByteArray DescribeRunJson(const SplitSummary& summary) {
     return EscapeControls(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
-QByteArray DescribeBatchJson(const QList<PlannedFile>& batch) {
+QByteArray DescribeBatchJson(const QList<PlannedFile>& batch, const GatheringNotes& notes) {
     QJsonArray files;
     for (const PlannedFile& file : batch) {
         QJsonArray pieces;
         for (const PlannedPiece& piece : file.plan.pieces)
             pieces.append(PieceJson(piece));
-        QJsonObject object{{QStringLiteral("input"), file.plan.input},
+        QJsonObject object{{QStringLiteral("input"), util::OriginalPath(file.plan.input)},
                            {QStringLiteral("pages"), file.readable()
                                                          ? QJsonValue(file.plan.pages)
                                                          : QJsonValue(QJsonValue::Null)},
@@ -260,8 +262,13 @@ QByteArray DescribeBatchJson(const QList<PlannedFile>& batch) {
         AddMarks(object, file.plan);
         files.append(object);
     }
+    QJsonArray leftOut;
+    for (const auto& [path, why] : notes)
+        leftOut.append(QJsonObject{{QStringLiteral("path"), util::ShownName(path)},
+                                   {QStringLiteral("problem"), ProblemJson(why)}});
     const QJsonObject root{{QStringLiteral("files"), files},
-                           {QStringLiteral("problems"), HasProblems(batch)}};
+                           {QStringLiteral("left_out"), leftOut},
+                           {QStringLiteral("problems"), HasProblems(batch) || !notes.isEmpty()}};
     return EscapeControls(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 

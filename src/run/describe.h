@@ -17,7 +17,10 @@ QString UnreadableText(const PlannedFile& file);
 
 // The plan as lines of text: each file with its page count, each piece with
 // its pages, bookmark title and output path, every problem with its reason.
-QStringList DescribeBatch(const QList<PlannedFile>& batch);
+// What the gathering of a batch left out (folders not entered), by path.
+using GatheringNotes = QList<std::pair<QString, plan::Problem>>;
+
+QStringList DescribeBatch(const QList<PlannedFile>& batch, const GatheringNotes& notes = {});
 
 // The plan as a JSON document (UTF-8, ending in a line break), for programs:
 //   {"files": [{"input", "pages" (null when unreadable), "readable",
@@ -29,7 +32,7 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch);
 // has its "error" text, "write" false and null bounds, names and outputs;
 // "error" is null for every other piece, "title" null for a piece without a
 // bookmark. Characters a terminal takes as controls are escaped (backslash, u, four hex digits).
-QByteArray DescribeBatchJson(const QList<PlannedFile>& batch);
+QByteArray DescribeBatchJson(const QList<PlannedFile>& batch, const GatheringNotes& notes = {});
 
 // What a run did, as a JSON document for programs (UTF-8, ending in a line
 // break): the plan's form, each piece with "written" and, when it was not

@@ -105,6 +105,10 @@ void SplitRun::start() {
 }
 
 void SplitRun::run(Trap& trap) {
+    for (const auto& [path, why] : m_batch.gatheringNotes()) {
+        m_summary.notedPaths.append(path);
+        m_summary.notedWhy.append(why);
+    }
     bool empty = false;
     step(trap, 104, [&] { empty = m_batch.fileCount() == 0; });
     if (empty) {

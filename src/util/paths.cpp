@@ -4,19 +4,76 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
 
 namespace tess::util {
 
+namespace {
+
+// The stand-ins made so far: the link's folder and the original's folder as
+// shown, with U+FFFD for each bad byte.
+struct StandIns {
+    QMutex lock;
+    QList<std::pair<QString, QString>> folders;
+    int made = 0;
+};
+
+StandIns& standIns() {
+    static StandIns all;
+    return all;
+}
+
+} // namespace
+
+QString OriginalPath(const QString& path) {
+    StandIns& all = standIns();
+    const QMutexLocker locked(&all.lock);
+    for (const auto& [link, original] : std::as_const(all.folders)) {
+        if (path.startsWith(link + u'/'))
+            return original + path.mid(link.size());
+    }
+    return path;
+}
+
+bool IsLossyName(const QByteArray& name) {
+    return QFile::encodeName(QFile::decodeName(name)) != name;
+}
+
+QString StandInPath(const QByteArray& rawPath) {
+    const QString working = PrivateTempFolder();
+    if (working.isEmpty() || rawPath.isEmpty())
+        return QString();
+    QByteArray target = rawPath;
+    if (!target.startsWith('/'))
+        target = QFile::encodeName(QDir::currentPath()) + '/' + target;
+    while (target.size() > 1 && target.endsWith('/'))
+        target.chop(1);
+    const qsizetype slash = target.lastIndexOf('/');
+    StandIns& all = standIns();
+    const QMutexLocker locked(&all.lock);
+    // A folder of its own for each, so that two names alike once read never
+    // meet.
+    const QString folder = working + QStringLiteral("/names/") + QString::number(++all.made);
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString link = folder + u'/' + QFile::decodeName(target.mid(slash + 1));
+    if (::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
+        return QString();
+    all.folders.append({folder, QFile::decodeName(target.left(std::max<qsizetype>(slash, 0)))});
+    return link;
+}
+
 QString ShownName(const QString& path) {
     QString shown;
     shown.reserve(path.size());
-    for (const QChar c : path) {
+    for (const QChar c : OriginalPath(path)) {
         const char16_t code = c.unicode();
         if (code == u'\n')
             shown += QStringLiteral("\\n");

@@ -52,6 +52,22 @@ QString BesideProgram(const QString& name);
 // "pdftk" (found on PATH at start).
 QString ToolPath();
 
+// True when `name`, bytes of the file system, is not valid UTF-8: Qt reads
+// such a name with U+FFFD in place of each bad byte, and no longer finds the
+// file by the text it gave.
+bool IsLossyName(const QByteArray& name);
+
+// A path for the file or folder at the bytes `rawPath` (whose name is not
+// valid UTF-8) that every reader finds: a link in the private folder whose
+// name is the original's with U+FFFD for each bad byte, pointing at the
+// original. Empty when the link cannot be made. ShownName shows the
+// original's folder in its place.
+QString StandInPath(const QByteArray& rawPath);
+
+// `path` as the user knows it: a stand-in's folder put back as the
+// original's (with U+FFFD for each bad byte); any other path unchanged.
+QString OriginalPath(const QString& path);
+
 // A private folder (mode 0700) made once per process under the temporary
 // folder and removed at exit. Empty when it cannot be made.
 QString PrivateTempFolder();
