@@ -43,6 +43,8 @@ class TestCli : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void planFile_data();
+    void planFile();
     void namesThatAreNotText_data();
     void namesThatAreNotText();
     void eachModeWritesItsPieces_data();
@@ -105,6 +107,106 @@ void TestCli::init() {
     m_out = m_dir->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(m_in));
     QVERIFY(QDir().mkpath(m_out));
+}
+
+void TestCli::planFile_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QString>("said");
+    const auto list = [](const char* names) { return QString::fromLatin1(names).split(u' '); };
+    QTest::newRow("unchanged: the pieces of the normal run")
+        << QStringLiteral("none") << 0 << list("a-0001.pdf:1,2 a-0002.pdf:3,4 a-0003.pdf:5,6")
+        << QStringLiteral("3 pieces written from 1 file");
+    QTest::newRow("a piece removed")
+        << QStringLiteral("remove") << 0 << list("a-0001.pdf:1,2 a-0003.pdf:5,6") << QString();
+    QTest::newRow("two pieces merged, renamed, a page left out")
+        << QStringLiteral("merge") << 0 << list("a-0003.pdf:5,6 first-half.pdf:1,2,4") << QString();
+    QTest::newRow("a page beyond the file")
+        << QStringLiteral("beyond") << 1 << list("a-0001.pdf:1,2 a-0002.pdf:3,4")
+        << QStringLiteral("range beyond the file's 6 pages");
+    QTest::newRow("an output that names an input")
+        << QStringLiteral("input") << 1 << list("a-0001.pdf:1,2 a-0002.pdf:3,4")
+        << QStringLiteral("a.pdf");
+    QTest::newRow("the input changed since")
+        << QStringLiteral("changed") << 1 << QStringList()
+        << QStringLiteral("the file changed since the plan was made (size ");
+    QTest::newRow("malformed") << QStringLiteral("malformed") << 2 << QStringList()
+                               << QStringLiteral(": not JSON: ");
+    QTest::newRow("another version")
+        << QStringLiteral("version") << 2 << QStringList()
+        << QStringLiteral("version: 2 is not a version this program carries out (1)");
+    QTest::newRow("a name with a folder part")
+        << QStringLiteral("folder name") << 2 << QStringList()
+        << QStringLiteral("files[0].pieces[1].name: \"../x.pdf\" is not a bare file name");
+}
+
+// A plan from --json carried out by --plan, as printed and as edited; every
+// check of a normal run holds, and a plan that cannot be used is refused
+// before anything is written.
+void TestCli::planFile() {
+    QFETCH(QString, edit);
+    QFETCH(int, status);
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, said);
+    const QString input = m_in + QStringLiteral("/a.pdf");
+    testsupport::makePdf(input, 6);
+    const Result printed =
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("2"),
+                      QStringLiteral("--json"), QStringLiteral("--output"), m_out, input});
+    QCOMPARE(printed.status, 0);
+    QJsonObject plan = QJsonDocument::fromJson(printed.out.toUtf8()).object();
+    QCOMPARE(plan[QStringLiteral("version")].toInt(), 1);
+    QCOMPARE(plan[QStringLiteral("folder")].toString(), m_out);
+    QJsonArray files = plan[QStringLiteral("files")].toArray();
+    QJsonObject file = files[0].toObject();
+    QCOMPARE(file[QStringLiteral("size")].toDouble(), double(QFileInfo(input).size()));
+    QJsonArray list = file[QStringLiteral("pieces")].toArray();
+    QByteArray text;
+    if (edit == QStringLiteral("remove")) {
+        list.removeAt(1);
+    } else if (edit == QStringLiteral("merge")) {
+        QJsonObject first = list[0].toObject();
+        first[QStringLiteral("last")] = 4;
+        first[QStringLiteral("left_out")] = QJsonArray{3};
+        first[QStringLiteral("name")] = QStringLiteral("first-half.pdf");
+        list[0] = first;
+        list.removeAt(1);
+    } else if (edit == QStringLiteral("beyond")) {
+        QJsonObject last = list[2].toObject();
+        last[QStringLiteral("last")] = 9;
+        list[2] = last;
+    } else if (edit == QStringLiteral("input")) {
+        QJsonObject last = list[2].toObject();
+        last[QStringLiteral("name")] = QStringLiteral("a.pdf");
+        list[2] = last;
+        plan[QStringLiteral("folder")] = m_in;
+    } else if (edit == QStringLiteral("changed")) {
+        testsupport::makePdf(input, 7);
+    } else if (edit == QStringLiteral("version")) {
+        plan[QStringLiteral("version")] = 2;
+    } else if (edit == QStringLiteral("folder name")) {
+        QJsonObject second = list[1].toObject();
+        second[QStringLiteral("name")] = QStringLiteral("../x.pdf");
+        list[1] = second;
+    }
+    file[QStringLiteral("pieces")] = list;
+    files[0] = file;
+    plan[QStringLiteral("files")] = files;
+    text = edit == QStringLiteral("malformed") ? printed.out.toUtf8().left(40)
+                                               : QJsonDocument(plan).toJson();
+    const QString planPath = m_dir->filePath(QStringLiteral("plan.json"));
+    testsupport::writeBytes(planPath, text);
+    const QString out = edit == QStringLiteral("input") ? m_in : m_out;
+    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--plan"), planPath});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QStringList written = testsupport::folderPieces(out);
+    written.removeAll(QStringLiteral("a.pdf:1,2,3,4,5,6"));
+    written.removeAll(QStringLiteral("a.pdf:1,2,3,4,5,6,7"));
+    QCOMPARE(written, pieces);
+    // The input is never touched.
+    QCOMPARE(testsupport::pagesOf(input).size(), edit == QStringLiteral("changed") ? 7 : 6);
 }
 
 void TestCli::namesThatAreNotText_data() {

@@ -423,7 +423,8 @@ void TestDesktop::bashCompletion_data() {
                                                           QStringLiteral("--drop-blank"),
                                                           QStringLiteral("--barcode-match"),
                                                           QStringLiteral("--ocr-lang"),
-                                                          QStringLiteral("--no-ocr")};
+                                                          QStringLiteral("--no-ocr"),
+                                                          QStringLiteral("--plan")};
     QTest::newRow("an option begun")
         << line("tessaline split --e")
         << QStringList{QStringLiteral("--every"), QStringLiteral("--ext"),

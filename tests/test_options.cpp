@@ -39,17 +39,17 @@ QString summary(const ParsedCommandLine& parsed) {
     }
     const auto& s = parsed.split;
     QString line = QStringLiteral("split");
-    if (const auto* every = std::get_if<tess::plan::EveryN>(&*s.mode))
+    if (const auto* every = std::get_if<tess::plan::EveryN>(s.mode ? &*s.mode : nullptr))
         line += QStringLiteral(" every=") + QString::number(every->n);
-    if (const auto* ranges = std::get_if<tess::plan::Ranges>(&*s.mode))
+    if (const auto* ranges = std::get_if<tess::plan::Ranges>(s.mode ? &*s.mode : nullptr))
         line += QStringLiteral(" ranges=") + ranges->text;
-    if (const auto* bookmarks = std::get_if<tess::plan::Bookmarks>(&*s.mode))
+    if (const auto* bookmarks = std::get_if<tess::plan::Bookmarks>(s.mode ? &*s.mode : nullptr))
         line += QStringLiteral(" bookmarks=") + QString::number(bookmarks->level);
-    if (const auto* size = std::get_if<tess::plan::MaxSize>(&*s.mode))
+    if (const auto* size = std::get_if<tess::plan::MaxSize>(s.mode ? &*s.mode : nullptr))
         line += QStringLiteral(" bytes=") + QString::number(size->bytes);
-    if (const auto* parts = std::get_if<tess::plan::Parts>(&*s.mode))
+    if (const auto* parts = std::get_if<tess::plan::Parts>(s.mode ? &*s.mode : nullptr))
         line += QStringLiteral(" parts=") + QString::number(parts->parts);
-    if (const auto* marks = std::get_if<tess::plan::AtMarks>(&*s.mode)) {
+    if (const auto* marks = std::get_if<tess::plan::AtMarks>(s.mode ? &*s.mode : nullptr)) {
         using tess::plan::SeparatorHandling;
         using tess::plan::SeparatorKind;
         line += marks->kind == SeparatorKind::Blank    ? QStringLiteral(" at-blank")
@@ -152,6 +152,13 @@ void TestOptions::parse_data() {
         "usage: --every needs a whole number of at least 1, not \"\"");
     row("unknown command", "splitt --every 2", "usage: unknown command splitt");
     row("unknown option", "split --frobnicate a.pdf", "usage: unknown option --frobnicate");
+    row("a plan alone", "split --plan p.json", "split out= ext=pdf paths=");
+    row("a plan and a mode", "split --plan p.json --every 2",
+        "usage: --plan and --every cannot be used together: the plan gives the pieces");
+    row("a plan and a path", "split --plan p.json a.pdf",
+        "usage: --plan takes the place of PATH: the plan names its files, not a.pdf");
+    row("a plan and a mode's option", "split --plan p.json --drop-blank",
+        "usage: --drop-blank goes with --at-blank, not with --plan");
     row("mistyped option named without its value", "split --passwd=secret --every 2 a.pdf",
         "usage: unknown option --passwd");
     row("neither mode", "split --output /o a.pdf", OneMode);

@@ -12,10 +12,13 @@
 #include "run/batchsource.h"
 #include "run/checks.h"
 #include "run/describe.h"
+#include "run/planfile.h"
 #include "run/splitrun.h"
 #include "run/texts.h"
 #include "util/paths.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSocketNotifier>
 
@@ -142,6 +145,19 @@ int DryRun(engine::SplitEngine& engine, run::PageMarker& marker, const run::Fixe
     return run::HasProblems(plan) || !batch.notes.isEmpty() ? ExitFailed : ExitSuccess;
 }
 
+// Reads the plan file at `path` into `plan`; what is wrong with it, naming
+// the file and the place, or "".
+QString ReadPlan(const QString& path, run::PlanFileRead& plan) {
+    QFile file(path);
+    const QString named = QStringLiteral("--plan ") + path + QStringLiteral(": ");
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return named + QStringLiteral("cannot be read");
+    if (file.size() > run::PlanFileLimit)
+        return named + QStringLiteral("too large to be a plan");
+    plan = run::ReadPlanFile(file.read(run::PlanFileLimit));
+    return plan.given ? QString() : named + plan.problem;
+}
+
 // Why the OCR languages asked for cannot be read, naming those installed.
 std::optional<QString> OcrLanguageProblem(const plan::SplitMode& mode) {
     const auto* marks = std::get_if<plan::AtMarks>(&mode);
@@ -186,7 +202,21 @@ int RunCommandLine(const QStringList& arguments) {
     case ParsedCommandLine::Action::Split:
         break;
     }
-    const SplitCommand& command = parsed.split;
+    SplitCommand command = parsed.split;
+    if (!command.planFile.isEmpty()) {
+        run::PlanFileRead plan;
+        if (const QString problem = ReadPlan(command.planFile, plan); !problem.isEmpty())
+            return usageError(problem);
+        command.mode = *plan.given;
+        for (const auto& [input, file] : std::as_const(plan.given->files))
+            command.paths.append(input);
+        if (command.outputFolder.isEmpty())
+            command.outputFolder = plan.folder;
+        if (command.outputFolder.isEmpty())
+            return usageError(
+                QStringLiteral("--plan ") + command.planFile +
+                QStringLiteral(": the plan names no output folder; give --output DIR"));
+    }
     if (const std::optional<QString> problem = OcrLanguageProblem(*command.mode))
         return usageError(*problem);
     if (!util::IsFolder(command.outputFolder)) {
@@ -213,7 +243,8 @@ int RunCommandLine(const QStringList& arguments) {
 
     ConsoleUi ui(stderr, command.quiet, password);
     for (const QString& path : command.paths) {
-        if (util::IsFolder(path)) {
+        // A plan's inputs are files, each as the plan names it.
+        if (util::IsFolder(path) && command.planFile.isEmpty()) {
             QString folder = path;
             while (folder.size() > 1 && folder.endsWith(u'/'))
                 folder.chop(1);

@@ -386,6 +386,11 @@ QList<OptionSpec> MakeSplitOptions() {
         Valued("--password-file", "FILE", Kind::File,
                "the first line of FILE is the password of every file",
                Always([](SplitCommand& c, const QString& file) { c.passwordFile = file; })),
+        Valued("--plan", "FILE", Kind::File,
+               "write the pieces a plan in the form --json prints gives\n"
+               "(edited or not), in place of MODE and PATH; --output\n"
+               "DIR in place of the plan's folder",
+               Always([](SplitCommand& c, const QString& file) { c.planFile = file; })),
         Valued("--report", "FILE", Kind::File,
                "write what the run did to FILE as JSON: the plan, and\n"
                "for each piece whether it was written and why not",
@@ -576,6 +581,21 @@ ParsedCommandLine ParseCommandLine(const QStringList& words) {
             modeBound.append(option);
     }
 
+    if (!split.planFile.isEmpty()) {
+        // A plan holds its own inputs and pieces.
+        if (!modes.isEmpty())
+            return Failure(QStringLiteral("--plan and ") + modes.first() +
+                           QStringLiteral(" cannot be used together: the plan gives the pieces"));
+        if (!split.paths.isEmpty())
+            return Failure(QStringLiteral("--plan takes the place of PATH: the plan names its "
+                                          "files, not ") +
+                           split.paths.first());
+        if (!modeBound.isEmpty())
+            return Failure(modeBound.first()->name + QStringLiteral(" goes with ") +
+                           modeBound.first()->forModes.join(QStringLiteral(", ")) +
+                           QStringLiteral(", not with --plan"));
+        return parsed;
+    }
     const QString oneMode = QStringLiteral(
         "give one of --every N, --ranges TEXT, --bookmarks LEVEL, --max-size MB, --parts K, "
         "--at-blank, --at-text TEXT, --at-text-regex RE or --at-barcode");

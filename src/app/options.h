@@ -34,6 +34,7 @@ struct SplitCommand {
     QString extension = QStringLiteral("pdf");
     QString passwordFile;
     QString reportFile; // --report FILE: what the run did, as JSON
+    QString planFile;   // --plan FILE: the pieces to write, in place of MODE and PATH
     bool quiet = false;
     bool dryRun = false;
     engine::EngineKind engine = engine::EngineKind::Pdftk; // --engine pdftk|builtin

@@ -178,6 +178,9 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
                 result.notes.append(
                     {Problem::Kind::NamedByNumber, unmatched.join(QStringLiteral(", "))});
         }
+    } else if (const auto* given = std::get_if<Given>(&mode)) {
+        if (const GivenFile* file = given->find(input))
+            bounds = file->pieces;
     } else if (const auto* size = std::get_if<MaxSize>(&mode)) {
         if (!facts.measure) {
             result.problem = {Problem::Kind::NeedsBuiltinEngine,
@@ -236,8 +239,10 @@ void BatchPlanner::moveRest(FilePlan& plan, qsizetype from, const QString& folde
         if (!piece.bounds.isValid())
             continue;
         if (i >= from) {
-            piece.name =
-                MakePatternName(m_options.namePattern, plan.input, piece.bounds, NameLimitBytes);
+            piece.name = piece.bounds.name.isEmpty()
+                             ? MakePatternName(m_options.namePattern, plan.input, piece.bounds,
+                                               NameLimitBytes)
+                             : piece.bounds.name;
             piece.output = util::JoinPath(folder, piece.name);
         }
         QString canonical = CanonicalText(piece.output);

@@ -27,6 +27,9 @@ struct SplitPiece {
     // Pages between firstPage and lastPage that the piece leaves out (blank
     // pages dropped), ascending; empty for every other mode.
     QList<int> leftOut = {};
+    // The piece's file name as a plan file gives it; "" to name it by the
+    // naming pattern.
+    QString name = {};
 
     bool isValid() const { return error.isEmpty(); }
     friend bool operator==(const SplitPiece&, const SplitPiece&) = default;

@@ -98,6 +98,9 @@ QString ReasonText(const Problem& problem) {
         return QStringLiteral("the file has a password; its pieces are written without one");
     case Kind::NoSeparator:
         return QStringLiteral("no separator found; one piece of all its pages");
+    case Kind::InputChanged:
+        return QStringLiteral("the file changed since the plan was made (") + problem.detail +
+               QStringLiteral("); make the plan again");
     case Kind::FolderLeftOut:
         return QStringLiteral("a folder left out: its name holds characters that cannot be used "
                               "safely; rename it to split its files");
@@ -190,6 +193,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("no_separator");
     case Kind::FolderLeftOut:
         return QStringLiteral("folder_left_out");
+    case Kind::InputChanged:
+        return QStringLiteral("input_changed");
     case Kind::NoPageReader:
         return QStringLiteral("no_page_reader");
     case Kind::NamedByNumber:

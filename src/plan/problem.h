@@ -48,6 +48,8 @@ struct Problem {
         NoPageReader,      // the pages of the file cannot be read here
         NamedByNumber,     // pieces without a match named by number (detail: which); a note
         FolderLeftOut,     // a subfolder the scan did not enter for its name; worth knowing
+        InputChanged,      // the input is not what it was when the plan file was made (detail:
+                           // what differs)
         BuiltinInstead,    // split by the built-in engine in place of pdftk (detail: why, in
                            // words); a note, not a failure
     };

@@ -42,6 +42,14 @@ SeparatorOptions AtMarks::separatorOptions() const {
     return {kind, handling.value_or(DefaultSeparatorHandling(kind)), blankMin, dropBlank};
 }
 
+const GivenFile* Given::find(const QString& input) const {
+    for (const auto& [path, file] : files) {
+        if (path == input)
+            return &file;
+    }
+    return nullptr;
+}
+
 bool NeedsMarks(const SplitMode& mode) {
     return std::holds_alternative<AtMarks>(mode);
 }

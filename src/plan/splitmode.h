@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/pieces.h"
 #include "plan/separators.h"
 
 #include <QString>
@@ -53,7 +54,21 @@ struct AtMarks {
     SeparatorOptions separatorOptions() const;
     friend bool operator==(const AtMarks&, const AtMarks&) = default;
 };
-using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts, AtMarks>;
+// The pieces a plan file gives for each of its inputs, and what each input
+// was when the plan was made (its size in bytes and its modification time in
+// milliseconds since the epoch; -1 when the plan does not say).
+struct GivenFile {
+    QList<SplitPiece> pieces; // each with its name
+    qint64 size = -1;
+    qint64 modifiedMs = -1;
+    friend bool operator==(const GivenFile&, const GivenFile&) = default;
+};
+struct Given {
+    QList<std::pair<QString, GivenFile>> files; // by input path, in the plan's order
+    const GivenFile* find(const QString& input) const;
+    friend bool operator==(const Given&, const Given&) = default;
+};
+using SplitMode = std::variant<EveryN, Ranges, Bookmarks, MaxSize, Parts, AtMarks, Given>;
 
 // What becomes of a file that stands at a piece's path before the run.
 enum class ExistingPolicy {

@@ -1,6 +1,7 @@
 #include "run/batchplan.h"
 
 #include "engine/splitengine.h"
+#include "run/planfile.h"
 #include "runner/runner.h"
 #include "util/numbers.h"
 
@@ -94,6 +95,28 @@ FilePlan PlanFile(const PlanTools& tools, BatchPlanner& planner, const QString& 
                   const QString& password, const SplitMode& mode, const QString& folder) {
     SplitEngine& engine = tools.engine;
     Problem problem;
+    // A plan file's pieces are for the file as it was then.
+    if (const auto* given = std::get_if<plan::Given>(&mode)) {
+        const plan::GivenFile* file = given->find(input);
+        const std::optional<FileStamp> now = StampOf(input);
+        if (file && now) {
+            QStringList changed;
+            if (file->size >= 0 && file->size != now->size)
+                changed.append(QStringLiteral("size ") + QString::number(file->size) +
+                               QStringLiteral(" bytes, now ") + QString::number(now->size));
+            if (file->modifiedMs >= 0 && file->modifiedMs != now->modifiedMs)
+                changed.append(QStringLiteral("modified ") + StampTimeText(file->modifiedMs) +
+                               QStringLiteral(", now ") + StampTimeText(now->modifiedMs));
+            if (!changed.isEmpty()) {
+                FilePlan refused;
+                refused.input = input;
+                refused.folder = folder;
+                refused.pages = pages;
+                refused.problem = {Problem::Kind::InputChanged, changed.join(QStringLiteral("; "))};
+                return refused;
+            }
+        }
+    }
     const FileFacts facts =
         AskFileFacts(tools, input, password, mode, pages, planner.options(), problem);
     FilePlan plan;

@@ -1,5 +1,6 @@
 #include "run/describe.h"
 
+#include "run/planfile.h"
 #include "util/numbers.h"
 #include "util/paths.h"
 
@@ -127,6 +128,16 @@ QJsonArray PagesJson(const QList<int>& pages) {
     return array;
 }
 
+// What the input is now, so that a plan made of this never cuts it once
+// it has changed.
+void AddStamp(QJsonObject& object, const QString& input) {
+    const std::optional<FileStamp> stamp = StampOf(input);
+    object.insert(QStringLiteral("size"),
+                  stamp ? QJsonValue(double(stamp->size)) : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("modified"), stamp ? QJsonValue(StampTimeText(stamp->modifiedMs))
+                                                    : QJsonValue(QJsonValue::Null));
+}
+
 // A file's fields that only the modes reading the pages fill.
 void AddMarks(QJsonObject& object, const plan::FilePlan& plan) {
     object.insert(QStringLiteral("separator_pages"), PagesJson(plan.separatorPages));
@@ -230,6 +241,7 @@ QByteArray DescribeRunJson(const SplitSummary& summary) {
                            {QStringLiteral("notes"), NotesJson(file.plan.notes)},
                            {QStringLiteral("pieces"), pieces}};
         AddMarks(object, file.plan);
+        AddStamp(object, file.plan.input);
         files.append(object);
     }
     const QJsonObject root{
@@ -246,6 +258,7 @@ QByteArray DescribeRunJson(const SplitSummary& summary) {
 
 QByteArray DescribeBatchJson(const QList<PlannedFile>& batch, const GatheringNotes& notes) {
     QJsonArray files;
+    QString folder;
     for (const PlannedFile& file : batch) {
         QJsonArray pieces;
         for (const PlannedPiece& piece : file.plan.pieces)
@@ -260,13 +273,18 @@ QByteArray DescribeBatchJson(const QList<PlannedFile>& batch, const GatheringNot
                            {QStringLiteral("notes"), NotesJson(file.notes)},
                            {QStringLiteral("pieces"), pieces}};
         AddMarks(object, file.plan);
+        AddStamp(object, file.plan.input);
         files.append(object);
+        if (folder.isEmpty())
+            folder = file.plan.folder;
     }
     QJsonArray leftOut;
     for (const auto& [path, why] : notes)
         leftOut.append(QJsonObject{{QStringLiteral("path"), util::ShownName(path)},
                                    {QStringLiteral("problem"), ProblemJson(why)}});
-    const QJsonObject root{{QStringLiteral("files"), files},
+    const QJsonObject root{{QStringLiteral("version"), PlanVersion},
+                           {QStringLiteral("folder"), TextOrNull(util::OriginalPath(folder))},
+                           {QStringLiteral("files"), files},
                            {QStringLiteral("left_out"), leftOut},
                            {QStringLiteral("problems"), HasProblems(batch) || !notes.isEmpty()}};
     return EscapeControls(QJsonDocument(root).toJson(QJsonDocument::Indented));
