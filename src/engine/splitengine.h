@@ -59,6 +59,11 @@ struct PieceJob {
     // and owner passwords, the same permissions. Nothing for an input
     // without encryption. Only the built-in engine does it.
     bool keepEncryption = false;
+    // An open descriptor of `writePath` that holds the run's lock on it, or
+    // -1. An engine in this process writes through it (the very file made,
+    // wherever its folder has gone); a child keeps it open while it runs,
+    // so the lock lasts as long as the work.
+    int writeFd = -1;
 };
 
 // Every bookmark of a document, or why they cannot be read. A document

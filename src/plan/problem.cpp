@@ -96,6 +96,22 @@ QString ReasonText(const Problem& problem) {
         return problem.detail;
     case Kind::PiecesUnencrypted:
         return QStringLiteral("the file has a password; its pieces are written without one");
+    case Kind::FolderGone:
+        return QStringLiteral("the output folder was moved or removed during the run");
+    case Kind::LeftoverParts:
+        return problem.detail +
+               (problem.detail == QStringLiteral("1")
+                    ? QStringLiteral(" temporary file left by an earlier run that did not finish "
+                                     "was removed")
+                    : QStringLiteral(" temporary files left by an earlier run that did not "
+                                     "finish were removed"));
+    case Kind::ToolFailed:
+        // The tool's own words when it gave any, else only how it ended.
+        if (problem.detail.startsWith(QStringLiteral("Error:")))
+            return QStringLiteral("the tool pdftk could not read the file; it said \"") +
+                   problem.detail + u'"';
+        return QStringLiteral("the tool pdftk ended with status ") + problem.detail +
+               QStringLiteral(" and gave no reason");
     }
     return QString();
 }
@@ -171,6 +187,12 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("builtin_instead");
     case Kind::PiecesUnencrypted:
         return QStringLiteral("pieces_unencrypted");
+    case Kind::FolderGone:
+        return QStringLiteral("folder_gone");
+    case Kind::LeftoverParts:
+        return QStringLiteral("leftover_parts");
+    case Kind::ToolFailed:
+        return QStringLiteral("tool_failed");
     }
     return QString();
 }
