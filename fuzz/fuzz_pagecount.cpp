@@ -1,10 +1,13 @@
 // The tool's page report as read from its dump file: the count never exceeds
-// the page records the report lists, and every page up to it is listed.
+// the page records the report lists, and every page up to it is listed. The
+// same bytes as the tool's error output give a reason safe to show.
 #include "engine/pdftk/pdftkengine.h"
 #include "engine/pdftk/report.h"
 #include "fuzzsupport.h"
 
 #include "util/numbers.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -101,5 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(marks.size() <= text.count(QStringLiteral("BookmarkBegin")));
     for (const tess::plan::Bookmark& mark : marks)
         FUZZ_REQUIRE(mark.level >= 1 && mark.page >= 0 && mark.page <= pages);
+
+    // The same bytes as the tool's error output: the line a reason shows is
+    // one of its "Error:" lines, short, one line, without controls, and never
+    // the password the tool was given.
+    const QString password = QStringLiteral("s3cret pass");
+    const QString said = tess::engine::ToolErrorLine(bytes, password);
+    FUZZ_REQUIRE(said.isEmpty() || said.startsWith(QStringLiteral("Error:")));
+    FUZZ_REQUIRE(said.size() <= tess::engine::ToolLineLimit);
+    FUZZ_REQUIRE(!said.contains(password));
+    FUZZ_REQUIRE(std::none_of(said.cbegin(), said.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Other_Format ||
+               category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+    }));
     return 0;
 }

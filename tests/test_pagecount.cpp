@@ -84,6 +84,8 @@ private Q_SLOTS:
     void documentTextCannotSetTheCount();
     void reasonWhyUnreadable_data();
     void reasonWhyUnreadable();
+    void toolErrorLine_data();
+    void toolErrorLine();
 
     void toolGetsArgumentsAndPasswordOnInput_data();
     void toolGetsArgumentsAndPasswordOnInput();
@@ -508,26 +510,46 @@ void TestPageCount::reasonWhyUnreadable_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("kind");
-    QTest::newRow("not a PDF") << QStringLiteral("text") << QString() << int(Kind::NotPdf);
-    QTest::newRow("missing") << QStringLiteral("missing") << QString() << int(Kind::Missing);
-    QTest::newRow("a folder") << QStringLiteral("folder") << QString() << int(Kind::NotAFile);
+    QTest::addColumn<QString>("detail"); // null: not looked at; a final "*": its start
+    QTest::newRow("not a PDF") << QStringLiteral("text") << QString() << int(Kind::NotPdf)
+                               << QString();
+    QTest::newRow("missing") << QStringLiteral("missing") << QString() << int(Kind::Missing)
+                             << QString();
+    QTest::newRow("a folder") << QStringLiteral("folder") << QString() << int(Kind::NotAFile)
+                              << QString();
     QTest::newRow("a FIFO, refused at once")
-        << QStringLiteral("fifo") << QString() << int(Kind::NotAFile);
-    QTest::newRow("a device") << QStringLiteral("/dev/zero") << QString() << int(Kind::NotAFile);
+        << QStringLiteral("fifo") << QString() << int(Kind::NotAFile) << QString();
+    QTest::newRow("a device") << QStringLiteral("/dev/zero") << QString() << int(Kind::NotAFile)
+                              << QString();
     QTest::newRow("no password") << QStringLiteral("locked") << QString()
-                                 << int(Kind::NeedsPassword);
-    QTest::newRow("wrong password")
-        << QStringLiteral("locked") << QStringLiteral("guess") << int(Kind::WrongPassword);
+                                 << int(Kind::NeedsPassword) << QString();
+    QTest::newRow("wrong password") << QStringLiteral("locked") << QStringLiteral("guess")
+                                    << int(Kind::WrongPassword) << QString();
     QTest::newRow("tool missing") << QStringLiteral("no tool") << QString()
-                                  << int(Kind::ToolMissing);
+                                  << int(Kind::ToolMissing) << QString();
     QTest::newRow("AES-256, which pdftk cannot open")
-        << QStringLiteral("aes256") << QStringLiteral("u") << int(Kind::UnsupportedEncryption);
+        << QStringLiteral("aes256") << QStringLiteral("u") << int(Kind::UnsupportedEncryption)
+        << QString();
+    // Words the program does not know: the tool's own first error line.
+    QTest::newRow("damaged") << QStringLiteral("damaged") << QString() << int(Kind::ToolFailed)
+                             << QStringLiteral("Error: *");
+    QTest::newRow("damaged, with a password")
+        << QStringLiteral("damaged") << QStringLiteral("pw") << int(Kind::ToolFailed)
+        << QStringLiteral("Error: *");
+    QTest::newRow("a tool that ends without a word")
+        << QStringLiteral("silent") << QString() << int(Kind::ToolFailed) << QStringLiteral("3");
+    // The password reaches the tool on its input; a tool that repeats it in
+    // its error line does not have that line shown.
+    QTest::newRow("a tool that repeats its input")
+        << QStringLiteral("echo") << QStringLiteral("s3cret pass") << int(Kind::ToolFailed)
+        << QStringLiteral("1");
 }
 
 void TestPageCount::reasonWhyUnreadable() {
     QFETCH(QString, what);
     QFETCH(QString, password);
     QFETCH(int, kind);
+    QFETCH(QString, detail);
     QString file = path(what + QStringLiteral(".pdf"));
     QString tool = QStringLiteral("pdftk");
     QFile::remove(file);
@@ -546,13 +568,91 @@ void TestPageCount::reasonWhyUnreadable() {
     } else if (what == QStringLiteral("no tool")) {
         testsupport::makePdf(file, 2);
         tool = path(QStringLiteral("nowhere/pdftk"));
+    } else if (what == QStringLiteral("damaged")) {
+        QVERIFY(writeBytes(file, "%PDF-1.4\n1 0 obj << /Type /Catalog garbage \x01\x02 >>\n"));
+    } else if (what == QStringLiteral("silent") || what == QStringLiteral("echo")) {
+        testsupport::makePdf(file, 2);
+        tool = path(what + QStringLiteral("-pdftk"));
+        testsupport::writeScript(tool,
+                                 what == QStringLiteral("silent")
+                                     ? QByteArray("#!/bin/sh\nexit 3\n")
+                                     : QByteArray("#!/bin/sh\nread -r given\n"
+                                                  "echo \"Error: wrong password $given\" >&2\n"
+                                                  "exit 1\n"));
     }
     const tess::engine::PageCount count = tess::engine::QueryPageCount(tool, file, password);
     QCOMPARE(count.pages, 0);
     QCOMPARE(int(count.problem.kind), kind);
+    if (detail.endsWith(u'*'))
+        QVERIFY2(count.problem.detail.startsWith(detail.chopped(1)),
+                 qPrintable(count.problem.detail));
+    else if (!detail.isNull())
+        QCOMPARE(count.problem.detail, detail);
+    if (count.problem.kind == tess::plan::Problem::Kind::ToolFailed && !password.isEmpty())
+        QVERIFY(!count.problem.detail.contains(password));
     QVERIFY2(!tess::plan::ReasonText(count.problem).isEmpty(), "a known reason has words");
     if (what == QStringLiteral("no tool"))
         QVERIFY(tess::plan::ReasonText(count.problem).contains(QStringLiteral("pdftk-java")));
+}
+
+// The tool's first error line, made safe to show: one line, no controls,
+// never the password, at most ToolLineLimit characters.
+void TestPageCount::toolErrorLine_data() {
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the first of several")
+        << QByteArray("Please wait\nError: Invalid PDF: trailer not found.\nError: Failed to "
+                      "open input PDF file: \n   x.pdf\nDone.\n")
+        << QString() << QStringLiteral("Error: Invalid PDF: trailer not found.");
+    QTest::newRow("none") << QByteArray("Unhandled Java Exception in main():\n"
+                                        "java.lang.NullPointerException\n")
+                          << QString() << QString();
+    QTest::newRow("nothing at all") << QByteArray() << QString() << QString();
+    QTest::newRow("only at the start of a line")
+        << QByteArray("  Error: indented\nan Error: inside\nerror: lower case\n") << QString()
+        << QString();
+    QTest::newRow("CR LF") << QByteArray("Error: with CR\r\nError: second\r\n") << QString()
+                           << QStringLiteral("Error: with CR");
+    QTest::newRow("controls and escapes")
+        << QByteArray("Error: \x1b]0;title\x07 red \x1b[31mX\x1b[0m\x7f\xc2\x9b end\n") << QString()
+        << QStringLiteral("Error: ?]0;title? red ?[31mX?[0m?? end");
+    QTest::newRow("bidi, line separator, tag") << QByteArray("Error: a\xe2\x80\xae"
+                                                             "b\xe2\x80\xa8"
+                                                             "c\xf3\xa0\x80\x81"
+                                                             "d\n")
+                                               << QString() << QStringLiteral("Error: a?b?c??d");
+    QTest::newRow("tab and trailing blanks")
+        << QByteArray("Error:\tTabbed  \n") << QString() << QStringLiteral("Error: Tabbed");
+    QTest::newRow("not UTF-8") << QByteArray("Error: \xff ok\n") << QString()
+                               << QStringLiteral("Error: \uFFFD ok");
+    QTest::newRow("a long line, cut")
+        << QByteArray("Error: ") + QByteArray(300, 'x') << QString()
+        << QStringLiteral("Error: ") + QString(190, u'x') + QStringLiteral("...");
+    QTest::newRow("a line with the password is passed over")
+        << QByteArray("Error: bad password s3cret!\nError: Invalid PDF\n")
+        << QStringLiteral("s3cret!") << QStringLiteral("Error: Invalid PDF");
+    QTest::newRow("only lines with the password")
+        << QByteArray("Error: s3cret!\n") << QStringLiteral("s3cret!") << QString();
+    QTest::newRow("a password a changed character would spell")
+        << QByteArray("Error: a\x01"
+                      "b\n")
+        << QStringLiteral("a?b") << QString();
+}
+
+void TestPageCount::toolErrorLine() {
+    QFETCH(QByteArray, output);
+    QFETCH(QString, password);
+    QFETCH(QString, line);
+    QCOMPARE(tess::engine::ToolErrorLine(output, password), line);
+    QVERIFY(line.size() <= tess::engine::ToolLineLimit);
+    const tess::plan::Problem why = tess::engine::ToolFailure(output, 3, password);
+    QCOMPARE(why.kind, tess::plan::Problem::Kind::ToolFailed);
+    QCOMPARE(tess::plan::ReasonText(why),
+             line.isEmpty()
+                 ? QStringLiteral("the tool pdftk ended with status 3 and gave no reason")
+                 : QStringLiteral("the tool pdftk could not read the file; it said \"") + line +
+                       u'"');
 }
 
 QString TestPageCount::standIn(const QByteArray& dump) {

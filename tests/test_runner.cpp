@@ -10,6 +10,9 @@
 #include <QTimer>
 
 #include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using tess::runner::Command;
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void waitsUntilTheChildHasEnded();
     void keepsTheEventLoopRunning();
     void discardsTheChildsOutput();
+    void childKeepsTheDescriptorAsked_data();
+    void childKeepsTheDescriptorAsked();
     void startFailureGivesTheErrorNumber_data();
     void startFailureGivesTheErrorNumber();
     void startFailureLeavesTheBarAlone();
@@ -260,6 +265,39 @@ void TestRunner::discardsTheChildsOutput() {
                                      where.toUtf8() + "'\n");
     QCOMPARE(tess::runner::RunAndWait({child, {}, {}}, 0), 0);
     QCOMPARE(testsupport::readBytes(where), QByteArray("/dev/null\n/dev/null\n"));
+}
+
+// A descriptor the run asks for stays open in the child, and with it the
+// lock it holds, after this program has let go of its own; every other one
+// closes on exec.
+void TestRunner::childKeepsTheDescriptorAsked_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("asked") << true;
+    QTest::newRow("not asked") << false;
+}
+
+void TestRunner::childKeepsTheDescriptorAsked() {
+    QFETCH(bool, keep);
+    const QString file = path(QStringLiteral("held.part"));
+    testsupport::writeBytes(file, "x");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const QString child =
+        script(QStringLiteral("holder"), "[ -e /proc/$$/fd/" + QByteArray::number(fd) +
+                                             " ]\nstatus=$?\nsleep 0.6\nexit $status\n");
+    tess::runner::RunOptions options;
+    options.keepOpen = keep ? fd : -1;
+    bool heldMeanwhile = false;
+    QTimer::singleShot(200, [&] {
+        ::close(fd);
+        const int other = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        heldMeanwhile = ::flock(other, LOCK_EX | LOCK_NB) != 0;
+        ::close(other);
+    });
+    const tess::runner::RunResult run = tess::runner::RunChild({child, {}, {}}, options);
+    QCOMPARE(run.exitCode, keep ? 0 : 1);
+    QCOMPARE(heldMeanwhile, keep);
 }
 
 void TestRunner::startFailureGivesTheErrorNumber_data() {

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void documentTitleNeverCutsTheFile();
     void unreadableFilesSayWhy_data();
     void unreadableFilesSayWhy();
+    void damagedFileGivesTheToolsWords();
     void stopDuringRealPiece();
     void stopEndsTheToolAndRemovesThePart();
     void stopAtAYieldEndsTheRun();
@@ -465,6 +466,66 @@ void TestSplitRun::doneMessage_data() {
         << noted
         << QStringLiteral("Done.\r30 pieces written from 1 file to /out.\r\rWorth knowing:") +
                notedLines + QStringLiteral("\r... and 20 more")
+        << false;
+
+    // A folder lost mid-run: the piece that met it is listed, the rest is
+    // counted once, and a part that stayed is named.
+    SplitSummary gone = run(2, 20, {QStringLiteral("/out/b-0004.pdf")}, {Kind::FolderGone, {}});
+    gone.writtenPieces = gone.writtenPieces.mid(0, 3);
+    gone.filesListed = 3;
+    gone.lostFolders = {{QStringLiteral("/out"), {Kind::FolderGone, {}}, 16, 1}};
+    gone.partsLeft = {QStringLiteral("/moved/.tessaline-Ab12Cd.part")};
+    QTest::newRow("folder moved away, a part left")
+        << gone
+        << QStringLiteral("Done.\r3 of 20 pieces written from 2 of 3 files to /out.\r\rSome "
+                          "pieces could not be written:\r/out/b-0004.pdf: the output folder was "
+                          "moved or removed during the run\r\rThe output folder /out was moved "
+                          "or removed during the run: 16 pieces and 1 file were not tried.\r\r"
+                          "Temporary files that could not be removed:\r"
+                          "/moved/.tessaline-Ab12Cd.part")
+        << false;
+    SplitSummary readOnly =
+        run(1, 3, {QStringLiteral("/out/c-0001.pdf")}, {Kind::ReadOnlyFolder, {}});
+    readOnly.writtenPieces.clear();
+    readOnly.lostFolders = {{QStringLiteral("/out"), {Kind::ReadOnlyFolder, {}}, 2, 0}};
+    QTest::newRow("folder made read-only")
+        << readOnly
+        << QStringLiteral("Done.\rNothing was written: the output folder cannot be written.\r\r"
+                          "Some pieces could not be written:\r/out/c-0001.pdf: the output folder "
+                          "cannot be written\r\rThe output folder /out could no longer be "
+                          "written: 2 pieces were not tried.")
+        << false;
+    SplitSummary filesOnly = run(3, 0, {}, {});
+    filesOnly.filesDone = 0;
+    filesOnly.lostFolders = {{QStringLiteral("/out"), {Kind::FolderGone, {}}, 0, 3}};
+    QTest::newRow("folder gone before any piece")
+        << filesOnly
+        << QStringLiteral("Done.\rNothing was written.\r\rThe output folder /out was moved or "
+                          "removed during the run: 3 files were not tried.")
+        << false;
+    SplitSummary leftovers = run(1, 2, {}, {});
+    leftovers.notedPaths = {QStringLiteral("/out")};
+    leftovers.notedWhy = {{Kind::LeftoverParts, QStringLiteral("2")}};
+    QTest::newRow("leftovers of a run that was ended, removed")
+        << leftovers
+        << QStringLiteral("Done.\r2 pieces written from 1 file to /out.\r\rWorth knowing:\r/out: "
+                          "2 temporary files left by an earlier run that did not finish were "
+                          "removed")
+        << false;
+    QStringList parts;
+    QString partLines;
+    for (int i = 0; i < 12; ++i) {
+        parts << QStringLiteral("/out/.tessaline-%1.part").arg(i, 6, 10, QLatin1Char('0'));
+        if (i < 10)
+            partLines += u'\r' + parts.last();
+    }
+    SplitSummary stayed = run(1, 12, {}, {});
+    stayed.partsLeft = parts;
+    QTest::newRow("parts that stayed, ten shown")
+        << stayed
+        << QStringLiteral("Done.\r12 pieces written from 1 file to /out.\r\rTemporary files "
+                          "that could not be removed:") +
+               partLines + QStringLiteral("\r... and 2 more")
         << false;
 
     SplitSummary stopped = run(1, 3, {QStringLiteral("/out/b-0003.pdf")}, {Kind::Stopped, {}});
@@ -1056,6 +1117,9 @@ void TestSplitRun::unreadableFilesSayWhy_data() {
                                   << QStringLiteral("the tool pdftk cannot be started (No such "
                                                     "file or directory); install the Debian "
                                                     "package pdftk-java");
+    QTest::newRow("a tool that ends without a word")
+        << QStringLiteral("silent") << QString()
+        << QStringLiteral("the tool pdftk ended with status 3 and gave no reason");
 }
 
 void TestSplitRun::unreadableFilesSayWhy() {
@@ -1073,6 +1137,10 @@ void TestSplitRun::unreadableFilesSayWhy() {
         QVERIFY(testsupport::makeEncryptedPdf(input, 3, QStringLiteral("s3cret")));
     } else if (what == QStringLiteral("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    } else if (what == QStringLiteral("silent")) {
+        testsupport::makePdf(input, 3);
+        tool = m_tool.filePath(QStringLiteral("pdftk"));
+        testsupport::writeScript(tool, "#!/bin/sh\nexit 3\n");
     } else {
         testsupport::makePdf(input, 3);
         tool = m_tool.filePath(QStringLiteral("not-there"));
@@ -1088,6 +1156,31 @@ void TestSplitRun::unreadableFilesSayWhy() {
                                                         "not be read.\r\rThese files could not "
                                                         "be read:\r") +
                                              input + QStringLiteral(": ") + reason}));
+    QCOMPARE(everything(m_out), QStringList());
+}
+
+// A damaged file the real tool cannot read: the reason is the tool's own
+// first error line, quoted, on one line, and short.
+void TestSplitRun::damagedFileGivesTheToolsWords() {
+    inputFile(QStringLiteral("x.pdf"), 1);
+    const QString input = m_in + QStringLiteral("/damaged.pdf");
+    testsupport::writeBytes(input, "%PDF-1.4\n1 0 obj << /Type /Catalog \x01\x02 garbage >>\n");
+    Window w({input}, m_out);
+    w.press();
+
+    QCOMPARE(w.ui.messages.size(), 2);
+    const QString first = w.ui.messages.at(0);
+    const QString lead = texts::UnableToRead(input) +
+                         QStringLiteral("\r\rReason: the tool pdftk could not read the file; it "
+                                        "said \"Error: ");
+    QVERIFY2(first.startsWith(lead) && first.endsWith(QStringLiteral("\".")), qPrintable(first));
+    const QString said = first.mid(lead.size() - 7).chopped(2);
+    QVERIFY(said.size() <= 200);
+    QVERIFY(std::none_of(said.cbegin(), said.cend(), [](QChar c) { return c.unicode() < 0x20; }));
+    QCOMPARE(w.run.summary().unreadableWhy.value(0).detail, said);
+    QVERIFY(w.ui.messages.at(1).endsWith(
+        input + QStringLiteral(": ") +
+        first.mid(first.indexOf(QStringLiteral("Reason: ")) + 8).chopped(1)));
     QCOMPARE(everything(m_out), QStringList());
 }
 

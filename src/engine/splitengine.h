@@ -62,6 +62,11 @@ struct PieceJob {
     // Pages between the first and the last that the piece leaves out (blank
     // pages dropped), ascending; empty for a piece of every page between.
     QList<int> leftOut = {};
+    // An open descriptor of `writePath` that holds the run's lock on it, or
+    // -1. An engine in this process writes through it (the very file made,
+    // wherever its folder has gone); a child keeps it open while it runs,
+    // so the lock lasts as long as the work.
+    int writeFd = -1;
 };
 
 // Every bookmark of a document, or why they cannot be read. A document

@@ -114,6 +114,22 @@ QString ReasonText(const Problem& problem) {
                    : QStringLiteral("piece ") + problem.detail +
                          QStringLiteral(" had nothing on its first page to be named by and is "
                                         "named by number");
+    case Kind::FolderGone:
+        return QStringLiteral("the output folder was moved or removed during the run");
+    case Kind::LeftoverParts:
+        return problem.detail +
+               (problem.detail == QStringLiteral("1")
+                    ? QStringLiteral(" temporary file left by an earlier run that did not finish "
+                                     "was removed")
+                    : QStringLiteral(" temporary files left by an earlier run that did not "
+                                     "finish were removed"));
+    case Kind::ToolFailed:
+        // The tool's own words when it gave any, else only how it ended.
+        if (problem.detail.startsWith(QStringLiteral("Error:")))
+            return QStringLiteral("the tool pdftk could not read the file; it said \"") +
+                   problem.detail + u'"';
+        return QStringLiteral("the tool pdftk ended with status ") + problem.detail +
+               QStringLiteral(" and gave no reason");
     }
     return QString();
 }
@@ -199,6 +215,12 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("no_page_reader");
     case Kind::NamedByNumber:
         return QStringLiteral("named_by_number");
+    case Kind::FolderGone:
+        return QStringLiteral("folder_gone");
+    case Kind::LeftoverParts:
+        return QStringLiteral("leftover_parts");
+    case Kind::ToolFailed:
+        return QStringLiteral("tool_failed");
     }
     return QString();
 }

@@ -52,6 +52,11 @@ struct Problem {
                            // what differs)
         BuiltinInstead,    // split by the built-in engine in place of pdftk (detail: why, in
                            // words); a note, not a failure
+        FolderGone,        // the output folder was moved or removed during the run
+        LeftoverParts,     // parts left by runs that were ended were removed (detail: how
+                           // many); a note
+        ToolFailed,        // the tool could not read the file (detail: its first "Error:"
+                           // line, made safe to show, or its exit status when it gave none)
     };
 
     Kind kind = Kind::None;

@@ -23,12 +23,10 @@
 
 namespace tess::run {
 
-using engine::DiscardPart;
 using engine::FailedPieceProblem;
-using engine::LandPart;
-using engine::MakePartFile;
 using engine::PageCount;
 using engine::PartFile;
+using engine::PartFolder;
 using engine::PieceJob;
 using engine::PieceOutcome;
 using engine::SplitEngine;
@@ -44,6 +42,17 @@ using plan::SizeText;
 using plan::SplitMode;
 
 namespace {
+
+// The key of an output folder as the run holds it: that of its pieces.
+QString FolderKey(const QString& folder) {
+    return OutputFolderOf(util::JoinPath(folder, QStringLiteral("piece")));
+}
+
+// Problems of writing that a lost folder may be behind.
+bool MayBeTheFolder(Problem::Kind kind) {
+    return kind == Problem::Kind::WriteFailed || kind == Problem::Kind::ReadOnlyFolder ||
+           kind == Problem::Kind::FolderGone;
+}
 
 // Clears the busy flag however the run ends.
 class BusyFlag {
@@ -100,7 +109,10 @@ void SplitRun::start() {
     m_everyN.clear();
     m_stopRequested = false;
     m_engine->resetStop();
+    m_partFolders.clear();
     run(trap);
+    // The folders are let go of, and with them every descriptor of the run.
+    m_partFolders.clear();
     trap.enter(246);
 }
 
@@ -151,6 +163,8 @@ void SplitRun::run(Trap& trap) {
     BatchPlanner planner(inputs, options);
     m_summary.end = SplitSummary::End::Finished;
     m_summary.folder = m_batch.outputFolder();
+    // What ended runs left in the folder goes before anything is written.
+    step(trap, 108, [&] { partFolder(FolderKey(m_summary.folder)); });
     m_summary.filesListed = fileCount;
     m_fileCount = fileCount;
     m_filesFinished = 0;
@@ -175,6 +189,14 @@ bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
     showFile(trap, position, input);
     if (m_stopRequested)
         return false;
+    // Nothing of a file is read whose pieces would go to a folder lost
+    // during the run.
+    QString folder;
+    step(trap, 118, [&] { folder = FolderKey(m_batch.outputFolder()); });
+    if (const Problem lost = lostFolder(folder)) {
+        noteNotTried(folder, lost, 0, 1);
+        return true;
+    }
     step(trap, 118, [&] { m_ui.setBusy(true); });
     const QString password = askPassword(trap, input);
     if (m_stopRequested)
@@ -361,6 +383,14 @@ Problem::Kind SplitRun::writePiece(Trap& trap, const QString& password, FilePlan
         noteMissing(plan.input, piece.output, piece.problem);
         return Problem::Kind::None;
     }
+    std::shared_ptr<PartFolder> folder;
+    step(trap, 190, [&] { folder = partFolder(OutputFolderOf(piece.output)); });
+    if (!folder)
+        return Problem::Kind::None;
+    if (const Problem lost = folder->lost()) {
+        noteResult(piece, plan.input, PieceResult{lost, false, 0, true, {}});
+        return Problem::Kind::None;
+    }
 
     step(trap, 192, [&] { util::RemoveFile(piece.output); });
     if (m_stopRequested) {
@@ -379,7 +409,8 @@ Problem::Kind SplitRun::writePiece(Trap& trap, const QString& password, FilePlan
                 bar->setValue(*value);
         };
     PieceResult result;
-    step(trap, 214, [&] { result = WritePlannedPiece(*m_engine, plan, piece, password, tick); });
+    step(trap, 214,
+         [&] { result = WritePlannedPiece(*m_engine, *folder, plan, piece, password, tick); });
     if (bar && result.started)
         bar->setText(caption.isEmpty() ? tess::texts::ProgressBarAtRest : caption);
     noteResult(piece, plan.input, result);
@@ -395,12 +426,24 @@ bool SplitRun::reportBadEntry(Trap& trap, const PlannedPiece& piece) {
     });
 }
 
-PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const PlannedPiece& piece,
-                              const QString& password, const Tick& tick) {
+QString OutputFolderOf(const QString& output) {
+    const qsizetype slash = output.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : output.left(slash);
+}
+
+PieceResult WritePlannedPiece(SplitEngine& engine, PartFolder& folder, const FilePlan& plan,
+                              const PlannedPiece& piece, const QString& password,
+                              const Tick& tick) {
     PieceResult result;
-    const PartFile part = MakePartFile(piece.output);
-    if (part.path.isEmpty()) {
-        result.problem = part.problem;
+    if ((result.problem = folder.lost())) {
+        result.notTried = true;
+        return result;
+    }
+    PartFile part = PartFile::make(folder);
+    if (part.path().isEmpty()) {
+        result.problem = part.problem();
         return result;
     }
     PieceJob job;
@@ -409,7 +452,8 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     job.firstPage = piece.bounds.firstPage;
     job.lastPage = piece.bounds.lastPage;
     job.leftOut = piece.bounds.leftOut;
-    job.writePath = part.path;
+    job.writePath = part.path();
+    job.writeFd = part.fd();
     job.finalPath = piece.output;
     job.pageCount = plan.pages;
     job.keepBookmarks = plan.options.keepBookmarks;
@@ -419,11 +463,18 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
     result.started = outcome.started;
     Problem why = outcome.problem;
     if (!why && !outcome.landed)
-        why = LandPart(part.path, piece.output);
+        why = part.land(folder, util::GetFileName(piece.output));
     if (why) {
-        if (why.kind == Problem::Kind::WriteFailed && why.detail.isEmpty())
-            why = FailedPieceProblem(part.path, piece.problem ? piece.problem : why);
-        DiscardPart(part.path);
+        // Judged while the part is still there: a folder lost or full is the
+        // likeliest cause of a failure the engine could not name.
+        if (MayBeTheFolder(why.kind)) {
+            const bool unnamed = why.kind == Problem::Kind::WriteFailed && why.detail.isEmpty();
+            if (const Problem lost = folder.check())
+                why = lost;
+            else if (unnamed)
+                why = FailedPieceProblem(folder, piece.problem ? piece.problem : why);
+        }
+        part.discard(folder, &result.partLeft);
         result.problem = why;
         return result;
     }
@@ -439,6 +490,13 @@ PieceResult WritePlannedPiece(SplitEngine& engine, const FilePlan& plan, const P
 
 void SplitRun::noteResult(const PlannedPiece& piece, const QString& input,
                           const PieceResult& result) {
+    if (!result.partLeft.isEmpty())
+        m_summary.partsLeft.append(result.partLeft);
+    if (result.notTried) {
+        noteNotTried(OutputFolderOf(piece.output), result.problem, 1, 0);
+        m_summary.pieceResults.insert(PieceKey(input, piece.output), result.problem);
+        return;
+    }
     if (result.problem) {
         noteMissing(input, piece.output, result.problem);
         return;
@@ -463,6 +521,7 @@ void SplitRun::noteResult(const PlannedPiece& piece, const QString& input,
 // the next files.
 struct SplitRun::FileJob {
     FilePlan plan;
+    std::shared_ptr<PartFolder> folder; // the folder of its pieces
     QString password;
     QList<std::optional<PieceResult>> results; // by piece; empty when not tried
     bool finished = false;                     // set on the window's thread
@@ -473,6 +532,7 @@ void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& passw
     job->plan = plan;
     job->password = password;
     job->results.resize(plan.pieces.size());
+    job->folder = partFolder(FolderKey(plan.folder));
     bool replaces = false;
     // What the plan itself decides is settled here, in piece order, as a run
     // on this thread would report it.
@@ -481,7 +541,8 @@ void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& passw
         if (!reportBadEntry(trap, piece))
             continue;
         if (!piece.write) {
-            job->results[k] = PieceResult{piece.problem, false};
+            job->results[k] = PieceResult();
+            job->results[k]->problem = piece.problem;
             continue;
         }
         if (piece.problem.kind == Problem::Kind::ReplacesOtherPieces)
@@ -504,8 +565,11 @@ void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& passw
             const PlannedPiece& piece = job->plan.pieces.at(k);
             if (!piece.write || job->results.at(k))
                 continue;
-            util::RemoveFileNow(piece.output);
-            job->results[k] = WritePlannedPiece(*engine, job->plan, piece, job->password, {});
+            // A lost folder: the rest is counted as not tried, and nothing done.
+            if (!job->folder->lost())
+                util::RemoveFileNow(piece.output);
+            job->results[k] =
+                WritePlannedPiece(*engine, *job->folder, job->plan, piece, job->password, {});
             const Problem::Kind ended = job->results[k]->problem.kind;
             // The rest of a file that outlasted its time is not tried.
             if (ended == Problem::Kind::Stopped || ended == Problem::Kind::FileTimedOut)
@@ -566,6 +630,34 @@ void SplitRun::noteMissing(const QString& input, const QString& output, const Pr
     m_summary.missingWhy.append(why);
     m_summary.pieceResults.insert(PieceKey(input, output),
                                   why ? why : Problem{Problem::Kind::WriteFailed, {}});
+}
+
+std::shared_ptr<PartFolder> SplitRun::partFolder(const QString& folder) {
+    std::shared_ptr<PartFolder>& held = m_partFolders[folder];
+    if (!held) {
+        held = std::make_shared<PartFolder>(folder);
+        if (const int removed = held->removeAbandonedParts()) {
+            m_summary.notedPaths.append(folder);
+            m_summary.notedWhy.append({Problem::Kind::LeftoverParts, QString::number(removed)});
+        }
+    }
+    return held;
+}
+
+Problem SplitRun::lostFolder(const QString& folder) const {
+    const std::shared_ptr<PartFolder> held = m_partFolders.value(folder);
+    return held ? held->lost() : Problem();
+}
+
+void SplitRun::noteNotTried(const QString& folder, const Problem& why, int pieces, int files) {
+    auto lost = std::find_if(m_summary.lostFolders.begin(), m_summary.lostFolders.end(),
+                             [&](const LostFolder& one) { return one.folder == folder; });
+    if (lost == m_summary.lostFolders.end()) {
+        m_summary.lostFolders.append({folder, why, 0, 0});
+        lost = m_summary.lostFolders.end() - 1;
+    }
+    lost->piecesNotTried += pieces;
+    lost->filesNotTried += files;
 }
 
 void SplitRun::noteReplacement(const QString& earlier, const QString& later, const QString& piece) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/piecefile.h"
 #include "engine/splitengine.h"
 #include "plan/batchplanner.h"
 #include "plan/problem.h"
@@ -34,16 +35,22 @@ class BatchSource;
 struct PieceResult {
     plan::Problem problem; // none when the piece stands whole under its name
     bool started = false;
-    qint64 oversize = 0; // the written size when over the piece's limit
+    qint64 oversize = 0;   // the written size when over the piece's limit
+    bool notTried = false; // its folder was lost before it was begun
+    QString partLeft;      // its temporary file, when that could not be removed
 };
 
-// Writes one planned piece whole: under a hidden temporary name beside its
-// output, renamed into place once the engine reports it complete; whatever
-// fails leaves no file behind. Touches nothing of the window, so it runs on
-// any thread the engine allows.
-PieceResult WritePlannedPiece(engine::SplitEngine& engine, const plan::FilePlan& plan,
-                              const plan::PlannedPiece& piece, const QString& password,
-                              const engine::Tick& tick);
+// Writes one planned piece whole: under a hidden temporary name in
+// `folder`, the piece's output folder, renamed into place once the engine
+// reports it complete; whatever fails leaves no file behind, or names what
+// it could not remove. Nothing is tried in a folder that is lost. Touches
+// nothing of the window, so it runs on any thread the engine allows.
+PieceResult WritePlannedPiece(engine::SplitEngine& engine, engine::PartFolder& folder,
+                              const plan::FilePlan& plan, const plan::PlannedPiece& piece,
+                              const QString& password, const engine::Tick& tick);
+
+// The output folder of the piece written at `output`.
+QString OutputFolderOf(const QString& output);
 
 // One front end's split run. It reads the batch as it goes (a change made
 // during a run takes effect where the run next reads it), talks to the user
@@ -113,6 +120,12 @@ private:
     void noteResult(const plan::PlannedPiece& piece, const QString& input,
                     const PieceResult& result);
     void noteReplacement(const QString& earlier, const QString& later, const QString& piece);
+    // The output folder `folder` held open for this run; opened, and rid of
+    // what ended runs left there, on first use.
+    std::shared_ptr<engine::PartFolder> partFolder(const QString& folder);
+    // A folder of this run that is lost (none if it was never opened).
+    plan::Problem lostFolder(const QString& folder) const;
+    void noteNotTried(const QString& folder, const plan::Problem& why, int pieces, int files);
     void finish(Trap& trap);
     template <typename Work> bool step(Trap& trap, int line, Work&& work);
 
@@ -130,9 +143,10 @@ private:
     QList<std::shared_ptr<FileJob>> m_jobsUnderWay;
     SplitSummary m_summary;
     QHash<QString, QStringList> m_writtenBy; // input -> pieces written this run
-    PasswordBook m_passwords;                // what the user typed in this run
-    PasswordBook m_givenPasswords;           // typed for a preview, for the next run
-    QString m_everyN;                        // the N the user typed in this run
+    QHash<QString, std::shared_ptr<engine::PartFolder>> m_partFolders; // by OutputFolderOf
+    PasswordBook m_passwords;      // what the user typed in this run
+    PasswordBook m_givenPasswords; // typed for a preview, for the next run
+    QString m_everyN;              // the N the user typed in this run
 };
 
 } // namespace tess::run

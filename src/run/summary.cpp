@@ -33,22 +33,35 @@ QStringList PathLines(const QStringList& paths, const QList<Problem>& why) {
     return lines;
 }
 
-// One list of the closing message: its heading and its lines.
+// One list of the closing message: its heading and its lines. A sentence
+// of its own is a heading without lines.
 struct Section {
     SummarySection kind;
     QString heading;
     QStringList lines;
+    bool sentence = false;
+
+    bool shown() const { return sentence || !lines.isEmpty(); }
 };
 
 QList<Section> Sections(const SplitSummary& summary) {
     using Kind = SummarySection;
-    QList<Section> sections = {
-        {Kind::MissingPieces, texts::SomePiecesMissing,
-         PathLines(summary.missingPieces, summary.missingWhy)},
-        {Kind::Unreadable, texts::UnreadableFiles,
-         PathLines(summary.unreadableFiles, summary.unreadableWhy)},
-        {Kind::NotSplit, texts::FilesNotSplit, PathLines(summary.unsplitFiles, summary.unsplitWhy)},
-    };
+    QList<Section> sections = {{Kind::MissingPieces, texts::SomePiecesMissing,
+                                PathLines(summary.missingPieces, summary.missingWhy)}};
+    for (const LostFolder& lost : summary.lostFolders) {
+        if (lost.piecesNotTried > 0 || lost.filesNotTried > 0)
+            sections.append(
+                {Kind::FolderLost,
+                 texts::FolderLost(lost.folder, lost.why.kind == Problem::Kind::FolderGone,
+                                   lost.piecesNotTried, lost.filesNotTried),
+                 {},
+                 true});
+    }
+    sections.append({Kind::PartsLeft, texts::PartsNotRemoved, summary.partsLeft});
+    sections.append({Kind::Unreadable, texts::UnreadableFiles,
+                     PathLines(summary.unreadableFiles, summary.unreadableWhy)});
+    sections.append({Kind::NotSplit, texts::FilesNotSplit,
+                     PathLines(summary.unsplitFiles, summary.unsplitWhy)});
     for (const Replacement& replaced : summary.replacements) {
         QStringList lines = ShownNames(replaced.pieces);
         if (replaced.remaining > 0)
@@ -86,7 +99,7 @@ QString SectionText(const Section& section, int most) {
 bool SaysWhyNothing(const Problem& why) {
     using Kind = Problem::Kind;
     return why.kind == Kind::ReadOnlyFolder || why.kind == Kind::NoSpace ||
-           why.kind == Kind::ToolMissing;
+           why.kind == Kind::ToolMissing || why.kind == Kind::FolderGone;
 }
 
 // The one line of counts, leading with what went wrong.
@@ -127,6 +140,8 @@ QString CountsLine(const SplitSummary& summary) {
 bool SectionFailsRun(SummarySection section) {
     switch (section) {
     case SummarySection::MissingPieces:
+    case SummarySection::FolderLost:
+    case SummarySection::PartsLeft:
     case SummarySection::Unreadable:
     case SummarySection::NotSplit:
     case SummarySection::Replaced:
@@ -146,7 +161,7 @@ bool SplitSummary::succeeded() const {
         return false;
     const QList<Section> sections = Sections(*this);
     return std::none_of(sections.cbegin(), sections.cend(), [](const Section& section) {
-        return SectionFailsRun(section.kind) && !section.lines.isEmpty();
+        return SectionFailsRun(section.kind) && section.shown();
     });
 }
 
@@ -166,7 +181,7 @@ ClosingMessage MakeClosingMessage(const SplitSummary& summary) {
     message.text = first + u'\r' + CountsLine(summary);
     message.details = message.text;
     for (const Section& section : Sections(summary)) {
-        if (section.lines.isEmpty())
+        if (!section.shown())
             continue;
         message.text += QStringLiteral("\r\r") + SectionText(section, LinesShown);
         message.details += QStringLiteral("\r\r") + SectionText(section, 0);

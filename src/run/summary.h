@@ -27,6 +27,15 @@ struct FileRecord {
     plan::Problem unreadable;
 };
 
+// An output folder lost during the run: moved away, removed, or no longer
+// writable. Nothing more was tried there.
+struct LostFolder {
+    QString folder;
+    plan::Problem why;      // FolderGone or ReadOnlyFolder
+    int piecesNotTried = 0; // pieces of planned files
+    int filesNotTried = 0;  // files not even read, as their pieces would go there
+};
+
 // What the last run came to, for a front end that reports it by itself.
 struct SplitSummary {
     enum class End {
@@ -60,6 +69,8 @@ struct SplitSummary {
     QStringList cutNotedFiles;        // files whose cut has something to know (no separator found)
     QList<plan::Problem> cutNotedWhy; // what, in the same order
     QList<FileRecord> files;          // every input worked on, in order
+    QList<LostFolder> lostFolders;    // output folders lost during the run, in order
+    QStringList partsLeft;            // temporary files that could not be removed
     // What became of each piece handed on, by PieceKey: no problem when it
     // was written whole.
     QHash<QString, plan::Problem> pieceResults;
@@ -78,6 +89,8 @@ inline QString PieceKey(const QString& input, const QString& output) {
 // The closing message's lists, in the order it shows them.
 enum class SummarySection {
     MissingPieces, // "Some pieces could not be written:"
+    FolderLost,    // an output folder lost during the run, and what was not tried there
+    PartsLeft,     // "Temporary files that could not be removed:"
     Unreadable,    // "These files could not be read:"
     NotSplit,      // "These files were not split:"
     Replaced,      // pieces a later input of the same name replaced

@@ -98,6 +98,7 @@ inline const QString WorthKnowing = QStringLiteral("Worth knowing:");
 
 // The closing message when some pieces were not written.
 inline const QString SomePiecesMissing = QStringLiteral("Some pieces could not be written:");
+inline const QString PartsNotRemoved = QStringLiteral("Temporary files that could not be removed:");
 inline QString AndMore(int count) {
     return QStringLiteral("... and ") + QString::number(count) + QStringLiteral(" more");
 }
@@ -136,6 +137,24 @@ inline QString FilesNotRead(qsizetype count) {
 inline QString FilesNotSplitCount(qsizetype count) {
     return Count(count, QStringLiteral("file was"), QStringLiteral("files were")) +
            QStringLiteral(" not split");
+}
+
+// An output folder lost during the run: "The output folder /x was moved or
+// removed during the run: 3 pieces and 2 files were not tried."
+inline QString FolderLost(const QString& folder, bool gone, int pieces, int files) {
+    QString what;
+    if (pieces > 0 && files > 0)
+        what = Count(pieces, QStringLiteral("piece"), QStringLiteral("pieces")) +
+               QStringLiteral(" and ") +
+               Count(files, QStringLiteral("file were"), QStringLiteral("files were"));
+    else if (pieces > 0)
+        what = Count(pieces, QStringLiteral("piece was"), QStringLiteral("pieces were"));
+    else
+        what = Count(files, QStringLiteral("file was"), QStringLiteral("files were"));
+    return QStringLiteral("The output folder ") + folder +
+           (gone ? QStringLiteral(" was moved or removed during the run: ")
+                 : QStringLiteral(" could no longer be written: ")) +
+           what + QStringLiteral(" not tried.");
 }
 
 } // namespace tess::run::texts

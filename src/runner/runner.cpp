@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -104,7 +105,12 @@ RunResult RunChild(const Command& command, const RunOptions& options) {
         process.setStandardErrorFile(QProcess::nullDevice());
     if (command.input.isEmpty())
         process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    const int keepOpen = options.keepOpen;
+    process.setChildProcessModifier([keepOpen] {
+        ::setpgid(0, 0);
+        if (keepOpen >= 0)
+            ::fcntl(keepOpen, F_SETFD, 0);
+    });
 
     bool ended = false;
     QObject::connect(&process, &QProcess::finished, [&ended] { ended = true; });

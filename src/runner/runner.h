@@ -43,8 +43,12 @@ struct RunOptions {
     // as `stop` ends it, and the run counts as timed out. 0: no limit.
     qint64 timeLimit = 0;
     // Keep up to this many bytes of the child's standard error (for telling
-    // why the tool failed; never shown as it is). 0 discards it.
+    // why the tool failed; never shown unchecked). 0 discards it.
     qsizetype keepErrorOutput = 0;
+    // A descriptor of this process the child keeps open for as long as it
+    // runs (a lock on the file it writes, which then outlasts this program
+    // if the child does). -1: none; every other one closes on exec.
+    int keepOpen = -1;
 };
 
 // How a run went.

@@ -25,6 +25,10 @@ constexpr int ShellCannotRun = 126;
 constexpr int ShellNotFound = 127;
 constexpr qsizetype ToolErrorBytes = 64 * 1024;
 
+// Why a file was not read when the tool's report has no place to go.
+const QString NoReportPlace =
+    QStringLiteral("the tool's report cannot be written in the program's temporary folder");
+
 // How long an old dump may take to vanish before the query gives up.
 constexpr int RemoveWaitMilliseconds = 5000;
 
@@ -69,11 +73,11 @@ ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString&
     if ((dump.problem = InspectInput(pdfPath)))
         return dump;
     const QString folder = util::PrivateTempFolder();
-    if (folder.isEmpty())
-        return dump;
     const QString dumpPath = folder + u'/' + dumpName;
-    if (!RemoveOldDump(dumpPath))
+    if (folder.isEmpty() || !RemoveOldDump(dumpPath)) {
+        dump.problem = {Problem::Kind::WriteFailed, NoReportPlace};
         return dump;
+    }
     runner::RunOptions options;
     options.stop = stop;
     options.keepErrorOutput = ToolErrorBytes;
@@ -82,6 +86,7 @@ ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString&
         runner::RunChild(DumpCommand(pdfPath, password, operation, dumpPath, tool), options);
     dump.ran = true;
     dump.errorOutput = run.errorOutput;
+    dump.exitCode = run.exitCode;
     dump.problem = ToolRunProblem(run, timeLimit);
     if (!dump.problem && QFileInfo(dumpPath).isFile())
         dump.path = dumpPath;
@@ -90,8 +95,10 @@ ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString&
 
 namespace {
 
-// The page count that the dump `text` vouches for, or why there is none.
-PageCount CountOfDump(const ToolDump& dump, const QString& text) {
+// The page count that the dump `text` vouches for, or why there is none:
+// words of the tool's that are known, else the tool's own first error line
+// or its exit status.
+PageCount CountOfDump(const ToolDump& dump, const QString& text, const QString& password) {
     PageCount result;
     if (dump.problem || !dump.ran) {
         result.problem = dump.problem;
@@ -99,8 +106,11 @@ PageCount CountOfDump(const ToolDump& dump, const QString& text) {
     }
     if (!dump.path.isEmpty())
         result = PageCountFromDump(text);
-    if (result.pages < 1 && !result.problem)
+    if (result.pages < 1 && !result.problem) {
         result.problem = ReadProblemFromToolErrors(dump.errorOutput);
+        if (result.problem.kind == Problem::Kind::Damaged)
+            result.problem = ToolFailure(dump.errorOutput, dump.exitCode, password);
+    }
     return result;
 }
 
@@ -110,7 +120,7 @@ PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QStr
                          const std::atomic<bool>* stop, qint64 timeLimit) {
     const ToolDump dump = RunToolDump(tool, pdfPath, password, QStringLiteral("data_dump"),
                                       QStringLiteral("pagecount.txt"), stop, timeLimit);
-    return CountOfDump(dump, dump.path.isEmpty() ? QString() : ReadTextFile(dump.path));
+    return CountOfDump(dump, dump.path.isEmpty() ? QString() : ReadTextFile(dump.path), password);
 }
 
 Outline QueryOutline(const QString& tool, const QString& pdfPath, const QString& password,
@@ -121,7 +131,7 @@ Outline QueryOutline(const QString& tool, const QString& pdfPath, const QString&
     QFile file(dump.path);
     if (!dump.path.isEmpty() && file.open(QIODevice::ReadOnly))
         text = QString::fromUtf8(file.readAll());
-    const PageCount count = CountOfDump(dump, text);
+    const PageCount count = CountOfDump(dump, text, password);
     Outline result;
     if (count.ok())
         result.bookmarks = BookmarksFromDump(text, count.pages);
@@ -163,6 +173,7 @@ PieceOutcome PdftkEngine::writePiece(const PieceJob& job, const Tick& tick) {
     options.onTick = tick;
     options.stop = &m_stop;
     options.keepErrorOutput = ToolErrorBytes;
+    options.keepOpen = job.writeFd;
     options.timeLimit = m_limit.forFile(job.input, job.pageCount);
     const runner::RunResult run = runner::RunChild(command, options);
     outcome.started = run.started;

@@ -29,12 +29,14 @@ PageCount QueryPageCount(const QString& tool, const QString& pdfPath, const QStr
 // One run of a dump: the tool writes its report of the PDF into the file
 // `dumpName` of the program's private temporary folder, removed first.
 struct ToolDump {
-    // The file is not one to read (InspectInput), or the tool was stopped,
-    // timed out or could not be started.
+    // The file is not one to read (InspectInput), the report has no place
+    // to go (WriteFailed), or the tool was stopped, timed out or could not
+    // be started.
     plan::Problem problem;
     bool ran = false; // false also when the old dump could not be removed
     QString path;     // the dump's path, "" when the tool wrote none
     QByteArray errorOutput;
+    int exitCode = 0; // the tool's exit status, when it ran
 };
 ToolDump RunToolDump(const QString& tool, const QString& pdfPath, const QString& password,
                      const QString& operation, const QString& dumpName,

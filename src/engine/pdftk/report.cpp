@@ -203,6 +203,53 @@ Problem ReadProblemFromToolErrors(const QByteArray& errorOutput) {
     return {Kind::Damaged, {}};
 }
 
+QString ToolErrorLine(const QByteArray& errorOutput, const QString& password) {
+    static const QByteArray label = QByteArrayLiteral("Error:");
+    const QByteArray secret = password.toUtf8();
+    for (QByteArray line : errorOutput.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.startsWith(label) || (!secret.isEmpty() && line.contains(secret)))
+            continue;
+        QString text = QString::fromUtf8(line);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                // Beyond the first plane only format characters (tags) matter.
+                if (QChar::category(QChar::surrogateToUcs4(c, text.at(i + 1))) ==
+                    QChar::Other_Format)
+                    text.replace(i, 2, QStringLiteral("??"));
+                ++i;
+                continue;
+            }
+            const QChar::Category category = c.category();
+            if (c == u'\t')
+                text[i] = u' ';
+            else if (category == QChar::Other_Control || category == QChar::Other_Format ||
+                     category == QChar::Other_Surrogate || category == QChar::Separator_Line ||
+                     category == QChar::Separator_Paragraph)
+                text[i] = u'?';
+        }
+        text = text.trimmed();
+        // A password with a "?" in it, spelled out by a character changed.
+        if (!password.isEmpty() && text.contains(password))
+            continue;
+        if (text.size() > ToolLineLimit) {
+            qsizetype keep = ToolLineLimit - 3;
+            if (text.at(keep - 1).isHighSurrogate())
+                --keep;
+            text = text.left(keep) + QStringLiteral("...");
+        }
+        return text;
+    }
+    return QString();
+}
+
+Problem ToolFailure(const QByteArray& errorOutput, int exitStatus, const QString& password) {
+    const QString line = ToolErrorLine(errorOutput, password);
+    return {Problem::Kind::ToolFailed, line.isEmpty() ? QString::number(exitStatus) : line};
+}
+
 QString ReadTextFile(const QString& path) {
     if (!util::FileExists(path))
         return QString();

@@ -39,6 +39,21 @@ PageCount PageCountFromDump(const QString& text);
 // words are not known.
 plan::Problem ReadProblemFromToolErrors(const QByteArray& errorOutput);
 
+// The longest line of the tool's own words a reason shows, in characters.
+inline constexpr int ToolLineLimit = 200;
+
+// The first line of the tool's error output that begins "Error:" and does
+// not hold `password` (the tool reads it on its input and must never show
+// it), made safe for any terminal and window: read as UTF-8, every control,
+// format and line-separating character a "?", cut to ToolLineLimit
+// characters with "..." at the end. "" when there is none.
+QString ToolErrorLine(const QByteArray& errorOutput, const QString& password);
+
+// Why the tool could not read a file when its words are not known:
+// ToolFailed with its ToolErrorLine, or with its exit status when it gave no
+// such line.
+plan::Problem ToolFailure(const QByteArray& errorOutput, int exitStatus, const QString& password);
+
 // The whole file as text: "" when it does not exist or cannot be read,
 // "empty file" when it has no bytes. A file whose first byte is 255 or 254 is
 // read as UTF-16 code units, low byte first, its byte-order mark kept; any

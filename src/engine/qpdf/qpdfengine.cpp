@@ -1127,11 +1127,15 @@ PieceOutcome QpdfEngine::writePiece(const PieceJob& job, const Tick& tick) {
 
     // Emptied only when it is not empty already: a file truncated and
     // written again is flushed to disk when it is closed (ext4's
-    // auto_da_alloc), which would cost every piece a wait.
-    const int fd = ::open(QFile::encodeName(job.writePath).constData(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // auto_da_alloc), which would cost every piece a wait. The run's own
+    // descriptor of the file, when it gives one, is written through: the
+    // very file it made and locked.
+    const int fd = job.writeFd >= 0 ? ::fcntl(job.writeFd, F_DUPFD_CLOEXEC, 0)
+                                    : ::open(QFile::encodeName(job.writePath).constData(),
+                                             O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || (info.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || (info.st_size > 0 && ::ftruncate(fd, 0) != 0) ||
+        (job.writeFd >= 0 && ::lseek(fd, 0, SEEK_SET) < 0)) {
         outcome.problem = WriteProblem(errno);
         if (fd >= 0)
             ::close(fd);

@@ -64,7 +64,8 @@ public:
     PageCount pageCount(const QString& input, const QString& password) override;
 
     // Copies pages `firstPage` to `lastPage` (downwards when the first is the
-    // greater) into `writePath`, replacing what is there. A range beyond the
+    // greater) into `writePath` (through `writeFd` when the job gives one),
+    // replacing what is there. A range beyond the
     // file gives BeyondFile (detail: the page count), a bound that is not a
     // whole page number from 1 WriteFailed; writing errors give NoSpace,
     // NameTooLong, ReadOnlyFolder or WriteFailed; a stop gives Stopped, the
