@@ -1,4 +1,5 @@
 #include "engine/pdftk/pdftkengine.h"
+#include "engine/piecefile.h"
 #include "plan/texts.h"
 #include "run/batchsource.h"
 #include "run/splitrun.h"
@@ -16,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +122,8 @@ private Q_SLOTS:
     // Pure parts.
     void pieceCommand_data();
     void pieceCommand();
+    void nameProblem_data();
+    void nameProblem();
     void pieceCommandLeavesPagesOut_data();
     void pieceCommandLeavesPagesOut();
     void doneMessage_data();
@@ -305,6 +310,36 @@ void TestSplitRun::pieceCommand() {
     QCOMPARE(command.program, tess::util::ToolPath());
     QCOMPARE(command.arguments, arguments);
     QCOMPARE(command.input, stdinText);
+}
+
+// A disk that refuses a piece's name (FAT, NTFS answer EINVAL) is told
+// which character; other failures keep their own words.
+void TestSplitRun::nameProblem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const QString refuses =
+        QStringLiteral("the disk refuses the name: FAT and NTFS disks do not take ");
+    QTest::newRow("a colon") << QStringLiteral("report: 2026-0001.pdf") << EINVAL
+                             << refuses + QStringLiteral("\":\"");
+    QTest::newRow("a question mark first of two")
+        << QStringLiteral("why?*-0001.pdf") << EINVAL << refuses + QStringLiteral("\"?\"");
+    QTest::newRow("a trailing dot")
+        << QStringLiteral("report.") << EINVAL
+        << refuses + QStringLiteral("a name that ends in a dot or a blank");
+    QTest::newRow("nothing refused: the system's words")
+        << QStringLiteral("report-0001.pdf") << EINVAL
+        << QString::fromLocal8Bit(std::strerror(EINVAL));
+    QTest::newRow("a full disk is a full disk")
+        << QStringLiteral("a:b.pdf") << ENOSPC << QStringLiteral("no space left on the device");
+}
+
+void TestSplitRun::nameProblem() {
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QString said = tess::plan::ReasonText(tess::engine::NameProblem(name, error));
+    QVERIFY2(said.startsWith(reason) || said.contains(reason), qPrintable(said));
 }
 
 void TestSplitRun::pieceCommandLeavesPagesOut_data() {

@@ -102,6 +102,23 @@ Problem WriteProblem(int error) {
     }
 }
 
+Problem NameProblem(const QString& name, int error) {
+    if (error != EINVAL)
+        return WriteProblem(error);
+    for (const QChar c : name) {
+        if (QStringView(u"<>:\"\\|?*").contains(c) || c.unicode() < 0x20)
+            return {Problem::Kind::WriteFailed,
+                    QStringLiteral("the disk refuses the name: FAT and NTFS disks do not take ") +
+                        (c.unicode() < 0x20 ? QStringLiteral("control characters")
+                                            : QStringLiteral("\"") + c + u'"')};
+    }
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return {Problem::Kind::WriteFailed,
+                QStringLiteral("the disk refuses the name: FAT and NTFS disks do not take a name "
+                               "that ends in a dot or a blank")};
+    return WriteProblem(error);
+}
+
 // ---- PartFolder ------------------------------------------------------------
 
 PartFolder::PartFolder(QString path) : m_path(std::move(path)) {
@@ -284,7 +301,7 @@ Problem PartFile::land(PartFolder& folder, const QString& finalName) {
     }
     if (::renameat(folder.fd(), m_name.constData(), folder.fd(),
                    QFile::encodeName(finalName).constData()) != 0)
-        return WriteProblem(errno);
+        return NameProblem(finalName, errno);
     release();
     return {};
 }

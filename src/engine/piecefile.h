@@ -113,6 +113,11 @@ private:
 // Why writing into a folder failed with `error` (an errno).
 plan::Problem WriteProblem(int error);
 
+// Why a piece could not take the name `name` (`error` an errno): a disk
+// that refuses the name (EINVAL, as FAT and NTFS disks answer) is told the
+// first character such disks refuse; otherwise as WriteProblem.
+plan::Problem NameProblem(const QString& name, int error);
+
 // Why an engine could not finish a piece in `folder`, judged while its part
 // is still there: the folder gone or not writable, or no room left. `fallback`
 // otherwise.
