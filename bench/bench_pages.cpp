@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page reader against the command-line tools of the libraries it uses,
 // pages per second side by side:
 // - blank pages in a 400-page scan (JPEG pages, 200 dpi), judged from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in engine on qpdf's library against the command-line tools, on
 // five workloads: every page and every 10 pages of a batch of 10 files of 30
 // pages and of one file of 1,000 pages, and the ranges "1-5, 8-12" of each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what the runner adds to a child's own time: a trivial child is run
 // many times through RunAndWait and as many times directly (posix_spawn and
 // waitpid, and a plain blocking QProcess), and the means are compared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder scan against find(1) on the same generated tree:
 //   scan  = CollectFolderFiles(root, "*.pdf") with the event loop turning
 //   find  = find ROOT -type f -iname '*.pdf'

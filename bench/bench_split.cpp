@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two comparisons, each printing its times and ratios:
 // 1. one 20-page PDF into 20 one-page pieces through the split run, next to
 //    the same 20 pdftk calls made directly;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list on screen while it fills:
 //  1. 100,000 entries appended to the model with the view attached, as one
 //     insertion (as a dropped folder or the command line adds them);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared compile settings for every target of the project.
 add_library(tessaline_config INTERFACE)
 target_compile_features(tessaline_config INTERFACE cxx_std_20)

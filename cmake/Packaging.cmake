@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder (or
 # `bash tools/dev.sh package`) makes tessaline_<version>_<arch>.deb from the
 # install rules. Its library dependencies are read from the binary by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's words: a split that parses has exactly one way of
 // cutting, an output folder and paths; a refusal names the problem but never
 // a password given as an argument; what reaches a terminal holds no control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Naming patterns and bookmark titles, both outside input: a pattern the
 // check lets through never names a piece outside the output folder, hidden,
 // or with a control character; a title in a name is cut to keep the name

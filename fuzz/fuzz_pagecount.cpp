@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's page report as read from its dump file: the count never exceeds
 // the page records the report lists, and every page up to it is listed. The
 // same bytes as the tool's error output give a reason safe to show.

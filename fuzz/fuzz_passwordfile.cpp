@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password file: its first line, a byte-order mark and the line end
 // removed; a file larger than any password file is refused at once, and a
 // refusal never repeats what the file holds.

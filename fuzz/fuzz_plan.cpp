@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range text, the every-N entry and the plan made of them: pieces are
 // numbered 1..K without a gap, an every-N plan never has more pieces than the
 // file has pages and covers each page once, and a piece's output lies in the

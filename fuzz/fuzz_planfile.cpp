@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan file of --plan: any bytes are either refused with a place and a
 // reason, or give pieces whose names stay in the output folder, whose pages
 // are whole numbers from 1 and whose left-out pages lie inside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings as read from a hand-edited file: the list index, the option
 // pairs, the two texts and the scrambled sample list. What is read is a value
 // the window can take or a clear failure; every text the store gives back

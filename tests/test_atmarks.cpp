@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting where the pages say so, end to end: the program itself, with each
 // engine, on stacks of scanned sheets and text pages the tests make. Each
 // page is as wide as 200 points plus its number, so every piece tells which

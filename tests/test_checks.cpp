@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks before a run touches anything, on real folders: the list, the
 // output folder (missing, read-only, a file), the mode, in the order a user
 // fixes them. Runs as root and, for the read-only folder, as "nobody" too.

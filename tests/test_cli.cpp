@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line front end, run as the built executable with the real pdftk.
 #include "testsupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package, round trip: `cpack -G DEB` builds it, apt installs it
 // into this machine, the installed program runs, and apt removes it again.
 // It changes the machine, so it runs only as root (as CI does), never beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop and the shell read about the program: the menu entry and
 // the AppStream metainfo (checked by Debian's own validators), the icon theme
 // files (the window's own picture), the manual page and the bash completion.
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -227,6 +229,25 @@ void TestDesktop::licence() {
     QVERIFY(copyright.contains(QStringLiteral("\nFiles: *\n")));
     QVERIFY(copyright.contains(QStringLiteral("\nLicense: GPL-3+\n")));
     QVERIFY(copyright.contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+
+    // Every source file says its licence in its first lines, as SPDX writes it.
+    QStringList without;
+    int seen = 0;
+    for (const char* folder : {"src", "tests", "tools", "bench", "fuzz"}) {
+        QDirIterator files(QStringLiteral(TESSALINE_SOURCE_DIR "/") + QLatin1StringView(folder),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h"),
+                            QStringLiteral("CMakeLists.txt"), QStringLiteral("*.sh")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            ++seen;
+            const QString head = testsupport::readText(path).left(200);
+            if (!head.contains(QStringLiteral("SPDX-License-Identifier: GPL-3.0-or-later\n")))
+                without.append(path);
+        }
+    }
+    QVERIFY(seen > 0);
+    QVERIFY2(without.isEmpty(), qPrintable(without.join(u'\n')));
 }
 
 void TestDesktop::iconSizesAreTheWindowsPicture_data() {

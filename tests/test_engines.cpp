@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of engine, pdftk's fallback to the built-in engine, and the
 // built-in engine's files split on workers: the same pieces and messages as
 // one file at a time, on real PDFs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error report as the user reads it: real failures caught by a real trap,
 // and the whole text the error box received compared with the text expected.
 #include "testsupport.h"

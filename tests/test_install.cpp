@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a temporary DESTDIR: every file lands where the
 // desktop and the shell look for it, and the installed program runs from
 // there.

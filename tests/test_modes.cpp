@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The split run with the modes beyond fixed numbers and ranges, with both
 // engines, on real files: pieces at bookmarks (named by their titles), by
 // size, in equal parts and by open ranges, naming patterns, kept bookmarks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's parser, its password file and its terminal output,
 // without starting the program.
 #include "app/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page reader on files made as scanners and word processors make them:
 // blank pages, phrases (in text and, by OCR, in scans), barcodes, thumbnails,
 // encrypted files, stopping. The fixtures are made once, from one table.

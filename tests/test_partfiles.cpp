@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The temporary part files of a run: what a run ended by force left is
 // removed by the next one, a part a live run holds is never touched, and a
 // folder moved away or made read-only mid-run leaves no part unnamed and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passwords in a split run: asked per file while the batch asks for them,
 // asked again when wrong, never fatal when not needed, and told how to give
 // one when the batch does not ask. With either engine, on real encrypted

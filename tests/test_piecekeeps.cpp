@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a piece keeps of what its input had, per engine: one document per
 // feature, each split by the built-in engine and by pdftk, each piece read
 // back with qpdf's library. The table of the rows is in the README ("What a piece keeps").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan of each file, made before anything is written, and its checks
 // against the rest of the batch, on real folders.
 #include "engine/pdftk/pdftkengine.h"

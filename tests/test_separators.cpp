@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces cut at separator pages, from the marks the page reader gives.
 #include "plan/separators.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a new user meets it in the first minute: a window that
 // cannot be maximized, Return on a button, the help box's link, message box
 // titles, and "Yes" to open the samples' folder where no file manager is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, the start-up against prepared settings, the
 // settings written at every change, the output-folder and help buttons, the
 // hover pointers, the message boxes, and the end of the program (also during

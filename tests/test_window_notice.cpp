@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop notification at the end of a long run: the rule that decides
 // it, and what reaches a notification service on a session bus of the test's
 // own (a private dbus-daemon, started before the application, with a fake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "util/errortrap.h"
 #include "window/skin.h"
 

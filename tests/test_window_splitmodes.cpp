@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's additions: the third split mode, the options dialog, the
 // preview of the batch, the password prompt that serves the rest of a run,
 // and their settings. Real PDFs, the real pdftk, real settings files.

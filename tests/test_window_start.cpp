@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `tessaline FILE...`, what a file manager runs when PDF files are opened
 // with the program: the window starts with those files in its list, while
 // the command line keeps its own words.

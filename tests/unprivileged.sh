@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program as the user "nobody": tests of unreadable folders and
 # files skip for root, whom permissions do not stop, and CI runs as root.
 # The program is copied to a folder of its own that nobody may read, and gets

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and then runs the program (run), every
 # test (test), every test on a build with the address and undefined-behaviour
 # sanitizers (sanitize), the fuzz targets for SECONDS each (fuzz [SECONDS]),

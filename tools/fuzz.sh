@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target built in folder $1 for $2 seconds, one after the
 # other, on the committed seeds (fuzz/corpus/<target>) and on what earlier runs
 # found (FOLDER/corpus/<target>). A finding (a crash, a violated property, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon into an icon theme folder at build time, from the
 // same shapes the window draws: mkicons FOLDER NAME writes
 // FOLDER/scalable/apps/NAME.svg and FOLDER/<N>x<N>/apps/NAME.png for every

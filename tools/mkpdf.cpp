@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mkpdf OUTPUT PAGES [TITLE [LEVEL:PAGE:BOOKMARK...]]: writes a small PDF of
 // PAGES pages, with the bookmarks given in outline order.
 #include "minipdf.h"

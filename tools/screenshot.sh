@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program on a private virtual display and saves a picture
 # of the screen: bash tools/screenshot.sh [OUTPUT.png] [EXECUTABLE] [FILE...]
 # (files given are listed in the window, as `tessaline FILE...` lists them).

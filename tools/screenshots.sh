@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the screenshots of the README and the AppStream file, in
 # docs/screenshots/: the window at scale 1 (window.png), at scale 2
 # (window-scale2.png) and under a dark colour scheme (window-dark.png), each

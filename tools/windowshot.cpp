@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures the main window as a user first sees it, for the screenshots of
 // the README and the AppStream file: windowshot OUTPUT.png [--dark] [ENTRY...]
 // Each ENTRY is listed in the file list as it is (the files need not exist).

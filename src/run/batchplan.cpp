@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/batchplan.h"
 
 #include "engine/splitengine.h"
@@ -140,7 +141,7 @@ QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, con
     const std::function<QString(const QString&)> same = [&password](const QString&) {
         return password;
     };
-    return PlanBatch(PlanTools{engine}, inputs, mode, folder, same, options);
+    return PlanBatch(PlanTools{engine, nullptr, nullptr, {}}, inputs, mode, folder, same, options);
 }
 
 QList<PlannedFile> PlanBatch(const PlanTools& tools, const QStringList& inputs,

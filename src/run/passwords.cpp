@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/passwords.h"
 
 #include "engine/splitengine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/qpdf/trimresources.h"
 
 #include <qpdf/Pipeline.hh>
