@@ -195,7 +195,7 @@ void TestAtMarks::pieces() {
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         // What the pages decide is noted, never a failure, unless nothing
         // could be searched.
-        QCOMPARE(r.status, pieces.isEmpty() ? 1 : 0);
+        QVERIFY2(r.status == (pieces.isEmpty() ? 1 : 0), qPrintable(r.err));
     }
 }
 
