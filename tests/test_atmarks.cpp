@@ -193,6 +193,8 @@ void TestAtMarks::pieces() {
                                      QStringLiteral("--output"), out, input});
         QCOMPARE(testsupport::folderPieces(out), pieces);
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        // Off a terminal, the reading of a file is said once, not page by page.
+        QCOMPARE(r.err.count(QStringLiteral("Reading page ")), 1);
         // What the pages decide is noted, never a failure, unless nothing
         // could be searched.
         QVERIFY2(r.status == (pieces.isEmpty() ? 1 : 0), qPrintable(r.err));

@@ -46,8 +46,9 @@ inline QString UnableToRead(const QString& inputPath) {
 }
 
 // While the pages of a file are read for the separator modes.
+inline const QString ReadingPagePrefix = QStringLiteral("Reading page ");
 inline QString ReadingPage(int page, int pages, const QString& name) {
-    return QStringLiteral("Reading page ") + QString::number(page) + QStringLiteral(" of ") +
+    return ReadingPagePrefix + QString::number(page) + QStringLiteral(" of ") +
            QString::number(pages) + QStringLiteral(" of ") + name;
 }
 
