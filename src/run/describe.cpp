@@ -25,8 +25,6 @@ QString UnreadableText(const PlannedFile& file) {
     return QStringLiteral("cannot be read (") + reason + u')';
 }
 
-namespace {
-
 QString PageList(const QList<int>& pages) {
     QStringList numbers;
     for (int page : pages)
@@ -34,17 +32,14 @@ QString PageList(const QList<int>& pages) {
     return numbers.join(QStringLiteral(", "));
 }
 
-// What the pages themselves decided of a file, as lines of the dry run.
-QStringList MarkLines(const plan::FilePlan& plan) {
-    QStringList lines;
+QStringList MarkNotes(const plan::FilePlan& plan) {
+    QStringList notes;
     if (!plan.separatorPages.isEmpty())
-        lines.append(QStringLiteral("  separator pages: ") + PageList(plan.separatorPages));
+        notes.append(QStringLiteral("separator pages: ") + PageList(plan.separatorPages));
     if (!plan.ocrPages.isEmpty())
-        lines.append(QStringLiteral("  read by OCR: pages ") + PageList(plan.ocrPages));
-    return lines;
+        notes.append(QStringLiteral("read by OCR: pages ") + PageList(plan.ocrPages));
+    return notes;
 }
-
-} // namespace
 
 QStringList DescribeBatch(const QList<PlannedFile>& batch, const GatheringNotes& notes) {
     QStringList lines;
@@ -73,7 +68,8 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch, const GatheringNotes&
         }
         for (const Problem& note : file.notes)
             lines.append(QStringLiteral("  note: ") + ReasonText(note));
-        lines += MarkLines(file.plan);
+        for (const QString& note : MarkNotes(file.plan))
+            lines.append(QStringLiteral("  ") + note);
         for (const PlannedPiece& piece : file.plan.pieces) {
             const SplitPiece& b = piece.bounds;
             QString line = QStringLiteral("  ") + QString::number(b.number) + QStringLiteral(": ");
@@ -139,10 +135,21 @@ void AddStamp(QJsonObject& object, const QString& input) {
                                                     : QJsonValue(QJsonValue::Null));
 }
 
-// A file's fields that only the modes reading the pages fill.
-void AddMarks(QJsonObject& object, const plan::FilePlan& plan) {
-    object.insert(QStringLiteral("separator_pages"), PagesJson(plan.separatorPages));
-    object.insert(QStringLiteral("ocr_pages"), PagesJson(plan.ocrPages));
+// A file of the plan or of the report: what it is, how it was read, its
+// notes and its pieces, and what its pages decided.
+QJsonObject FileJson(const plan::FilePlan& plan, bool readable, const Problem& unreadable,
+                     const QList<Problem>& notes, const QJsonArray& pieces) {
+    QJsonObject object{
+        {QStringLiteral("input"), util::OriginalPath(plan.input)},
+        {QStringLiteral("pages"), readable ? QJsonValue(plan.pages) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("readable"), readable},
+        {QStringLiteral("problem"), ProblemJson(readable ? plan.problem : unreadable)},
+        {QStringLiteral("notes"), NotesJson(notes)},
+        {QStringLiteral("pieces"), pieces},
+        {QStringLiteral("separator_pages"), PagesJson(plan.separatorPages)},
+        {QStringLiteral("ocr_pages"), PagesJson(plan.ocrPages)}};
+    AddStamp(object, plan.input);
+    return object;
 }
 
 QJsonObject PieceJson(const PlannedPiece& piece) {
@@ -232,18 +239,8 @@ QByteArray DescribeRunJson(const SplitSummary& summary) {
                               : ProblemJson(*result));
             pieces.append(object);
         }
-        const bool readable = !file.unreadable;
-        QJsonObject object{{QStringLiteral("input"), util::OriginalPath(file.plan.input)},
-                           {QStringLiteral("pages"),
-                            readable ? QJsonValue(file.plan.pages) : QJsonValue(QJsonValue::Null)},
-                           {QStringLiteral("readable"), readable},
-                           {QStringLiteral("problem"),
-                            ProblemJson(readable ? file.plan.problem : file.unreadable)},
-                           {QStringLiteral("notes"), NotesJson(file.plan.notes)},
-                           {QStringLiteral("pieces"), pieces}};
-        AddMarks(object, file.plan);
-        AddStamp(object, file.plan.input);
-        files.append(object);
+        files.append(
+            FileJson(file.plan, !file.unreadable, file.unreadable, file.plan.notes, pieces));
     }
     const QJsonObject root{
         {QStringLiteral("version"), 1},
@@ -264,18 +261,7 @@ QByteArray DescribeBatchJson(const QList<PlannedFile>& batch, const GatheringNot
         QJsonArray pieces;
         for (const PlannedPiece& piece : file.plan.pieces)
             pieces.append(PieceJson(piece));
-        QJsonObject object{{QStringLiteral("input"), util::OriginalPath(file.plan.input)},
-                           {QStringLiteral("pages"), file.readable()
-                                                         ? QJsonValue(file.plan.pages)
-                                                         : QJsonValue(QJsonValue::Null)},
-                           {QStringLiteral("readable"), file.readable()},
-                           {QStringLiteral("problem"),
-                            ProblemJson(file.readable() ? file.plan.problem : file.unreadable)},
-                           {QStringLiteral("notes"), NotesJson(file.notes)},
-                           {QStringLiteral("pieces"), pieces}};
-        AddMarks(object, file.plan);
-        AddStamp(object, file.plan.input);
-        files.append(object);
+        files.append(FileJson(file.plan, file.readable(), file.unreadable, file.notes, pieces));
         if (folder.isEmpty())
             folder = file.plan.folder;
     }

@@ -18,6 +18,13 @@ QString UnreadableText(const PlannedFile& file);
 
 // The plan as lines of text: each file with its page count, each piece with
 // its pages, bookmark title and output path, every problem with its reason.
+// Page numbers as the plan's texts give them: "2, 6, 9".
+QString PageList(const QList<int>& pages);
+
+// What the pages themselves decided of a file, as the dry run and the
+// preview say it: its separator pages and the pages read by OCR.
+QStringList MarkNotes(const plan::FilePlan& plan);
+
 // What the gathering of a batch left out (folders not entered), by path.
 using GatheringNotes = QList<std::pair<QString, plan::Problem>>;
 

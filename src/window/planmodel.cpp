@@ -30,16 +30,10 @@ QString plural(int count, const char* one, const char* many) {
     return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
 }
 
-QString pageList(const QList<int>& pages) {
-    QStringList numbers;
-    for (int page : pages)
-        numbers.append(QString::number(page));
-    return numbers.join(QStringLiteral(", "));
-}
-
 QString boundsText(const SplitPiece& piece) {
-    const QString without =
-        piece.leftOut.isEmpty() ? QString() : QStringLiteral(" without ") + pageList(piece.leftOut);
+    const QString without = piece.leftOut.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" without ") + run::PageList(piece.leftOut);
     if (piece.firstPage == piece.lastPage)
         return util::ShortestDecimal(piece.firstPage) + without;
     return util::ShortestDecimal(piece.firstPage) + u'-' + util::ShortestDecimal(piece.lastPage) +
@@ -49,11 +43,7 @@ QString boundsText(const SplitPiece& piece) {
 // What the pages decided of a file as a whole: its separators, the pages
 // read by OCR and its notes (no separator found).
 QStringList markNotes(const PlannedFile& file) {
-    QStringList notes;
-    if (!file.plan.separatorPages.isEmpty())
-        notes.append(QStringLiteral("separator pages ") + pageList(file.plan.separatorPages));
-    if (!file.plan.ocrPages.isEmpty())
-        notes.append(QStringLiteral("read by OCR: pages ") + pageList(file.plan.ocrPages));
+    QStringList notes = run::MarkNotes(file.plan);
     for (const Problem& note : file.plan.notes)
         notes.append(ReasonText(note));
     return notes;
