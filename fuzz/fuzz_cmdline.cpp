@@ -20,8 +20,10 @@ void CheckTerminalSafe(const QString& text) {
     FUZZ_REQUIRE(std::none_of(lines.cbegin(), lines.cend(),
                               [](QChar c) { return c != u'\n' && IsControl(c); }));
     FUZZ_REQUIRE(lines.count(u'\n') == text.count(u'\n'));
-    // Printable text is left as it is.
-    if (std::none_of(text.cbegin(), text.cend(), IsControl))
+    // Printable text is left as it is; direction marks and other format
+    // characters are escaped even so.
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return IsControl(c) || c.category() == QChar::Other_Format; }))
         FUZZ_REQUIRE(oneLine == text);
 }
 

@@ -140,6 +140,10 @@ void TestCli::planFile_data() {
     QTest::newRow("a name with a folder part")
         << QStringLiteral("folder name") << 2 << QStringList()
         << QStringLiteral("files[0].pieces[1].name: \"../x.pdf\" is not a bare file name");
+    QTest::newRow("a size past any file") << QStringLiteral("huge size") << 2 << QStringList()
+                                          << QStringLiteral("files[0].size: not a size in bytes");
+    QTest::newRow("a size in part bytes") << QStringLiteral("part size") << 2 << QStringList()
+                                          << QStringLiteral("files[0].size: not a size in bytes");
 }
 
 // A plan from --json carried out by --plan, as printed and as edited; every
@@ -186,6 +190,10 @@ void TestCli::planFile() {
         testsupport::makePdf(input, 7);
     } else if (edit == QStringLiteral("version")) {
         plan[QStringLiteral("version")] = 2;
+    } else if (edit == QStringLiteral("huge size")) {
+        file[QStringLiteral("size")] = 8.32e114;
+    } else if (edit == QStringLiteral("part size")) {
+        file[QStringLiteral("size")] = 1000.5;
     } else if (edit == QStringLiteral("folder name")) {
         QJsonObject second = list[1].toObject();
         second[QStringLiteral("name")] = QStringLiteral("../x.pdf");

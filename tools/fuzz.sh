@@ -5,6 +5,10 @@
 # found (FOLDER/corpus/<target>). A finding (a crash, a violated property, a
 # leak, an input that takes over 10 s) fails the run; its input is kept in
 # FOLDER/findings/<target>. Prints each target's executions and coverage.
+# With TESSALINE_FUZZ_SEED set, every target starts from that seed, so a run
+# tries the same inputs in the same order as any other run with that seed (a
+# shorter run tries a prefix of them): CI uses one, so that what it tries has
+# been tried before the change was sent.
 set -euo pipefail
 
 folder="$1"
@@ -28,6 +32,7 @@ for target in "$folder"/fuzz_*; do
     mkdir -p "$corpus" "$findings"
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
              -artifact_prefix="$findings/")
+    if [ -n "${TESSALINE_FUZZ_SEED:-}" ]; then options+=(-seed="$TESSALINE_FUZZ_SEED"); fi
     # Password files go up to just past the size that is refused, from the
     # start (libFuzzer would otherwise grow its inputs slowly from a few bytes).
     if [ "$name" = fuzz_passwordfile ]; then options+=(-max_len=66000 -len_control=0); fi

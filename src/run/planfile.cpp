@@ -94,7 +94,9 @@ void readFile(const QJsonValue& value, const QString& where, plan::Given& given)
         refuse(at(where, "input"), QStringLiteral("missing; each file names its input"));
     plan::GivenFile file;
     const QJsonValue size = object.value(QStringLiteral("size"));
-    if (size.isDouble() && size.toDouble() >= 0)
+    // Whole numbers up to 2^53 are exact in JSON's doubles; no file is larger.
+    if (size.isDouble() && size.toDouble() >= 0 && size.toDouble() <= 9007199254740992.0 &&
+        std::floor(size.toDouble()) == size.toDouble())
         file.size = qint64(size.toDouble());
     else if (!size.isUndefined() && !size.isNull())
         refuse(at(where, "size"), QStringLiteral("not a size in bytes"));
