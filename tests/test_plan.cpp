@@ -64,6 +64,8 @@ private Q_SLOTS:
     void dryRunShowsFileProblemsAndTitles();
     void otherModes_data();
     void otherModes();
+    void handCuts_data();
+    void handCuts();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -340,10 +342,123 @@ void TestPlan::otherModes() {
     QFETCH(int, fileProblem);
     const QString input = file(QStringLiteral("in/r.pdf"), 4);
     const QString other = file(QStringLiteral("out/x.pdf"), 1);
-    BatchPlanner planner({input, other}, {pattern, false});
+    tess::plan::PlanOptions options;
+    options.namePattern = pattern;
+    BatchPlanner planner({input, other}, options);
     const FilePlan plan = planner.plan(input, 4, mode, m_out);
     QCOMPARE(int(plan.problem.kind), fileProblem);
     QCOMPARE(describe(plan), expected);
+}
+
+void TestPlan::handCuts_data() {
+    QTest::addColumn<tess::plan::SplitMode>("mode");
+    QTest::addColumn<QString>("edits"); // "cut 2", "join 4", "out 3", "in 3", "pages 7"
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected"); // name:first-last[/left out]
+    QTest::addColumn<QStringList>("notes");
+    using tess::plan::AtMarks;
+    using tess::plan::Parts;
+    const auto list = [](const char* items) {
+        return items[0] ? QString::fromLatin1(items).split(u' ') : QStringList();
+    };
+    AtMarks barcodes;
+    barcodes.kind = tess::plan::SeparatorKind::Barcode;
+    QTest::newRow("the mode's plan as it is")
+        << tess::plan::SplitMode(EveryN{2}) << QString() << QString()
+        << QStringLiteral("1-2, 3-4, 5-6") << list("r-0001.pdf:1-2 r-0002.pdf:3-4 r-0003.pdf:5-6")
+        << list("cut_by_hand");
+    QTest::newRow("a cut added, one removed: numbered in page order")
+        << tess::plan::SplitMode(EveryN{2}) << QStringLiteral("cut 1,join 4") << QString()
+        << QStringLiteral("1, 2, 3-6") << list("r-0001.pdf:1-1 r-0002.pdf:2-2 r-0003.pdf:3-6")
+        << list("cut_by_hand");
+    QTest::newRow("a page left out inside a piece and at its end")
+        << tess::plan::SplitMode(Parts{1}) << QStringLiteral("out 3,out 6") << QString()
+        << QStringLiteral("1-5 without 3") << list("r-0001.pdf:1-5/3") << list("cut_by_hand");
+    QTest::newRow("a page left out and given back")
+        << tess::plan::SplitMode(Parts{1}) << QStringLiteral("out 3,in 3") << QString()
+        << QStringLiteral("1-6") << list("r-0001.pdf:1-6") << list("cut_by_hand");
+    QTest::newRow("ranges out of order come in page order")
+        << tess::plan::SplitMode(Ranges{QStringLiteral("5-6, 1-2")}) << QString() << QString()
+        << QStringLiteral("1-2, 5-6") << list("r-0001.pdf:1-2 r-0002.pdf:5-6")
+        << list("cut_by_hand");
+    QTest::newRow("every page left out: no piece")
+        << tess::plan::SplitMode(Parts{2}) << QStringLiteral("out 1,out 2,out 3,out 4,out 5,out 6")
+        << QString() << QString() << QStringList() << list("cut_by_hand");
+    QTest::newRow("matches stay with the page they name")
+        << tess::plan::SplitMode(barcodes) << QStringLiteral("cut 4") << QStringLiteral("{match}")
+        << QStringLiteral("1-2, 4, 5-6") << list("0001.pdf:1-2 INV-7.pdf:4-4 0003.pdf:5-6")
+        << list("cut_by_hand named_by_number");
+    QTest::newRow("the file has another page count now")
+        << tess::plan::SplitMode(EveryN{2}) << QStringLiteral("pages 7") << QString()
+        << QStringLiteral("1-2, 3-4, 5-7") << QStringList() << QStringList();
+}
+
+// Pieces cut by hand take the place of the mode's for their file only,
+// numbered and named in page order as any plan's.
+void TestPlan::handCuts() {
+    QFETCH(tess::plan::SplitMode, mode);
+    QFETCH(QString, edits);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, notes);
+    const QString input = file(QStringLiteral("in/r.pdf"), 6);
+    const QString other = file(QStringLiteral("in/s.pdf"), 6);
+    tess::plan::FileFacts facts;
+    // Page 3 holds the code INV-7: the separator before pages 4-6.
+    facts.marks.resize(6);
+    facts.marks[2].matched = true;
+    facts.marks[2].match = QStringLiteral("INV-7");
+    tess::plan::PlanOptions options;
+    options.namePattern = pattern;
+    BatchPlanner first({input, other}, options);
+    const FilePlan modePlan = first.plan(input, 6, mode, m_out, facts);
+    tess::plan::PageCuts cuts = tess::plan::CutsOfPlan(
+        [&] {
+            tess::plan::Plan bounds;
+            for (const auto& piece : modePlan.pieces)
+                bounds.append(piece.bounds);
+            return bounds;
+        }(),
+        6);
+    for (const QString& edit : edits.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = edit.split(u' ');
+        const int number = words.at(1).toInt();
+        if (words.at(0) == QStringLiteral("cut"))
+            cuts.cuts.insert(number);
+        else if (words.at(0) == QStringLiteral("join"))
+            cuts.cuts.remove(number);
+        else if (words.at(0) == QStringLiteral("out"))
+            cuts.out.insert(number);
+        else if (words.at(0) == QStringLiteral("in"))
+            cuts.out.remove(number);
+        else
+            cuts.pages = number;
+    }
+    QCOMPARE(cuts.text(), text);
+    options.byHand.insert(input, cuts);
+    BatchPlanner planner({input, other}, options);
+    const FilePlan plan = planner.plan(input, 6, mode, m_out, facts);
+    QStringList pieces;
+    for (const auto& piece : plan.pieces) {
+        QString line = piece.name + u':' + QString::number(int(piece.bounds.firstPage)) + u'-' +
+                       QString::number(int(piece.bounds.lastPage));
+        if (!piece.bounds.leftOut.isEmpty())
+            line += u'/' + tess::plan::PageNumbers(piece.bounds.leftOut);
+        pieces.append(line);
+    }
+    QCOMPARE(pieces, expected);
+    QStringList said;
+    for (const Problem& note : plan.notes)
+        said.append(tess::plan::KindName(note.kind));
+    QCOMPARE(said, notes);
+    if (cuts.pages != 6)
+        QCOMPARE(plan.problem.kind, Kind::InputChanged);
+    // The other file keeps the mode's plan.
+    const FilePlan untouched = planner.plan(other, 6, mode, m_out, facts);
+    QVERIFY(std::none_of(untouched.notes.cbegin(), untouched.notes.cend(),
+                         [](const Problem& note) { return note.kind == Kind::CutByHand; }));
 }
 
 QTEST_GUILESS_MAIN(TestPlan)

@@ -12,6 +12,7 @@
 #include "window/form1.h"
 #include "window/optionsdialog.h"
 #include "window/othermode.h"
+#include "window/pagestrip.h"
 #include "window/planmodel.h"
 #include "window/previewdialog.h"
 #include "window/texts.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -172,6 +174,9 @@ private Q_SLOTS:
     void runUsesPattern();
     void atPagesWithText();
     void previewListsWhatRunWrites();
+    void pageViewIsWhatRunWrites_data();
+    void pageViewIsWhatRunWrites();
+    void handCutsGoWithTheBatch();
     void passwordForRest_data();
     void passwordForRest();
 };
@@ -603,8 +608,8 @@ void TestWindowSplitModes::atPagesWithText() {
     });
     QTest::mouseClick(c.OptionsButton, Qt::LeftButton);
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
-    QCOMPARE(testsupport::folderPieces(w.out), QStringList({QStringLiteral("invoice-7.pdf:2"),
-                                                            QStringLiteral("invoice-8.pdf:4")}));
+    QCOMPARE(testsupport::folderPieces(w.out),
+             QStringList({QStringLiteral("invoice-7.pdf:2"), QStringLiteral("invoice-8.pdf:4")}));
     QVERIFY(form.recorder().errorReports.isEmpty());
 
     QCOMPARE(stored(SettingKey(Setting::OtherMode)), QStringLiteral("text"));
@@ -682,6 +687,187 @@ void TestWindowSplitModes::previewListsWhatRunWrites() {
     written.sort();
     QCOMPARE(written, planned);
     QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/a-0003.pdf")), QList<int>({9, 10}));
+}
+
+void TestWindowSplitModes::pageViewIsWhatRunWrites_data() {
+    QTest::addColumn<QString>("mode");  // "every 2", "ranges TEXT", "parts N", "text PHRASE"
+    QTest::addColumn<QString>("keys");  // keys pressed on the strip: "R" right, "S" space, ...
+    QTest::addColumn<QString>("shown"); // the pieces under the strip
+    QTest::addColumn<QStringList>("written");
+    const auto list = [](const char* items) { return QString::fromLatin1(items).split(u' '); };
+    QTest::newRow("every 2, as the mode cuts")
+        << QStringLiteral("every 2") << QString() << QStringLiteral("Pieces: 1-2, 3-4, 5-6")
+        << list("s-0001.pdf:1,2 s-0002.pdf:3,4 s-0003.pdf:5,6");
+    QTest::newRow("every 2, a cut after page 1 added")
+        << QStringLiteral("every 2") << QStringLiteral("RS")
+        << QStringLiteral("Pieces: 1, 2, 3-4, 5-6")
+        << list("s-0001.pdf:1 s-0002.pdf:2 s-0003.pdf:3,4 s-0004.pdf:5,6");
+    QTest::newRow("every 2, the cut after page 2 removed, page 5 left out")
+        << QStringLiteral("every 2") << QStringLiteral("RRRSRRRRRS")
+        << QStringLiteral("Pieces: 1-4, 6") << list("s-0001.pdf:1,2,3,4 s-0002.pdf:6");
+    QTest::newRow("ranges with a page outside, given back to the piece after the cut")
+        << QStringLiteral("ranges 1-2, 5-6") << QStringLiteral("RRRRS")
+        << QStringLiteral("Pieces: 1-2, 3-6 without 4") << list("s-0001.pdf:1,2 s-0002.pdf:3,5,6");
+    QTest::newRow("two parts, a page inside left out, End and Home")
+        << QStringLiteral("parts 2") << QStringLiteral("ELLSHS")
+        << QStringLiteral("Pieces: 2-3, 4-6 without 5") << list("s-0001.pdf:2,3 s-0002.pdf:4,6");
+    QTest::newRow("separators: a page with the phrase starts a piece; one more cut")
+        << QStringLiteral("text Invoice") << QStringLiteral("RRRRRRRS")
+        << QStringLiteral("Pieces: 1-2, 3-4, 5-6")
+        << list("s-0001.pdf:1,2 s-0002.pdf:3,4 s-0003.pdf:5,6");
+}
+
+// What the page view frames is what the run writes, with cuts made by hand
+// on the keyboard alone; the closing message lists the file cut by hand.
+void TestWindowSplitModes::pageViewIsWhatRunWrites() {
+    QFETCH(QString, mode);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, written);
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    // Six text pages; "Invoice" opens pages 1 and 3.
+    QList<minipdf::Page> pages;
+    for (int number = 1; number <= 6; ++number) {
+        minipdf::Page page;
+        page.width = 200.0 + number;
+        page.texts.append({72, 700, 12,
+                           number == 1 || number == 3 ? QStringLiteral("Invoice %1").arg(number)
+                                                      : QStringLiteral("Terms %1").arg(number)});
+        pages.append(page);
+    }
+    const QString input = w.dir.path() + QStringLiteral("/s.pdf");
+    QVERIFY(minipdf::writePages(input, pages));
+    w.list({input});
+    const QString value = mode.section(u' ', 1);
+    if (mode.startsWith(QStringLiteral("every"))) {
+        c.Option1->click();
+        c.Combo1->setCurrentIndex(
+            c.Combo1->findText(QStringLiteral(" Split every %1 pages").arg(value)));
+    } else if (mode.startsWith(QStringLiteral("ranges"))) {
+        c.Option2->click();
+        c.Text2->setText(value);
+    } else {
+        c.Option3->click();
+        chooseOther(form,
+                    mode.startsWith(QStringLiteral("parts")) ? OtherKind::Parts : OtherKind::Phrase,
+                    value);
+    }
+
+    QStringList framed;
+    QString under;
+    bool resetBefore = true;
+    onNextDialog<tess::window::PreviewDialog>([&](tess::window::PreviewDialog* dialog) {
+        // Closed even when a check fails, so that the test goes on.
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        window::PageStrip* strip = dialog->strip();
+        QVERIFY(strip->isVisible());
+        strip->setFocus();
+        resetBefore = dialog->resetButton()->isEnabled();
+        const QHash<QChar, Qt::Key> key = {{u'R', Qt::Key_Right},
+                                           {u'L', Qt::Key_Left},
+                                           {u'S', Qt::Key_Space},
+                                           {u'H', Qt::Key_Home},
+                                           {u'E', Qt::Key_End}};
+        for (const QChar k : keys)
+            QTest::keyClick(strip, key.value(k));
+        under = dialog->piecesLabel()->text();
+        const QStringList labels = strip->labels();
+        const QList<plan::SplitPiece> pieces = strip->framedPieces();
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            QStringList numbers;
+            for (int page = int(pieces.at(i).firstPage); page <= int(pieces.at(i).lastPage);
+                 ++page) {
+                if (!pieces.at(i).leftOut.contains(page))
+                    numbers.append(QString::number(page));
+            }
+            framed.append(labels.at(i) + u':' + numbers.join(u','));
+        }
+        // The table says the same.
+        QStringList outputs;
+        for (const QString& output : dialog->model()->outputs())
+            outputs.append(QFileInfo(output).fileName());
+        QCOMPARE(outputs, labels);
+        QCOMPARE(dialog->resetButton()->isEnabled(), !keys.isEmpty());
+    });
+    QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
+    QVERIFY(!resetBefore);
+    QCOMPARE(under, shown);
+    QCOMPARE(framed, written);
+
+    form.recorder().messages.clear();
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    QCOMPARE(testsupport::folderPieces(w.out), written);
+    const QString closing = form.recorder().messages.join(u'\n');
+    QCOMPARE(closing.contains(QStringLiteral("cut by hand in the preview: ") +
+                              shown.mid(QStringLiteral("Pieces: ").size())),
+             !keys.isEmpty());
+}
+
+// Cuts made by hand serve the runs that follow while the list and the mode
+// stay; Reset gives the mode's cuts back; a change of the list or the mode
+// drops them.
+void TestWindowSplitModes::handCutsGoWithTheBatch() {
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    const QString a = w.pdf(QStringLiteral("a.pdf"), 4);
+    const QString b = w.pdf(QStringLiteral("b.pdf"), 4);
+    w.list({a, b});
+    c.Option1->click();
+    c.Combo1->setCurrentIndex(c.Combo1->findText(QStringLiteral(" Split every 2 pages")));
+    // Opens the preview of the first file: a click on the gap after page 1
+    // cuts there; Reset gives the mode's cuts back.
+    const auto preview = [&](bool reset) {
+        onNextDialog<tess::window::PreviewDialog>([reset](tess::window::PreviewDialog* dialog) {
+            const auto close = qScopeGuard([dialog] { dialog->reject(); });
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            window::PageStrip* strip = dialog->strip();
+            if (reset) {
+                QCOMPARE(dialog->piecesLabel()->text(), QStringLiteral("Pieces: 1, 2, 3-4"));
+                QTest::mouseClick(dialog->resetButton(), Qt::LeftButton);
+                QCOMPARE(dialog->piecesLabel()->text(), QStringLiteral("Pieces: 1-2, 3-4"));
+                QVERIFY(!dialog->resetButton()->isEnabled());
+                return;
+            }
+            QCOMPARE(dialog->piecesLabel()->text(), QStringLiteral("Pieces: 1-2, 3-4"));
+            QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->gapRect(1).center());
+            QCOMPARE(dialog->piecesLabel()->text(), QStringLiteral("Pieces: 1, 2, 3-4"));
+            QVERIFY(dialog->resetButton()->isEnabled());
+        });
+        QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
+    };
+    const QStringList byMode = {QStringLiteral("a-0001.pdf:1,2"), QStringLiteral("a-0002.pdf:3,4"),
+                                QStringLiteral("b-0001.pdf:1,2"), QStringLiteral("b-0002.pdf:3,4")};
+    const QStringList byHand = {QStringLiteral("a-0001.pdf:1"), QStringLiteral("a-0002.pdf:2"),
+                                QStringLiteral("a-0003.pdf:3,4"), QStringLiteral("b-0001.pdf:1,2"),
+                                QStringLiteral("b-0002.pdf:3,4")};
+    const auto runAndClear = [&] {
+        QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+        const QStringList pieces = testsupport::folderPieces(w.out);
+        for (const QString& name : QDir(w.out).entryList(QDir::Files))
+            QFile::remove(w.out + u'/' + name);
+        return pieces;
+    };
+    preview(false);
+    QCOMPARE(runAndClear(), byHand);
+    QCOMPARE(runAndClear(), byHand); // still this batch
+    preview(true);
+    QCOMPARE(runAndClear(), byMode);
+
+    preview(false);
+    c.Combo1->setCurrentIndex(c.Combo1->findText(QStringLiteral(" Split every 3 pages")));
+    c.Combo1->setCurrentIndex(c.Combo1->findText(QStringLiteral(" Split every 2 pages")));
+    QCOMPARE(runAndClear(), byMode); // the mode changed in between
+
+    preview(false);
+    form.fileList().appendMany({w.pdf(QStringLiteral("c.pdf"), 2)});
+    QCOMPARE(runAndClear(),
+             byMode + QStringList{QStringLiteral("c-0001.pdf:1,2")}); // the list changed
 }
 
 void TestWindowSplitModes::passwordForRest_data() {

@@ -136,6 +136,30 @@ void BatchPlanner::meetExisting(PlannedPiece& piece, const QString& folder) {
     }
 }
 
+namespace {
+
+// The pieces cut by hand, each with the title and match of the mode's piece
+// that starts on its first page, or else what its first page says.
+Plan HandPieces(const PageCuts& cuts, const Plan& modePieces, const QList<PageMark>& marks) {
+    Plan pieces = cuts.pieces();
+    for (SplitPiece& piece : pieces) {
+        const auto same =
+            std::find_if(modePieces.cbegin(), modePieces.cend(), [&](const SplitPiece& mode) {
+                return mode.isValid() && int(mode.firstPage) == int(piece.firstPage);
+            });
+        if (same != modePieces.cend()) {
+            piece.title = same->title;
+            piece.match = same->match;
+        } else if (const int index = int(piece.firstPage) - 1;
+                   index < marks.size() && marks.at(index).matched) {
+            piece.match = marks.at(index).match;
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
 FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
                             const QString& folder, const FileFacts& facts) {
     FilePlan result;
@@ -147,7 +171,18 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
     qint64 sizeLimit = 0;
     QList<int> oversized;
     QList<qint64> sizes;
-    if (const auto* ranges = std::get_if<Ranges>(&mode)) {
+    const auto byHand = m_options.byHand.constFind(input);
+    const bool cutByHand = byHand != m_options.byHand.cend();
+    if (cutByHand && byHand->pages != pages) {
+        result.problem = {Problem::Kind::InputChanged,
+                          QString::number(byHand->pages) +
+                              QStringLiteral(" pages when it was cut by hand, now ") +
+                              QString::number(pages)};
+        return result;
+    }
+    if (cutByHand && std::holds_alternative<MaxSize>(mode)) {
+        // Pieces cut by hand are not measured.
+    } else if (const auto* ranges = std::get_if<Ranges>(&mode)) {
         bounds = PlanRanges(ranges->text, pages);
     } else if (const auto* everyN = std::get_if<EveryN>(&mode)) {
         bounds = PlanEveryN(pages, everyN->n);
@@ -167,18 +202,8 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
             if (facts.marks.at(page).ocr)
                 result.ocrPages.append(int(page + 1));
         }
-        if (separated.noSeparator)
+        if (separated.noSeparator && !cutByHand)
             result.notes.append({Problem::Kind::NoSeparator, {}});
-        if (m_options.namePattern.contains(QStringLiteral("{match}"))) {
-            QStringList unmatched;
-            for (const SplitPiece& piece : std::as_const(bounds)) {
-                if (piece.match.isEmpty())
-                    unmatched.append(QString::number(piece.number));
-            }
-            if (!unmatched.isEmpty())
-                result.notes.append(
-                    {Problem::Kind::NamedByNumber, unmatched.join(QStringLiteral(", "))});
-        }
     } else if (const auto* given = std::get_if<Given>(&mode)) {
         if (const GivenFile* file = given->find(input))
             bounds = file->pieces;
@@ -198,6 +223,22 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
             oversized = sized.oversized;
             sizes = sized.sizes;
         }
+    }
+    if (cutByHand) {
+        bounds = HandPieces(*byHand, bounds, facts.marks);
+        result.problem = {};
+        result.notes.append({Problem::Kind::CutByHand, byHand->text()});
+    }
+    if (std::holds_alternative<AtMarks>(mode) &&
+        m_options.namePattern.contains(QStringLiteral("{match}"))) {
+        QStringList unmatched;
+        for (const SplitPiece& piece : std::as_const(bounds)) {
+            if (piece.match.isEmpty())
+                unmatched.append(QString::number(piece.number));
+        }
+        if (!unmatched.isEmpty())
+            result.notes.append(
+                {Problem::Kind::NamedByNumber, unmatched.join(QStringLiteral(", "))});
     }
     result.pieces.reserve(bounds.size());
     for (const SplitPiece& piece : bounds) {

@@ -115,6 +115,8 @@ QString ReasonText(const Problem& problem) {
                    : QStringLiteral("piece ") + problem.detail +
                          QStringLiteral(" had nothing on its first page to be named by and is "
                                         "named by number");
+    case Kind::CutByHand:
+        return QStringLiteral("cut by hand in the preview: ") + problem.detail;
     case Kind::FolderGone:
         return QStringLiteral("the output folder was moved or removed during the run");
     case Kind::LeftoverParts:
@@ -216,6 +218,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("no_page_reader");
     case Kind::NamedByNumber:
         return QStringLiteral("named_by_number");
+    case Kind::CutByHand:
+        return QStringLiteral("cut_by_hand");
     case Kind::FolderGone:
         return QStringLiteral("folder_gone");
     case Kind::LeftoverParts:

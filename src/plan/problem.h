@@ -48,6 +48,8 @@ struct Problem {
         NoSeparator,       // no separator found: one piece of all the pages; a note
         NoPageReader,      // the pages of the file cannot be read here
         NamedByNumber,     // pieces without a match named by number (detail: which); a note
+        CutByHand,         // the file's pieces were cut by hand (detail: its pieces as
+                           // text); a note
         FolderLeftOut,     // a subfolder the scan did not enter for its name; worth knowing
         InputChanged,      // the input is not what it was when the plan file was made (detail:
                            // what differs)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "plan/handcuts.h"
 #include "plan/pieces.h"
 #include "plan/separators.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +92,9 @@ struct PlanOptions {
     bool keepBookmarks = false; // pieces keep the bookmarks that point into them
     ExistingPolicy existing = ExistingPolicy::Replace;
     bool keepEncryption = false; // pieces keep their input's encryption and passwords
+    // Files cut by hand in the page view, by input path: their pieces in
+    // place of the mode's.
+    QHash<QString, PageCuts> byHand;
 };
 
 // Sizes are decimal, as file managers show them.

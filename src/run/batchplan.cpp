@@ -92,8 +92,24 @@ FileFacts AskFileFacts(const PlanTools& tools, const QString& input, const QStri
 
 } // namespace
 
+namespace {
+
+FilePlan PlanFileWithFacts(const PlanTools& tools, BatchPlanner& planner, const QString& input,
+                           int pages, const QString& password, const SplitMode& mode,
+                           const QString& folder, FileFacts* factsRead);
+
+} // namespace
+
 FilePlan PlanFile(const PlanTools& tools, BatchPlanner& planner, const QString& input, int pages,
                   const QString& password, const SplitMode& mode, const QString& folder) {
+    return PlanFileWithFacts(tools, planner, input, pages, password, mode, folder, nullptr);
+}
+
+namespace {
+
+FilePlan PlanFileWithFacts(const PlanTools& tools, BatchPlanner& planner, const QString& input,
+                           int pages, const QString& password, const SplitMode& mode,
+                           const QString& folder, FileFacts* factsRead) {
     SplitEngine& engine = tools.engine;
     Problem problem;
     // A plan file's pieces are for the file as it was then.
@@ -132,8 +148,14 @@ FilePlan PlanFile(const PlanTools& tools, BatchPlanner& planner, const QString& 
     } else {
         plan = planner.plan(input, pages, mode, folder, facts);
     }
+    if (factsRead) {
+        factsRead->bookmarks = facts.bookmarks;
+        factsRead->marks = facts.marks;
+    }
     return plan;
 }
+
+} // namespace
 
 QList<PlannedFile> PlanBatch(SplitEngine& engine, const QStringList& inputs, const SplitMode& mode,
                              const QString& folder, const QString& password,
@@ -160,7 +182,8 @@ QList<PlannedFile> PlanBatch(const PlanTools& tools, const QStringList& inputs,
         if (count.pages < 1) {
             file.unreadable = count.problem ? count.problem : Problem{Problem::Kind::Damaged, {}};
         } else {
-            file.plan = PlanFile(tools, planner, input, count.pages, password, mode, folder);
+            file.plan = PlanFileWithFacts(tools, planner, input, count.pages, password, mode,
+                                          folder, &file.facts);
             file.notes += file.plan.notes;
             if (count.repaired)
                 file.notes.append(count.repaired);
@@ -176,6 +199,50 @@ QList<PlannedFile> PlanBatch(const PlanTools& tools, const QStringList& inputs,
             break;
     }
     return batch;
+}
+
+QList<PlannedFile> ReplanBatch(const QList<PlannedFile>& batch, const SplitMode& mode,
+                               const PlanOptions& options) {
+    QStringList inputs;
+    for (const PlannedFile& file : batch)
+        inputs.append(file.plan.input);
+    BatchPlanner planner(inputs, options);
+    QList<PlannedFile> again;
+    for (const PlannedFile& file : batch) {
+        const QString& input = file.plan.input;
+        const bool byHand = options.byHand.contains(input);
+        // A file the mode could not cut keeps its problem unless cut by hand.
+        if (!file.readable() || (file.plan.problem && file.plan.pieces.isEmpty() && !byHand)) {
+            again.append(file);
+            continue;
+        }
+        PlannedFile planned = file;
+        if (std::holds_alternative<MaxSize>(mode) && !byHand) {
+            // The sizes were measured once: the same pieces again.
+            plan::GivenFile given;
+            for (const plan::PlannedPiece& piece : file.plan.pieces)
+                given.pieces.append(piece.bounds);
+            planned.plan = planner.plan(input, file.plan.pages, plan::Given{{{input, given}}},
+                                        file.plan.folder, file.facts);
+            for (qsizetype i = 0; i < planned.plan.pieces.size(); ++i) {
+                plan::PlannedPiece& piece = planned.plan.pieces[i];
+                piece.sizeLimit = file.plan.pieces.at(i).sizeLimit;
+                const Problem& measured = file.plan.pieces.at(i).problem;
+                if (!piece.problem && measured.kind == Problem::Kind::LargerThanLimit)
+                    piece.problem = measured;
+            }
+            planned.plan.problem = file.plan.problem;
+        } else {
+            planned.plan = planner.plan(input, file.plan.pages, mode, file.plan.folder, file.facts);
+        }
+        planned.plan.separatorPages = file.plan.separatorPages;
+        planned.plan.ocrPages = file.plan.ocrPages;
+        // The notes of the file itself (repaired, split by the built-in
+        // engine, pieces unencrypted) follow those of its plan.
+        planned.notes = planned.plan.notes + file.notes.mid(file.plan.notes.size());
+        again.append(planned);
+    }
+    return again;
 }
 
 bool HasProblems(const QList<PlannedFile>& batch) {

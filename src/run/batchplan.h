@@ -22,6 +22,9 @@ struct PlannedFile {
     // problem), split by the built-in engine in place of pdftk, pieces
     // written without the file's password (notes).
     QList<plan::Problem> notes;
+    // What the plan read of the file (its bookmarks, its pages' marks), kept
+    // to plan it again after cuts by hand without reading it again.
+    plan::FileFacts facts;
     bool readable() const { return plan.pages >= 1; }
 };
 
@@ -63,6 +66,12 @@ void RunEngineWork(engine::SplitEngine& engine, const std::function<void()>& wor
 plan::FilePlan PlanFile(const PlanTools& tools, plan::BatchPlanner& planner, const QString& input,
                         int pages, const QString& password, const plan::SplitMode& mode,
                         const QString& folder);
+
+// The batch planned again with `options` (new cuts by hand, say) from what
+// was read of each file the first time: nothing is read or measured again.
+// A file cut by size keeps its pieces unless it is cut by hand.
+QList<PlannedFile> ReplanBatch(const QList<PlannedFile>& batch, const plan::SplitMode& mode,
+                               const plan::PlanOptions& options);
 
 // True when any file or piece of the batch has a problem.
 bool HasProblems(const QList<PlannedFile>& batch);

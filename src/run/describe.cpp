@@ -26,10 +26,7 @@ QString UnreadableText(const PlannedFile& file) {
 }
 
 QString PageList(const QList<int>& pages) {
-    QStringList numbers;
-    for (int page : pages)
-        numbers.append(QString::number(page));
-    return numbers.join(QStringLiteral(", "));
+    return plan::PageNumbers(pages);
 }
 
 QStringList MarkNotes(const plan::FilePlan& plan) {

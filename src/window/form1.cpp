@@ -445,6 +445,7 @@ void Form1::connectHandlers() {
     const auto forgetPreviewN = [this] {
         m_previewEveryN.reset();
         m_splitRun.givePasswords({});
+        m_handCuts.clear();
     };
     connect(m_list, &QAbstractItemModel::rowsInserted, this, forgetPreviewN);
     connect(m_list, &QAbstractItemModel::rowsRemoved, this, forgetPreviewN);
@@ -909,6 +910,10 @@ void Form1::PreviewButton_Click() {
         return;
     const QStringList inputs = m_batch.files();
 
+    // Planned as the mode cuts; the dialog lays the cuts by hand over it.
+    plan::PlanOptions options = m_batch.planOptions();
+    const QHash<QString, plan::PageCuts> byHand = std::exchange(options.byHand, {});
+
     engine::SplitEngine& planner = chosenEngine();
     m_previewEngine = &planner;
     planner.resetStop();
@@ -918,9 +923,13 @@ void Form1::PreviewButton_Click() {
     // Each file's password, asked as the run asks it; what was typed serves
     // the run that follows while the list stays as it is.
     run::PasswordBook passwords;
+    QHash<QString, QString> opened; // the password each file was read with
     const bool ask = m_batch.asksPassword();
     const std::function<QString(const QString&)> passwordOf = [&](const QString& input) {
-        return ask ? run::AskFilePassword(*m_ui, planner, input, passwords) : QString();
+        const QString password =
+            ask ? run::AskFilePassword(*m_ui, planner, input, passwords) : QString();
+        opened.insert(input, password);
+        return password;
     };
     m_previewStop = false;
     run::PlanTools tools{planner, &m_marker, &m_previewStop, {}};
@@ -928,8 +937,8 @@ void Form1::PreviewButton_Click() {
         m_controls.ProgressBar1->setText(
             run::texts::ReadingPage(page, pages, util::GetFileName(file)));
     };
-    const QList<run::PlannedFile> batch = run::PlanBatch(
-        tools, inputs, *mode, m_batch.outputFolder(), passwordOf, m_batch.planOptions());
+    const QList<run::PlannedFile> batch =
+        run::PlanBatch(tools, inputs, *mode, m_batch.outputFolder(), passwordOf, options);
     m_controls.ProgressBar1->setText(tess::texts::ProgressBarAtRest);
     m_splitRun.givePasswords(passwords);
     for (const QString& input : inputs)
@@ -944,8 +953,19 @@ void Form1::PreviewButton_Click() {
     });
     if (stopped)
         return;
-    PreviewDialog dialog(this, batch);
+    options.byHand = byHand;
+    PreviewDialog dialog(this, {batch, *mode, options, opened});
     dialog.exec();
+    m_handCuts = dialog.handCuts();
+    m_handCutsMode = *mode;
+}
+
+QHash<QString, plan::PageCuts> Form1::handCuts() const {
+    if (m_handCuts.isEmpty() || !m_handCutsMode)
+        return {};
+    const run::ModeChoice choice = m_batch.mode();
+    const auto* mode = std::get_if<plan::SplitMode>(&choice);
+    return mode && *mode == *m_handCutsMode ? m_handCuts : QHash<QString, plan::PageCuts>();
 }
 
 void Form1::EngineCombo_Click() {

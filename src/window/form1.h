@@ -151,6 +151,9 @@ public:
 
     // The N typed for the last preview, if it still serves.
     std::optional<double> previewEveryN() const { return m_previewEveryN; }
+    // The files cut by hand in the preview, while the list and the mode
+    // stay as they were then; else none.
+    QHash<QString, plan::PageCuts> handCuts() const;
 
     // The third mode as chosen: nothing when it is not; when its value
     // cannot be used (made so during a run), the value the run was started
@@ -242,6 +245,8 @@ private:
     // The N typed for the last preview, while the list and the mode are
     // unchanged.
     std::optional<double> m_previewEveryN;
+    QHash<QString, plan::PageCuts> m_handCuts;
+    std::optional<plan::SplitMode> m_handCutsMode; // the mode they were cut in
     // The engine of the preview under way, if any.
     tess::engine::SplitEngine* m_previewEngine = nullptr;
     QCursor m_hand{Qt::PointingHandCursor};

@@ -201,6 +201,17 @@ inline const QString PreviewCaption = QStringLiteral("Preview");
 inline const QString PreviewToolTip =
     QStringLiteral("Show every piece the batch would give, and every problem, before writing");
 inline const QString PreviewTitle = QStringLiteral("Preview");
+// The page view under the preview's table.
+inline const QString PagesName = QStringLiteral("Pages");
+inline const QString PagesToolTip = QStringLiteral(
+    "Click between two pages to cut there or join them again; click a page to leave it out or "
+    "take it back. Arrows, Space, Home, End, Page Up and Page Down do the same.");
+inline const QString PiecesPlannedName = QStringLiteral("Pieces planned");
+inline const QString PiecesText = QStringLiteral("Pieces: %1");
+inline const QString NoPieces = QStringLiteral("none");
+inline const QString ResetCaption = QStringLiteral("&Reset");
+inline const QString ResetToolTip =
+    QStringLiteral("Give this file the cuts of the chosen mode again");
 
 // Every N pages with no N chosen.
 inline const QString ChooseEveryN = QStringLiteral(
