@@ -8,6 +8,8 @@
 // - barcodes in the scan;
 // - OCR of scan pages, against the `tesseract` command on the same pictures;
 // - two workers on two files against one worker on both;
+// - the program's run on two files, --jobs 1 against --jobs 2 (the second
+//   file's pages read while the first's are);
 // then the peak memory of blank detection on the scan in a child process.
 // The targets are printed beside the figures.
 //
@@ -348,6 +350,33 @@ int main(int argc, char** argv) {
                 std::thread::hardware_concurrency(), coresUsed, qPrintable(loadAverage()));
     ratio("two workers / one, scans", twoWorkers / oneWorker, 0.6);
     ratio("two workers / one, text", twoWorkersText / oneWorkerText, 0.6);
+
+    std::printf("\n== the run on the scan and its copy, blank pages, whole pieces written\n");
+    const QString runOut = dir.filePath(QStringLiteral("run"));
+    for (const char* engine : {"builtin", "pdftk"}) {
+        QList<double> byJobs;
+        for (const int jobs : {1, 2}) {
+            bool ok = true;
+            byJobs.append(timed(rounds, [&] {
+                QDir(runOut).removeRecursively();
+                QDir().mkpath(runOut);
+                ok = runTool(QString::fromUtf8(TESSALINE_EXE),
+                             {QStringLiteral("split"), QStringLiteral("--at-blank"),
+                              QStringLiteral("--engine"), QString::fromLatin1(engine),
+                              QStringLiteral("--jobs"), QString::number(jobs),
+                              QStringLiteral("--quiet"), QStringLiteral("--output"), runOut, scan,
+                              scan2}) &&
+                     ok;
+            }));
+            const QString name =
+                QStringLiteral("%1 engine, --jobs %2").arg(QString::fromLatin1(engine)).arg(jobs);
+            row(qPrintable(name), byJobs.last(), 2 * Pages, ok ? "" : "(the run failed)");
+        }
+        std::printf(
+            "  %-52s %8.2fx\n",
+            qPrintable(QStringLiteral("--jobs 2 / --jobs 1, %1").arg(QString::fromLatin1(engine))),
+            byJobs.at(1) / byJobs.at(0));
+    }
 
     std::printf("\n== peak memory in a child process (/usr/bin/time -f %%M)\n");
     const QString self = QCoreApplication::applicationFilePath();

@@ -1,18 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting where the pages say so, end to end: the program itself, with each
-// engine, on stacks of scanned sheets and text pages the tests make. Each
-// page is as wide as 200 points plus its number, so every piece tells which
-// pages it holds.
+// engine, on stacks of scanned sheets and text pages the tests make, and the
+// run in-process where its progress and its stop are watched. Each page is
+// as wide as 200 points plus its number, so every piece tells which pages it
+// holds.
+#include "engine/qpdf/qpdfengine.h"
+#include "pages/marker.h"
+#include "run/batchsource.h"
+#include "run/splitrun.h"
 #include "scansheets.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using scansheets::Gray;
 using Result = testsupport::Finished;
@@ -103,6 +111,44 @@ Result runTessaline(const QStringList& arguments) {
     return testsupport::runProgram(qEnvironmentVariable("TESSALINE_EXE"), arguments, env);
 }
 
+// The run as the window runs it, on the built-in engine with two jobs.
+struct Run {
+    Run(const QStringList& files, const QString& folder, const tess::plan::AtMarks& mode)
+        : run(ui, batch, engine) {
+        batch.files = files;
+        batch.folder = folder;
+        batch.choice = tess::plan::SplitMode(mode);
+        run.setJobs(2);
+        run.setMarker(&marker);
+    }
+
+    testsupport::FakeUi ui;
+    tess::run::FixedBatch batch;
+    tess::engine::QpdfEngine engine;
+    tess::pages::Marker marker;
+    tess::run::SplitRun run;
+};
+
+// The pages the bar said were being read, by file name, in the order said.
+QHash<QString, QList<int>> pagesSaid(const QStringList& captions) {
+    static const QRegularExpression reading(
+        QStringLiteral("^Reading page (\\d+) of \\d+ of (.+)$"));
+    QHash<QString, QList<int>> said;
+    for (const QString& caption : captions) {
+        const QRegularExpressionMatch match = reading.match(caption);
+        if (match.hasMatch())
+            said[match.captured(2)].append(match.captured(1).toInt());
+    }
+    return said;
+}
+
+QList<int> upTo(int last) {
+    QList<int> pages;
+    for (int page = 1; page <= last; ++page)
+        pages.append(page);
+    return pages;
+}
+
 } // namespace
 
 class TestAtMarks : public QObject {
@@ -114,6 +160,10 @@ private Q_SLOTS:
     void planShowsTheCut();
     void badInput_data();
     void badInput();
+    void jobsReadFilesAtOnce_data();
+    void jobsReadFilesAtOnce();
+    void eachPageSaidOnce();
+    void stopWhileFilesAreReadAtOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -264,6 +314,156 @@ void TestAtMarks::badInput() {
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("s.pdf")});
+}
+
+// With two jobs the pages of two files are read at once; what the run does
+// is what it does reading one file after the other: the same pieces, the
+// same report, the same messages in the list's order, each file's reading
+// said once. Among the files one needs its password (given by a password
+// file) and one is no PDF at all.
+void TestAtMarks::jobsReadFilesAtOnce_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("options");
+    const QStringList blank{QStringLiteral("--at-blank")};
+    const QStringList codes{QStringLiteral("--at-barcode"), QStringLiteral("--name"),
+                            QStringLiteral("{match}")};
+    QTest::newRow("blank pages, pdftk") << QStringLiteral("pdftk") << blank;
+    QTest::newRow("blank pages, builtin") << QStringLiteral("builtin") << blank;
+    QTest::newRow("barcodes, builtin") << QStringLiteral("builtin") << codes;
+}
+
+void TestAtMarks::jobsReadFilesAtOnce() {
+    QFETCH(QString, engine);
+    QFETCH(QStringList, options);
+    const QString in = path(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(in));
+    const QList<std::pair<QString, QString>> stacks{
+        {QStringLiteral("a.pdf"), QStringLiteral("twtqtwwt")},
+        {QStringLiteral("b.pdf"), QStringLiteral("tqtwt")}, // encrypted
+        {QStringLiteral("c.pdf"), QString()},               // no PDF
+        {QStringLiteral("d.pdf"), QStringLiteral("wtwct")},
+        {QStringLiteral("e.pdf"), QStringLiteral("ttt")},
+    };
+    QStringList inputs;
+    for (const auto& [name, letters] : stacks) {
+        inputs.append(in + u'/' + name);
+        if (letters.isEmpty())
+            testsupport::writeBytes(inputs.last(), "not a PDF\n");
+        else
+            makeStack(inputs.last(), letters, name == QStringLiteral("b.pdf"));
+    }
+    const QString passwordFile = path(QStringLiteral("pw"));
+    testsupport::writeBytes(passwordFile, Password.toUtf8() + '\n');
+
+    QStringList pieces, reports, messages;
+    for (const QString& jobs : {QStringLiteral("1"), QStringLiteral("2")}) {
+        const QString out = path(QStringLiteral("out") + jobs);
+        const QString report = path(QStringLiteral("report") + jobs + QStringLiteral(".json"));
+        QVERIFY(QDir().mkpath(out));
+        const Result r = runTessaline(
+            QStringList{QStringLiteral("split")} + options +
+            QStringList{QStringLiteral("--engine"), engine, QStringLiteral("--jobs"), jobs,
+                        QStringLiteral("--password-file"), passwordFile, QStringLiteral("--report"),
+                        report, QStringLiteral("--output"), out} +
+            inputs);
+        QVERIFY2(r.status == 1, qPrintable(r.err)); // c.pdf cannot be read
+        pieces.append(testsupport::folderPieces(out).join(u' '));
+        reports.append(testsupport::readText(report).replace(out, QStringLiteral("OUT")));
+        // Each file whose pages are read is said once, whichever reads it.
+        for (const QString& name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"),
+                                    QStringLiteral("d.pdf"), QStringLiteral("e.pdf")})
+            QVERIFY2(r.err.count(QStringLiteral(" of ") + name + u'\n') == 1, qPrintable(r.err));
+        QCOMPARE(r.err.count(QStringLiteral("Reading page ")), 4);
+        QStringList lines = r.err.split(u'\n');
+        lines.removeIf(
+            [](const QString& line) { return line.startsWith(QStringLiteral("Reading page ")); });
+        messages.append(lines.join(u'\n').replace(out, QStringLiteral("OUT")));
+    }
+    QVERIFY(pieces.at(0).contains(QStringLiteral("b-0001.pdf")) ||
+            pieces.at(0).contains(QStringLiteral("SEP-2.pdf")));
+    QCOMPARE(pieces.at(1), pieces.at(0));
+    // The report holds every file, in the list's order.
+    const QJsonArray files =
+        QJsonDocument::fromJson(reports.at(0).toUtf8())[QStringLiteral("files")].toArray();
+    QCOMPARE(files.size(), inputs.size());
+    for (qsizetype k = 0; k < inputs.size(); ++k)
+        QCOMPARE(files[k][QStringLiteral("input")].toString(), inputs.at(k));
+    QCOMPARE(reports.at(1), reports.at(0));
+    QCOMPARE(messages.at(1), messages.at(0));
+}
+
+// Two files read at once on the run's workers: the bar says each page of
+// each file once, in order, the encrypted file's too, after one password
+// given for the rest of the run.
+void TestAtMarks::eachPageSaidOnce() {
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    const QStringList files{path(QStringLiteral("a.pdf")), path(QStringLiteral("b.pdf")),
+                            path(QStringLiteral("c.pdf")), path(QStringLiteral("d.pdf"))};
+    makeStack(files.at(0), QStringLiteral("twttwwt"));
+    makeStack(files.at(1), QStringLiteral("twtt"), true);
+    testsupport::writeBytes(files.at(2), "not a PDF\n");
+    makeStack(files.at(3), QStringLiteral("wtwtw"));
+    Run r(files, out, tess::plan::AtMarks{});
+    r.batch.askPassword = true;
+    r.ui.inputAnswers = QStringList{Password};
+    r.ui.forRestAnswers = QList<bool>{true};
+    r.run.start();
+
+    QCOMPARE(r.ui.prompts.size(), 1);
+    QCOMPARE(r.run.summary().unreadableFiles, QStringList{files.at(2)});
+    QCOMPARE(testsupport::folderPieces(out),
+             (QStringList{QStringLiteral("a-0001.pdf:1"), QStringLiteral("a-0002.pdf:3,4"),
+                          QStringLiteral("a-0003.pdf:7"), QStringLiteral("b-0001.pdf:1"),
+                          QStringLiteral("b-0002.pdf:3,4"), QStringLiteral("d-0001.pdf:2"),
+                          QStringLiteral("d-0002.pdf:4")}));
+    const QHash<QString, QList<int>> said = pagesSaid(r.ui.bar.texts);
+    QCOMPARE(said.value(QStringLiteral("a.pdf")), upTo(7));
+    QCOMPARE(said.value(QStringLiteral("b.pdf")), upTo(4));
+    QCOMPARE(said.value(QStringLiteral("d.pdf")), upTo(5));
+    QVERIFY(!said.contains(QStringLiteral("c.pdf")));
+    QCOMPARE(r.ui.bar.text(), QStringLiteral("Progress Bar"));
+}
+
+// A stop while two files are read at once ends both readings: neither
+// reads past the page it was on, nothing is written, and the run ends.
+void TestAtMarks::stopWhileFilesAreReadAtOnce() {
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    QStringList files;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        files.append(path(QString::fromLatin1(name)));
+        makeStack(files.last(), QStringLiteral("oooooo")); // every page read by OCR
+    }
+    tess::plan::AtMarks mode;
+    mode.kind = tess::plan::SeparatorKind::Phrase;
+    mode.phrase = QStringLiteral("never on any page");
+    Run r(files, out, mode);
+    QHash<QString, QList<int>> atStop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!atStop.isEmpty())
+            return;
+        const QHash<QString, QList<int>> said = pagesSaid(r.ui.bar.texts);
+        if (said.size() >= 2) {
+            atStop = said;
+            r.run.stop();
+        }
+    });
+    poll.start(5);
+    r.run.start();
+
+    QCOMPARE(atStop.size(), 2);
+    QCOMPARE(r.run.summary().end, tess::run::SplitSummary::End::Stopped);
+    QCOMPARE(testsupport::folderPieces(out), QStringList());
+    const QHash<QString, QList<int>> said = pagesSaid(r.ui.bar.texts);
+    QCOMPARE(said.size(), 2);
+    for (auto file = atStop.cbegin(); file != atStop.cend(); ++file) {
+        // A page told just as the stop came may still be said.
+        const int last = said.value(file.key()).constLast();
+        QVERIFY2(last <= file.value().constLast() + 1, qPrintable(file.key()));
+    }
+    QVERIFY(!r.run.busy());
 }
 
 QTEST_GUILESS_MAIN(TestAtMarks)

@@ -15,16 +15,17 @@ namespace tess::app {
 
 namespace {
 
+// A page read after a file's first: off a terminal only a file's first page
+// is said, or a scan of 400 pages would give 400 lines (files read at once
+// each said once).
+bool IsNextPageRead(const QString& text) {
+    return text.startsWith(run::texts::ReadingPagePrefix) &&
+           !text.startsWith(run::texts::ReadingPagePrefix + QStringLiteral("1 of "));
+}
+
 // The runner's count of waiting ticks ("<caption>, Please wait.. 12", or
 // without a caption "Please wait.. 12"): it changes every 100 ms, so off a
 // terminal it would be a line every 100 ms and says nothing a log needs.
-// A page read after the one before it: off a terminal only a file's first
-// page is said, or a scan of 400 pages would give 400 lines.
-bool IsNextPageRead(const QString& text, const QString& last) {
-    return text.startsWith(run::texts::ReadingPagePrefix) &&
-           last.startsWith(run::texts::ReadingPagePrefix);
-}
-
 bool IsTickCount(const QString& text, const QString& caption) {
     const QString withCaption = caption + QStringLiteral(", ") + texts::PleaseWait;
     for (const QString& prefix : {withCaption, texts::PleaseWait}) {
@@ -98,7 +99,7 @@ void ConsoleUi::setText(const QString& text) {
     if (m_live) {
         drawLiveLine();
     } else if (text != m_lastPrinted && text != texts::ProgressBarAtRest &&
-               !IsTickCount(text, m_lastPrinted) && !IsNextPageRead(text, m_lastPrinted)) {
+               !IsTickCount(text, m_lastPrinted) && !IsNextPageRead(text)) {
         m_lastPrinted = text;
         print(text);
     }

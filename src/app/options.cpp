@@ -422,8 +422,9 @@ QList<OptionSpec> MakeSplitOptions() {
                "keep bookmarks are always made by the builtin engine",
                StoreEngine),
         Counted("--jobs", "J", 1, MaxJobs,
-                "files split at once by the builtin engine (default: one\n"
-                "per processor core)",
+                "files split at once by the builtin engine, and files\n"
+                "whose pages are read at once (default: one per\n"
+                "processor core)",
                 [](SplitCommand& c, int jobs) { c.jobs = jobs; }),
         Flag(
             "--quiet", "no progress; only problems are reported",

@@ -3,8 +3,9 @@
 
 #include "run/pagemarker.h"
 
-// The page marker of the run, on the page reader: one document and one OCR
-// engine for each thread that calls it.
+// The page marker of the run, on the page reader: one document for each call
+// and one OCR engine for each thread that calls it, nothing shared between
+// calls, so several threads may call it at once.
 namespace tess::pages {
 
 class Marker : public run::PageMarker {

@@ -30,7 +30,8 @@ public:
 
     // Reads the pages of `input` (opened with `password`) as `mode` asks, on
     // the calling thread; ends early with Problem::Stopped once `stop` is
-    // set (may be null), polling it at least every second of work.
+    // set (may be null), polling it at least every second of work. Called
+    // from several threads at once, one file on each.
     virtual PageMarks marks(const QString& input, const QString& password,
                             const plan::AtMarks& mode, const std::atomic<bool>* stop,
                             const PageProgress& progress) = 0;

@@ -7,6 +7,7 @@
 #include "run/batchsource.h"
 #include "run/checks.h"
 #include "run/everyn.h"
+#include "run/marksahead.h"
 #include "run/passwords.h"
 #include "run/texts.h"
 #include "runner/runner.h"
@@ -169,10 +170,16 @@ void SplitRun::run(Trap& trap) {
     m_summary.filesListed = fileCount;
     m_fileCount = fileCount;
     m_filesFinished = 0;
+    if (m_marker && workers() > 1)
+        m_ahead = std::make_unique<MarksAhead>(
+            *m_marker, workers(),
+            [this](const QString& input, int page, int pages) { heardPage(input, page, pages); });
     for (int position = 1; position <= fileCount; ++position) {
         if (m_stopRequested || !splitFile(trap, position, planner))
             break;
     }
+    // Nothing more is read ahead, nor heard of, once the files are planned.
+    m_ahead.reset();
     collectWorkers();
     if (m_stopRequested)
         m_summary.end = SplitSummary::End::Stopped;
@@ -213,6 +220,7 @@ bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
         m_summary.unsplitWhy.append({Problem::Kind::ModeChanged, {}});
         return true;
     }
+    step(trap, 142, [&] { readAhead(position, input, *mode); });
     PageCount count;
     if (!countPages(trap, input, password, count))
         return !m_stopRequested && count.problem.kind != Problem::Kind::Stopped;
@@ -222,10 +230,9 @@ bool SplitRun::splitFile(Trap& trap, int position, BatchPlanner& planner) {
     // with bounds the user did not ask for.
     FilePlan plan;
     step(trap, 162, [&] {
-        PlanTools tools{*m_engine, m_marker, &m_stopRequested, {}};
+        PlanTools tools{*m_engine, m_ahead ? m_ahead.get() : m_marker, &m_stopRequested, {}};
         tools.progress = [this](const QString& file, int page, int pages) {
-            if (ProgressBar* bar = m_ui.progressBar())
-                bar->setText(texts::ReadingPage(page, pages, util::GetFileName(file)));
+            heardPage(file, page, pages);
         };
         plan =
             PlanFile(tools, planner, input, count.pages, password, *mode, m_batch.outputFolder());
@@ -272,6 +279,30 @@ void SplitRun::showFile(Trap& trap, int position, const QString& input) {
             bar->setText(texts::Processing + util::GetFileName(input));
     });
     step(trap, 116, [&] { m_ui.yield(); });
+}
+
+// While the file at `position` is planned, the pages of the files after it
+// are read on the workers, for the same mode: with N jobs, N files at once.
+void SplitRun::readAhead(int position, const QString& input, const SplitMode& mode) {
+    const auto* marks = std::get_if<plan::AtMarks>(&mode);
+    if (!m_ahead || !marks)
+        return;
+    QStringList next;
+    const int last = std::min(m_batch.fileCount(), position + workers() - 1);
+    for (int later = position + 1; later <= last; ++later)
+        next.append(m_batch.file(later));
+    m_ahead->readAhead(input, next, *marks);
+}
+
+// A page about to be read, of the file planned or of one read ahead: the
+// bar says the one heard of last.
+void SplitRun::heardPage(const QString& input, int page, int pages) {
+    if (ProgressBar* bar = m_ui.progressBar())
+        bar->setText(texts::ReadingPage(page, pages, util::GetFileName(input)));
+}
+
+int SplitRun::workers() const {
+    return m_jobs > 0 ? m_jobs : QThread::idealThreadCount();
 }
 
 // The file's password: "" unless the batch asks for passwords; the one the
@@ -556,7 +587,7 @@ void SplitRun::submitFile(Trap& trap, const FilePlan& plan, const QString& passw
         m_pool = std::make_unique<QThreadPool>();
         m_waker = std::make_unique<QObject>();
     }
-    m_pool->setMaxThreadCount(m_jobs > 0 ? m_jobs : QThread::idealThreadCount());
+    m_pool->setMaxThreadCount(workers());
     m_jobsUnderWay.append(job);
     SplitEngine* engine = m_engine;
     const std::atomic<bool>* stopped = &m_stopRequested;

@@ -31,6 +31,7 @@ class Ui;
 namespace tess::run {
 
 class BatchSource;
+class MarksAhead;
 
 // How writing one planned piece went.
 struct PieceResult {
@@ -79,9 +80,10 @@ public:
     // The engine of the next run; ignored while a run is under way.
     void setEngine(engine::SplitEngine& engine);
 
-    // How many files an in-process engine splits at once, on worker threads
-    // (0: one per processor core). The pieces, their names and the closing
-    // message are those of one file at a time.
+    // How many files an in-process engine splits at once, on worker threads,
+    // and how many files' pages are read at once for the modes that cut
+    // where the pages say so (0: one per processor core). The pieces, their
+    // names and the closing message are those of one file at a time.
     void setJobs(int jobs) { m_jobs = jobs; }
 
     // What reads the pages for the modes that cut where the pages say so;
@@ -103,6 +105,9 @@ private:
     void run(Trap& trap);
     bool splitFile(Trap& trap, int position, plan::BatchPlanner& planner);
     void showFile(Trap& trap, int position, const QString& input);
+    void readAhead(int position, const QString& input, const plan::SplitMode& mode);
+    void heardPage(const QString& input, int page, int pages);
+    int workers() const;
     QString askPassword(Trap& trap, const QString& input);
     std::optional<plan::SplitMode> chooseMode(Trap& trap);
     bool countPages(Trap& trap, const QString& input, const QString& password,
@@ -140,7 +145,8 @@ private:
     int m_fileCount = 0;
     int m_filesFinished = 0;
     std::unique_ptr<QThreadPool> m_pool;
-    std::unique_ptr<QObject> m_waker; // receives the workers' ends on this thread
+    std::unique_ptr<QObject> m_waker;    // receives the workers' ends on this thread
+    std::unique_ptr<MarksAhead> m_ahead; // reads the next files' pages, during a run
     QList<std::shared_ptr<FileJob>> m_jobsUnderWay;
     SplitSummary m_summary;
     QHash<QString, QStringList> m_writtenBy; // input -> pieces written this run
