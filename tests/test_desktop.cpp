@@ -201,7 +201,7 @@ void TestDesktop::metainfoIsValid() {
     QCOMPARE(newestRelease, QStringLiteral(TESSALINE_VERSION));
 
     // Each screenshot is a picture of the source tree, shown in the README.
-    QCOMPARE(screenshots.size(), 3);
+    QCOMPARE(screenshots.size(), 4);
     const QString readme = testsupport::readText(QStringLiteral(TESSALINE_SOURCE_DIR "/README.md"));
     for (const QString& name : std::as_const(screenshots)) {
         const QImage picture(QStringLiteral(TESSALINE_SOURCE_DIR "/docs/screenshots/") + name);

@@ -5,6 +5,7 @@
 #include "pages/document.h"
 #include "pages/marks.h"
 #include "pages/ocr.h"
+#include "pages/thumbnails.h"
 #include "plan/separators.h"
 #include "scansheets.h"
 #include "testsupport.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -307,6 +309,7 @@ private Q_SLOTS:
     void giantPagesAreReadSmaller();
     void thumbnails_data();
     void thumbnails();
+    void thumbnailReaderGivenUp();
     void ocrLanguages();
     void oneEnginePerThread();
     void phraseMatching_data();
@@ -572,6 +575,38 @@ void TestPages::problems() {
     const FileMarks marks = tess::pages::FindMarks(where, password, MarkQuery(), nullptr, {});
     QCOMPARE(int(marks.problem.kind), problem);
     QCOMPARE(marks.marks.isEmpty(), problem != int(Kind::None));
+
+    // The page view's thumbnails: the same problem, or the pages wanted,
+    // most wanted first.
+    tess::pages::ThumbnailReader reader(where, password, 80);
+    QSignalSpy failed(&reader, &tess::pages::ThumbnailReader::failed);
+    QSignalSpy drawn(&reader, &tess::pages::ThumbnailReader::drawn);
+    reader.want({2, 1, 99});
+    if (problem != int(Kind::None)) {
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(int(failed.at(0).at(0).value<tess::plan::Problem>().kind), problem);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(drawn.size(), 2, 10000);
+    QCOMPARE(drawn.at(0).at(0).toInt(), 2);
+    QCOMPARE(drawn.at(1).at(0).toInt(), 1);
+    QCOMPARE(drawn.at(0).at(1).value<tess::pages::Image>().height, 80);
+    QVERIFY(failed.isEmpty());
+}
+
+// A reader given up while it draws ends at once: the view of another file
+// replaces it without waiting for pages no one will see.
+void TestPages::thumbnailReaderGivenUp() {
+    auto reader = std::make_unique<tess::pages::ThumbnailReader>(path(QStringLiteral("scans")),
+                                                                 QString(), 160);
+    QList<int> all;
+    for (int page = 1; page <= 400; ++page)
+        all.append(page % 12 + 1);
+    reader->want(all);
+    QSignalSpy drawn(reader.get(), &tess::pages::ThumbnailReader::drawn);
+    QVERIFY(drawn.wait(10000));
+    reader.reset();
+    QCoreApplication::processEvents(); // nothing heard of a reader that is gone
 }
 
 void TestPages::progressAndStop() {

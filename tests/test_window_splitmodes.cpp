@@ -177,6 +177,7 @@ private Q_SLOTS:
     void pageViewIsWhatRunWrites_data();
     void pageViewIsWhatRunWrites();
     void handCutsGoWithTheBatch();
+    void pageViewOfLockedAndUnreadableFiles();
     void passwordForRest_data();
     void passwordForRest();
 };
@@ -868,6 +869,59 @@ void TestWindowSplitModes::handCutsGoWithTheBatch() {
     form.fileList().appendMany({w.pdf(QStringLiteral("c.pdf"), 2)});
     QCOMPARE(runAndClear(),
              byMode + QStringList{QStringLiteral("c-0001.pdf:1,2")}); // the list changed
+}
+
+// A file with a password shows its pages once the password is given, asked
+// once for the preview and the run; a file that cannot be read shows why.
+void TestWindowSplitModes::pageViewOfLockedAndUnreadableFiles() {
+    Shown w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    TestForm& form = w.form;
+    const Form1::Controls& c = w.c;
+    const QString locked = w.dir.path() + QStringLiteral("/locked.pdf");
+    QVERIFY(testsupport::makeEncryptedPdf(locked, 3, QStringLiteral("s3cret")));
+    const QString bad = w.dir.path() + QStringLiteral("/bad.pdf");
+    testsupport::writeBytes(bad, "not a PDF at all");
+    w.list({locked, bad});
+    c.Option1->click();
+    c.Combo1->setCurrentIndex(c.Combo1->findText(QStringLiteral(" Split every 1 page")));
+    QTest::mouseClick(c.Check1, Qt::LeftButton);
+
+    QTimer answer; // the password prompt, answered as a user does
+    connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || qobject_cast<window::PreviewDialog*>(dialog))
+            return;
+        auto* edit = dialog->findChild<QLineEdit*>();
+        QTest::keyClicks(edit, QStringLiteral("s3cret"));
+        QTest::mouseClick(dialog->findChild<QCheckBox*>(), Qt::LeftButton); // for the rest
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    answer.start(20);
+    QString reason;
+    int shown = 0;
+    onNextDialog<tess::window::PreviewDialog>([&](tess::window::PreviewDialog* dialog) {
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        window::PageStrip* strip = dialog->strip();
+        QCOMPARE(strip->input(), locked);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->thumbnailsShown() > 0, 10000);
+        shown = strip->thumbnailsShown();
+        QCOMPARE(dialog->piecesLabel()->text(), QStringLiteral("Pieces: 1, 2, 3"));
+        dialog->showFile(1);
+        QCOMPARE(strip->input(), QString());
+        QVERIFY(strip->labels().isEmpty());
+        QCOMPARE(dialog->piecesLabel()->text(), QString());
+        reason = strip->reason();
+    });
+    QTest::mouseClick(c.PreviewButton, Qt::LeftButton);
+    QVERIFY(shown > 0);
+    QCOMPARE(reason, QStringLiteral("cannot be read (the file is not a PDF)"));
+    QCOMPARE(form.recorder().passwordPrompts, 1);
+    // The run that follows asks nothing more.
+    QTest::mouseClick(c.PushButton2, Qt::LeftButton);
+    answer.stop();
+    QCOMPARE(form.recorder().passwordPrompts, 1);
+    QCOMPARE(testsupport::pagesOf(w.out + QStringLiteral("/locked-0003.pdf")), QList<int>({3}));
 }
 
 void TestWindowSplitModes::passwordForRest_data() {

@@ -45,6 +45,8 @@ public:
     void showReason(const QString& reason);
 
     const QString& input() const { return m_plan.input; }
+    // Why no pages are shown; "" while they are.
+    const QString& reason() const { return m_reason; }
     const plan::PageCuts& cuts() const { return m_cuts; }
     // The place with the keyboard focus: 2 * (page - 1) for a page,
     // 2 * page - 1 for the gap after it.
