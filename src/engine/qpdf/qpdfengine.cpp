@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -950,7 +952,26 @@ void QpdfEngine::OpenFile::write(const PieceJob& job, PieceSink& sink, Watch& wa
     dispose();
 }
 
-QpdfEngine::QpdfEngine() : m_disposer(std::make_unique<Disposer>()) {}
+namespace {
+
+// Every stream written is compressed with a deflate state of a few hundred
+// kilobytes, allocated and freed again for each one. By default the C
+// library hands such memory back to the kernel at each free and faults it
+// in anew (zeroed) at the next stream: two thirds of the time of a file
+// split into single pages went there. Freed memory up to this much is kept
+// for the next piece instead; the peak is unchanged.
+constexpr int KeptFreeMemory = 32 * 1024 * 1024;
+
+void KeepFreedMemory() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, KeptFreeMemory); });
+}
+
+} // namespace
+
+QpdfEngine::QpdfEngine() : m_disposer(std::make_unique<Disposer>()) {
+    KeepFreedMemory();
+}
 
 QpdfEngine::~QpdfEngine() = default;
 
