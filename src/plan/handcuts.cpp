@@ -38,14 +38,8 @@ Plan PageCuts::pieces() const {
 
 QString PageCuts::text() const {
     QStringList entries;
-    for (const SplitPiece& piece : pieces()) {
-        QString entry = QString::number(int(piece.firstPage));
-        if (piece.lastPage > piece.firstPage)
-            entry += u'-' + QString::number(int(piece.lastPage));
-        if (!piece.leftOut.isEmpty())
-            entry += QStringLiteral(" without ") + PageNumbers(piece.leftOut);
-        entries.append(entry);
-    }
+    for (const SplitPiece& piece : pieces())
+        entries.append(BoundsText(piece));
     return entries.join(QStringLiteral(", "));
 }
 
@@ -84,13 +78,6 @@ PageCuts CutsOfPlan(const Plan& plan, int pages) {
         previousPage = page;
     }
     return cuts;
-}
-
-QString PageNumbers(const QList<int>& pages) {
-    QStringList numbers;
-    for (int page : pages)
-        numbers.append(QString::number(page));
-    return numbers.join(QStringLiteral(", "));
 }
 
 } // namespace tess::plan

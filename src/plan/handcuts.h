@@ -33,7 +33,4 @@ struct PageCuts {
 // first piece in page order that holds it. Invalid pieces are passed over.
 PageCuts CutsOfPlan(const Plan& plan, int pages);
 
-// A page list as the messages write it: "3, 7, 9".
-QString PageNumbers(const QList<int>& pages);
-
 } // namespace tess::plan

@@ -11,6 +11,22 @@
 
 namespace tess::plan {
 
+QString PageNumbers(const QList<int>& pages) {
+    QStringList numbers;
+    for (int page : pages)
+        numbers.append(QString::number(page));
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString BoundsText(const SplitPiece& piece) {
+    QString text = util::ShortestDecimal(piece.firstPage);
+    if (piece.lastPage != piece.firstPage)
+        text += u'-' + util::ShortestDecimal(piece.lastPage);
+    if (!piece.leftOut.isEmpty())
+        text += QStringLiteral(" without ") + PageNumbers(piece.leftOut);
+    return text;
+}
+
 namespace {
 
 // Removes blanks (code 32 only) at both ends.

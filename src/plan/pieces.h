@@ -38,6 +38,11 @@ struct SplitPiece {
 
 using Plan = QList<SplitPiece>;
 
+// A page list as the messages write it: "3, 7, 9".
+QString PageNumbers(const QList<int>& pages);
+// A piece's pages as the preview writes them: "1-5", "7", "1-5 without 3".
+QString BoundsText(const SplitPiece& piece);
+
 // The N an every-N text holds when it is a whole number of at least 1.
 std::optional<double> EveryNValue(const QString& everyN);
 

@@ -25,16 +25,12 @@ QString UnreadableText(const PlannedFile& file) {
     return QStringLiteral("cannot be read (") + reason + u')';
 }
 
-QString PageList(const QList<int>& pages) {
-    return plan::PageNumbers(pages);
-}
-
 QStringList MarkNotes(const plan::FilePlan& plan) {
     QStringList notes;
     if (!plan.separatorPages.isEmpty())
-        notes.append(QStringLiteral("separator pages: ") + PageList(plan.separatorPages));
+        notes.append(QStringLiteral("separator pages: ") + plan::PageNumbers(plan.separatorPages));
     if (!plan.ocrPages.isEmpty())
-        notes.append(QStringLiteral("read by OCR: pages ") + PageList(plan.ocrPages));
+        notes.append(QStringLiteral("read by OCR: pages ") + plan::PageNumbers(plan.ocrPages));
     return notes;
 }
 
@@ -80,7 +76,7 @@ QStringList DescribeBatch(const QList<PlannedFile>& batch, const GatheringNotes&
             if (!b.title.isEmpty())
                 line += QStringLiteral(" \"") + b.title.simplified() + u'"';
             if (!b.leftOut.isEmpty())
-                line += QStringLiteral(" without ") + PageList(b.leftOut);
+                line += QStringLiteral(" without ") + plan::PageNumbers(b.leftOut);
             if (!b.match.isEmpty())
                 line += QStringLiteral(" match \"") + b.match.simplified() + u'"';
             line += QStringLiteral(" -> ") + util::ShownName(piece.output);

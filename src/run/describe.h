@@ -16,11 +16,6 @@ namespace tess::run {
 // "cannot be read", with the reason when it says more than that.
 QString UnreadableText(const PlannedFile& file);
 
-// The plan as lines of text: each file with its page count, each piece with
-// its pages, bookmark title and output path, every problem with its reason.
-// Page numbers as the plan's texts give them: "2, 6, 9".
-QString PageList(const QList<int>& pages);
-
 // What the pages themselves decided of a file, as the dry run and the
 // preview say it: its separator pages and the pages read by OCR.
 QStringList MarkNotes(const plan::FilePlan& plan);
@@ -28,6 +23,8 @@ QStringList MarkNotes(const plan::FilePlan& plan);
 // What the gathering of a batch left out (folders not entered), by path.
 using GatheringNotes = QList<std::pair<QString, plan::Problem>>;
 
+// The plan as lines of text: each file with its page count, each piece with
+// its pages, bookmark title and output path, every problem with its reason.
 QStringList DescribeBatch(const QList<PlannedFile>& batch, const GatheringNotes& notes = {});
 
 // The plan as a JSON document (UTF-8, ending in a line break), for programs:

@@ -13,7 +13,6 @@ using plan::FilePlan;
 using plan::PlannedPiece;
 using plan::Problem;
 using plan::ReasonText;
-using plan::SplitPiece;
 
 using run::PlannedFile;
 using run::UnreadableText;
@@ -28,16 +27,6 @@ const QStringList Headers = {
 
 QString plural(int count, const char* one, const char* many) {
     return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
-}
-
-QString boundsText(const SplitPiece& piece) {
-    const QString without = piece.leftOut.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" without ") + run::PageList(piece.leftOut);
-    if (piece.firstPage == piece.lastPage)
-        return util::ShortestDecimal(piece.firstPage) + without;
-    return util::ShortestDecimal(piece.firstPage) + u'-' + util::ShortestDecimal(piece.lastPage) +
-           without;
 }
 
 // What the pages decided of a file as a whole: its separators, the pages
@@ -95,7 +84,7 @@ void BatchPlanModel::setBatch(const QList<PlannedFile>& batch) {
                 m_rows.append(row);
                 continue;
             }
-            row.bounds = boundsText(piece.bounds);
+            row.bounds = plan::BoundsText(piece.bounds);
             row.name = piece.name;
             row.output = piece.output;
             row.match = piece.bounds.match;
