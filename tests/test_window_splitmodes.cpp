@@ -706,6 +706,10 @@ void TestWindowSplitModes::pageViewIsWhatRunWrites_data() {
     QTest::newRow("every 2, the cut after page 2 removed, page 5 left out")
         << QStringLiteral("every 2") << QStringLiteral("RRRSRRRRRS")
         << QStringLiteral("Pieces: 1-4, 6") << list("s-0001.pdf:1,2,3,4 s-0002.pdf:6");
+    QTest::newRow("a cut beside a page left out cuts again once the page is back")
+        << QStringLiteral("every 2") << QStringLiteral("RRRRRSRRSLLLSS")
+        << QStringLiteral("Pieces: 1-2, 3, 4-6")
+        << list("s-0001.pdf:1,2 s-0002.pdf:3 s-0003.pdf:4,5,6");
     QTest::newRow("ranges with a page outside, given back to the piece after the cut")
         << QStringLiteral("ranges 1-2, 5-6") << QStringLiteral("RRRRS")
         << QStringLiteral("Pieces: 1-2, 3-6 without 4") << list("s-0001.pdf:1,2 s-0002.pdf:3,5,6");

@@ -79,13 +79,14 @@ QRect PageStrip::gapRect(int page) const {
     return {after.right() + 1, after.top(), GapWidth, ThumbnailHeight};
 }
 
-void PageStrip::showFile(const plan::FilePlan& plan, const QString& password) {
+void PageStrip::showFile(const plan::FilePlan& plan, const plan::PageCuts* cuts,
+                         const QString& password) {
     m_reader.reset();
     m_cache.clear();
     m_reason.clear();
     m_place = 0;
     horizontalScrollBar()->setValue(0);
-    showPlan(plan);
+    showPlan(plan, cuts);
     if (plan.pages < 1)
         return;
     m_reader = std::make_unique<pages::ThumbnailReader>(plan.input, password, ThumbnailHeight);
@@ -95,12 +96,18 @@ void PageStrip::showFile(const plan::FilePlan& plan, const QString& password) {
     askForPictures();
 }
 
-void PageStrip::showPlan(const plan::FilePlan& plan) {
+void PageStrip::showPlan(const plan::FilePlan& plan, const plan::PageCuts* cuts) {
     m_plan = plan;
-    plan::Plan bounds;
-    for (const plan::PlannedPiece& piece : plan.pieces)
-        bounds.append(piece.bounds);
-    m_cuts = plan::CutsOfPlan(bounds, plan.pages);
+    // Cuts made by hand are kept as made: one beside a page left out gives
+    // no piece of its own, yet it cuts again once that page is taken back.
+    if (cuts) {
+        m_cuts = *cuts;
+    } else {
+        plan::Plan bounds;
+        for (const plan::PlannedPiece& piece : plan.pieces)
+            bounds.append(piece.bounds);
+        m_cuts = plan::CutsOfPlan(bounds, plan.pages);
+    }
     layoutPieces();
     updateScrollBar();
     viewport()->update();

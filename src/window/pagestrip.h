@@ -37,10 +37,11 @@ public:
     explicit PageStrip(QWidget* parent = nullptr);
     ~PageStrip() override;
 
-    // Shows the pages of `plan`'s file, opened with `password`.
-    void showFile(const plan::FilePlan& plan, const QString& password);
+    // Shows the pages of `plan`'s file, opened with `password`; `cuts` are
+    // those the plan was made from when the file is cut by hand, else none.
+    void showFile(const plan::FilePlan& plan, const plan::PageCuts* cuts, const QString& password);
     // The file's plan again (after its cuts changed), its pages as they are.
-    void showPlan(const plan::FilePlan& plan);
+    void showPlan(const plan::FilePlan& plan, const plan::PageCuts* cuts);
     // Shows `reason` in place of pages.
     void showReason(const QString& reason);
 

@@ -167,7 +167,8 @@ void PreviewDialog::showFile(qsizetype position) {
         m_strip->showReason(QStringLiteral("cannot be read (") + plan::ReasonText(file.unreadable) +
                             u')');
     else
-        m_strip->showFile(file.plan, m_preview.passwords.value(file.plan.input));
+        m_strip->showFile(file.plan, handCutsOf(file.plan.input),
+                          m_preview.passwords.value(file.plan.input));
     showPieces();
 }
 
@@ -198,8 +199,13 @@ void PreviewDialog::replan() {
             break;
         }
     }
-    m_strip->showPlan(m_preview.batch.at(m_shown).plan);
+    m_strip->showPlan(m_preview.batch.at(m_shown).plan, handCutsOf(input));
     showPieces();
+}
+
+const plan::PageCuts* PreviewDialog::handCutsOf(const QString& input) const {
+    const auto cuts = m_preview.options.byHand.constFind(input);
+    return cuts == m_preview.options.byHand.cend() ? nullptr : &*cuts;
 }
 
 void PreviewDialog::showPieces() {

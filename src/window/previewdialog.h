@@ -56,6 +56,7 @@ private:
     void reset();
     void replan();
     void showPieces();
+    const plan::PageCuts* handCutsOf(const QString& input) const;
 
     PreviewBatch m_preview;
     QList<run::PlannedFile> m_byMode; // the batch as the mode alone cuts it
