@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     watch.start();
     QElapsedTimer clock;
     clock.start();
-    strip.showFile(plan, QString());
+    strip.showFile(plan, nullptr, QString());
     while (strip.thumbnailsShown() == 0 && clock.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::usleep(200);
