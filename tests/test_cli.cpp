@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command-line front end, run as the built executable with the real pdftk.
+// The command-line front end, run as the built executable. What the engine
+// does not decide runs on the built-in engine; what pdftk decides runs the
+// real pdftk, or a stand-in where it must be slow, hung or watched.
 #include "testsupport.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,18 +26,25 @@ using Result = testsupport::Finished;
 // Input files by name and page count.
 using Inputs = QList<QPair<QString, int>>;
 
-// The words of a command line without quotes ("--every 2 --output /tmp").
-QStringList words(const char* line) {
-    return QString::fromLatin1(line).split(u' ');
+// The inputs of the modes' table, shared by its rows.
+const Inputs ModeInputs{{QStringLiteral("report.pdf"), 20},
+                        {QStringLiteral("short.pdf"), 7},
+                        {QStringLiteral("twelve.pdf"), 12},
+                        {QStringLiteral("ten.pdf"), 10}};
+
+// "split" on the built-in engine, for what the engine does not decide: no
+// Java machine to start for every page count and every piece.
+QStringList Builtin(const QStringList& arguments) {
+    return QStringList{QStringLiteral("split"), QStringLiteral("--engine"),
+                       QStringLiteral("builtin")} +
+           arguments;
 }
 
-Result runTessaline(const QStringList& arguments) {
-    // No display at all: the front end must never need one.
+// The environment with the stand-in's folder first on PATH.
+QProcessEnvironment WithTool(const StandInPdftk& tool) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return testsupport::runProgram(qEnvironmentVariable("TESSALINE_EXE"), arguments, env);
+    env.insert(QStringLiteral("PATH"), tool.folder() + u':' + env.value(QStringLiteral("PATH")));
+    return env;
 }
 
 } // namespace
@@ -81,15 +91,15 @@ private Q_SLOTS:
     void piecesWithinTheSize();
 
 private:
-    // A stand-in pdftk in its own folder: the report of a file of `pages`
-    // pages for "data_dump", and `piece` (shell code; "$out" is the output)
-    // for anything else. Returns the folder ("" when it cannot be made).
-    QString standIn(const QByteArray& piece, int pages = 1);
-    Result runWithTool(const QString& bin, const QStringList& arguments);
+    // A read-only input made once in initTestCase.
+    QString fixture(const QString& name) const { return m_fixtures->filePath(name); }
     // The stand-in that wrote its process id to `started` is gone, and the
     // output folder holds nothing.
     void toolEndedAndNothingWritten(const QString& started);
 
+    // Made by initTestCase, not with the object: "-functions" ends the
+    // program without destroying it.
+    QScopedPointer<QTemporaryDir> m_fixtures;
     QScopedPointer<QTemporaryDir> m_dir;
     QString m_in;
     QString m_out;
@@ -99,6 +109,24 @@ void TestCli::initTestCase() {
     QVERIFY2(!qEnvironmentVariable("TESSALINE_EXE").isEmpty(), "TESSALINE_EXE is not set");
     QVERIFY2(QProcess::execute(QStringLiteral("pdftk"), {QStringLiteral("--version")}) == 0,
              "pdftk is missing: install pdftk-java");
+    m_fixtures.reset(new QTemporaryDir);
+    QVERIFY(m_fixtures->isValid());
+    QVERIFY(QDir().mkpath(fixture(QStringLiteral("modes"))));
+    for (const auto& [name, pages] : ModeInputs)
+        makePdf(fixture(QStringLiteral("modes/") + name), pages);
+    // Locked with pdftk's own user_pw, each under the name its pieces take.
+    QVERIFY(QDir().mkpath(fixture(QStringLiteral("sesame"))));
+    QVERIFY(QDir().mkpath(fixture(QStringLiteral("s3cret"))));
+    QVERIFY(makeEncryptedPdf(fixture(QStringLiteral("sesame/locked.pdf")), 4,
+                             QStringLiteral("open sesame")));
+    QVERIFY(makeEncryptedPdf(fixture(QStringLiteral("s3cret/locked.pdf")), 2,
+                             QStringLiteral("s3cret")));
+    // A one-page file of another's, made from page 9 of a longer one.
+    makePdf(fixture(QStringLiteral("nine.pdf")), 9);
+    QVERIFY(QProcess::execute(QStringLiteral("qpdf"),
+                              {fixture(QStringLiteral("nine.pdf")), QStringLiteral("--pages"),
+                               QStringLiteral("."), QStringLiteral("9"), QStringLiteral("--"),
+                               fixture(QStringLiteral("page9.pdf"))}) == 0);
 }
 
 void TestCli::init() {
@@ -157,8 +185,8 @@ void TestCli::planFile() {
     const QString input = m_in + QStringLiteral("/a.pdf");
     testsupport::makePdf(input, 6);
     const Result printed =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("2"),
-                      QStringLiteral("--json"), QStringLiteral("--output"), m_out, input});
+        runTessaline(Builtin({QStringLiteral("--every"), QStringLiteral("2"),
+                              QStringLiteral("--json"), QStringLiteral("--output"), m_out, input}));
     QCOMPARE(printed.status, 0);
     QJsonObject plan = QJsonDocument::fromJson(printed.out.toUtf8()).object();
     QCOMPARE(plan[QStringLiteral("version")].toInt(), 1);
@@ -207,7 +235,7 @@ void TestCli::planFile() {
     const QString planPath = m_dir->filePath(QStringLiteral("plan.json"));
     testsupport::writeBytes(planPath, text);
     const QString out = edit == QStringLiteral("input") ? m_in : m_out;
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--plan"), planPath});
+    const Result r = runTessaline(Builtin({QStringLiteral("--plan"), planPath}));
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
     QStringList written = testsupport::folderPieces(out);
@@ -258,6 +286,9 @@ void TestCli::namesThatAreNotText() {
         return Result{sh.exitCode(), QString::fromUtf8(sh.readAllStandardOutput()),
                       QString::fromUtf8(sh.readAllStandardError())};
     };
+    // QTemporaryDir cannot remove names that are not text: the shell does.
+    const auto removeAll =
+        qScopeGuard([&] { shell(QStringLiteral("rm -rf -- \"$1\""), {m_dir->path()}); });
     testsupport::makePdf(m_in + QStringLiteral("/two.pdf"), 2);
     QCOMPARE(
         shell(QStringLiteral("cd \"$1\" && mv two.pdf \"$(printf 'bad\\377\\376.pdf')\" && "
@@ -267,8 +298,8 @@ void TestCli::namesThatAreNotText() {
         0);
     const Result r = shell(
         QStringLiteral("cd \"$1\" && exe=\"$2\" && out=\"$3\" && given=\"$(printf \"$4\")\" "
-                       "&& shift 4 && exec \"$exe\" split --every 5 \"$@\" --output \"$out\" "
-                       "\"$given\""),
+                       "&& shift 4 && exec \"$exe\" split --engine builtin --every 5 \"$@\" "
+                       "--output \"$out\" \"$given\""),
         QStringList{m_dir->path(), qEnvironmentVariable("TESSALINE_EXE"), m_out, given} + options);
     QCOMPARE(r.status, status);
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
@@ -287,71 +318,86 @@ void TestCli::namesThatAreNotText() {
     }
 }
 
+// Every mode end to end with each engine: the pdftk rows run the real pdftk
+// for every page count and every piece.
 void TestCli::eachModeWritesItsPieces_data() {
-    QTest::addColumn<Inputs>("inputs");       // made in the input folder, given in this order
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("inputs");  // of ModeInputs, given in this order
     QTest::addColumn<QStringList>("options"); // after "split", before --output
     QTest::addColumn<QStringList>("pieces");  // the output folder, as folderPieces() lists it
     QTest::addColumn<QString>("err"); // all that standard error shows; <out> the output folder
 
-    // Standard error is not a terminal here: one line per caption, in order.
-    QTest::newRow("every N") << Inputs{{QStringLiteral("report.pdf"), 20},
-                                       {QStringLiteral("short.pdf"), 7}}
-                             << words("--every 10")
-                             << QStringList{QStringLiteral("report-0001.pdf:1,2,3,4,5,6,7,8,9,10"),
-                                            QStringLiteral("report-0002.pdf:11,12,13,14,15,16,17,"
-                                                           "18,19,20"),
-                                            QStringLiteral("short-0001.pdf:1,2,3,4,5,6,7")}
-                             << QStringLiteral("Processing: report.pdf\n"
-                                               "Please wait.. 1 of 2\n"
-                                               "Please wait.. 2 of 2\n"
-                                               "Processing: short.pdf\n"
-                                               "Please wait.. 1 of 1\n"
-                                               "Done.\n"
-                                               "3 pieces written from 2 files to <out>.\n");
-    // Quiet, and all went well: nothing at all.
-    QTest::newRow("ranges, quiet")
-        << Inputs{{QStringLiteral("twelve.pdf"), 12}}
-        << QStringList{QStringLiteral("--ranges"), QStringLiteral("2-6, 8-10"),
-                       QStringLiteral("--quiet")}
-        << QStringList{QStringLiteral("twelve-0001.pdf:2,3,4,5,6"),
-                       QStringLiteral("twelve-0002.pdf:8,9,10")}
-        << QString();
-    QTest::newRow("equal parts") << Inputs{{QStringLiteral("ten.pdf"), 10}} << words("--parts 3")
-                                 << QStringList{QStringLiteral("ten-0001.pdf:1,2,3,4"),
-                                                QStringLiteral("ten-0002.pdf:5,6,7"),
-                                                QStringLiteral("ten-0003.pdf:8,9,10")}
-                                 << QStringLiteral("Processing: ten.pdf\n"
-                                                   "Please wait.. 1 of 3\n"
-                                                   "Please wait.. 2 of 3\n"
-                                                   "Please wait.. 3 of 3\n"
-                                                   "Done.\n"
-                                                   "3 pieces written from 1 file to <out>.\n");
-    // "end-1" runs backwards, from the last page to the first.
-    QTest::newRow("open ranges") << Inputs{{QStringLiteral("ten.pdf"), 10}}
-                                 << QStringList{QStringLiteral("--ranges"),
-                                                QStringLiteral("8-,end-1, -2")}
-                                 << QStringList{QStringLiteral("ten-0001.pdf:8,9,10"),
-                                                QStringLiteral("ten-0002.pdf:10,9,8,7,6,5,4,3,2,1"),
-                                                QStringLiteral("ten-0003.pdf:1,2")}
-                                 << QStringLiteral("Processing: ten.pdf\n"
-                                                   "Please wait.. 1 of 3\n"
-                                                   "Please wait.. 2 of 3\n"
-                                                   "Please wait.. 3 of 3\n"
-                                                   "Done.\n"
-                                                   "3 pieces written from 1 file to <out>.\n");
+    for (const char* engine : {"pdftk", "builtin"}) {
+        const QString name = QString::fromLatin1(engine);
+        // Standard error is not a terminal here: one line per caption, in
+        // order. The built-in engine writes a file's pieces on worker
+        // threads, with no caption for each piece.
+        const auto said = [&name](const char* lines) {
+            QStringList kept = QString::fromLatin1(lines).split(u'\n');
+            if (name == QStringLiteral("builtin"))
+                kept.removeIf(
+                    [](const QString& line) { return line.startsWith(u"Please wait.. "); });
+            return kept.join(u'\n');
+        };
+        QTest::addRow("%s, every N", engine)
+            << name << QStringList{QStringLiteral("report.pdf"), QStringLiteral("short.pdf")}
+            << words("--every 10")
+            << QStringList{QStringLiteral("report-0001.pdf:1,2,3,4,5,6,7,8,9,10"),
+                           QStringLiteral("report-0002.pdf:11,12,13,14,15,16,17,18,19,20"),
+                           QStringLiteral("short-0001.pdf:1,2,3,4,5,6,7")}
+            << said("Processing: report.pdf\n"
+                    "Please wait.. 1 of 2\n"
+                    "Please wait.. 2 of 2\n"
+                    "Processing: short.pdf\n"
+                    "Please wait.. 1 of 1\n"
+                    "Done.\n"
+                    "3 pieces written from 2 files to <out>.\n");
+        // Quiet, and all went well: nothing at all.
+        QTest::addRow("%s, ranges, quiet", engine)
+            << name << QStringList{QStringLiteral("twelve.pdf")}
+            << QStringList{QStringLiteral("--ranges"), QStringLiteral("2-6, 8-10"),
+                           QStringLiteral("--quiet")}
+            << QStringList{QStringLiteral("twelve-0001.pdf:2,3,4,5,6"),
+                           QStringLiteral("twelve-0002.pdf:8,9,10")}
+            << QString();
+        QTest::addRow("%s, equal parts", engine)
+            << name << QStringList{QStringLiteral("ten.pdf")} << words("--parts 3")
+            << QStringList{QStringLiteral("ten-0001.pdf:1,2,3,4"),
+                           QStringLiteral("ten-0002.pdf:5,6,7"),
+                           QStringLiteral("ten-0003.pdf:8,9,10")}
+            << said("Processing: ten.pdf\n"
+                    "Please wait.. 1 of 3\n"
+                    "Please wait.. 2 of 3\n"
+                    "Please wait.. 3 of 3\n"
+                    "Done.\n"
+                    "3 pieces written from 1 file to <out>.\n");
+        // "end-1" runs backwards, from the last page to the first.
+        QTest::addRow("%s, open ranges", engine)
+            << name << QStringList{QStringLiteral("ten.pdf")}
+            << QStringList{QStringLiteral("--ranges"), QStringLiteral("8-,end-1, -2")}
+            << QStringList{QStringLiteral("ten-0001.pdf:8,9,10"),
+                           QStringLiteral("ten-0002.pdf:10,9,8,7,6,5,4,3,2,1"),
+                           QStringLiteral("ten-0003.pdf:1,2")}
+            << said("Processing: ten.pdf\n"
+                    "Please wait.. 1 of 3\n"
+                    "Please wait.. 2 of 3\n"
+                    "Please wait.. 3 of 3\n"
+                    "Done.\n"
+                    "3 pieces written from 1 file to <out>.\n");
+    }
 }
 
 void TestCli::eachModeWritesItsPieces() {
-    QFETCH(Inputs, inputs);
+    QFETCH(QString, engine);
+    QFETCH(QStringList, inputs);
     QFETCH(QStringList, options);
     QFETCH(QStringList, pieces);
     QFETCH(QString, err);
-    QStringList arguments = QStringList{QStringLiteral("split")} + options +
-                            QStringList{QStringLiteral("--output"), m_out};
-    for (const auto& [name, pages] : inputs) {
-        makePdf(m_in + u'/' + name, pages);
-        arguments.append(m_in + u'/' + name);
-    }
+    QStringList arguments =
+        QStringList{QStringLiteral("split"), QStringLiteral("--engine"), engine} + options +
+        QStringList{QStringLiteral("--output"), m_out};
+    for (const QString& name : inputs)
+        arguments.append(fixture(QStringLiteral("modes/") + name));
     const Result r = runTessaline(arguments);
     QCOMPARE(r.status, 0);
     QCOMPARE(folderPieces(m_out), pieces);
@@ -369,8 +415,8 @@ void TestCli::folderArgument() {
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("plain text, not a PDF\n");
     notes.close();
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every=1"),
-                                   QStringLiteral("--output=") + m_out, m_in});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every=1"), QStringLiteral("--output=") + m_out, m_in}));
     QCOMPARE(r.status, 0);
     QStringList pieces = QDir(m_out).entryList(QDir::Files, QDir::Name);
     QCOMPARE(pieces, QStringList({QStringLiteral("a-0001.pdf"), QStringLiteral("a-0002.pdf"),
@@ -383,15 +429,15 @@ void TestCli::folderArgument() {
     const QString dotted = m_dir->filePath(QStringLiteral("dotted"));
     QVERIFY(QDir().mkpath(dotted));
     const Result withDot =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every=1"),
-                      QStringLiteral("--ext=.PDF"), QStringLiteral("--output=") + dotted, m_in});
+        runTessaline(Builtin({QStringLiteral("--every=1"), QStringLiteral("--ext=.PDF"),
+                              QStringLiteral("--output=") + dotted, m_in}));
     QCOMPARE(withDot.status, 0);
     QCOMPARE(QDir(dotted).entryList(QDir::Files, QDir::Name), pieces);
 
     // "*" takes every file, the text file too (which then cannot be read).
-    const Result all = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
-                                     QStringLiteral("5"), QStringLiteral("--ext"),
-                                     QStringLiteral("*"), QStringLiteral("--output"), m_out, m_in});
+    const Result all = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("5"), QStringLiteral("--ext"),
+                 QStringLiteral("*"), QStringLiteral("--output"), m_out, m_in}));
     QCOMPARE(all.status, 1);
     QVERIFY2(
         all.err.contains(QStringLiteral("Unable to read: ") + m_in + QStringLiteral("/notes.txt")),
@@ -405,10 +451,10 @@ void TestCli::unreadableAmongGood() {
     bad.write("this is not a PDF\n");
     bad.close();
     makePdf(m_in + QStringLiteral("/three.pdf"), 2);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/one.pdf"),
-                      m_in + QStringLiteral("/broken.pdf"), m_in + QStringLiteral("/three.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("1"), QStringLiteral("--output"), m_out,
+                 m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/broken.pdf"),
+                 m_in + QStringLiteral("/three.pdf")}));
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err.count(QStringLiteral("Unable to read: ")), 1);
     // The message's CRs come out as line breaks.
@@ -419,9 +465,9 @@ void TestCli::unreadableAmongGood() {
     QVERIFY(QFile::exists(m_out + QStringLiteral("/three-0002.pdf")));
 }
 
+// The password reaches pdftk (on its standard input): the real pdftk.
 void TestCli::encryptedWithPasswordFile() {
-    const QString locked = m_in + QStringLiteral("/locked.pdf");
-    QVERIFY(makeEncryptedPdf(locked, 4, QStringLiteral("open sesame")));
+    const QString locked = fixture(QStringLiteral("sesame/locked.pdf"));
     const QString pwFile = m_dir->filePath(QStringLiteral("pw.txt"));
     QFile file(pwFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -446,9 +492,9 @@ void TestCli::encryptedWithPasswordFile() {
 
 void TestCli::rangeBeyondFile() {
     makePdf(m_in + QStringLiteral("/three.pdf"), 3);
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
-                                   QStringLiteral("1-2,5-6"), QStringLiteral("--output"), m_out,
-                                   m_in + QStringLiteral("/three.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--ranges"), QStringLiteral("1-2,5-6"), QStringLiteral("--output"),
+                 m_out, m_in + QStringLiteral("/three.pdf")}));
     QCOMPARE(r.status, 1);
     QVERIFY(QFile::exists(m_out + QStringLiteral("/three-0001.pdf")));
     QVERIFY2(r.err.contains(QStringLiteral("Some pieces could not be written:\n") + m_out +
@@ -472,8 +518,7 @@ void TestCli::keepEncryption() {
     QFETCH(QString, engine);
     QFETCH(bool, keep);
     QFETCH(int, qpdfSays);
-    const QString locked = m_in + QStringLiteral("/locked.pdf");
-    QVERIFY(makeEncryptedPdf(locked, 2, QStringLiteral("s3cret")));
+    const QString locked = fixture(QStringLiteral("s3cret/locked.pdf"));
     const QString passwordFile = m_dir->filePath(QStringLiteral("pw"));
     writeBytes(passwordFile, "s3cret\n");
     QStringList arguments{QStringLiteral("split"),
@@ -529,9 +574,9 @@ void TestCli::reportReadBack() {
     makePdf(good, 5);
     writeBytes(bad, "not a PDF");
     const QString report = m_dir->filePath(QStringLiteral("report.json"));
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--ranges"),
-                                   QStringLiteral("1-2, 4-9"), QStringLiteral("--output"), m_out,
-                                   QStringLiteral("--report"), report, good, bad});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--ranges"), QStringLiteral("1-2, 4-9"), QStringLiteral("--output"),
+                 m_out, QStringLiteral("--report"), report, good, bad}));
     QCOMPARE(r.status, 1);
     const QJsonObject root = QJsonDocument::fromJson(readBytes(report)).object();
     QCOMPARE(root[QStringLiteral("version")], QJsonValue(1));
@@ -560,10 +605,10 @@ void TestCli::reportReadBack() {
     QCOMPARE(folderPieces(m_out), QStringList{QStringLiteral("good-0001.pdf:1,2")});
 
     // A report that cannot be written says so and fails the run.
-    const Result unwritten =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("5"),
-                      QStringLiteral("--output"), m_out, QStringLiteral("--report"),
-                      m_dir->filePath(QStringLiteral("no/such/folder/report.json")), good});
+    const Result unwritten = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("5"), QStringLiteral("--output"), m_out,
+                 QStringLiteral("--report"),
+                 m_dir->filePath(QStringLiteral("no/such/folder/report.json")), good}));
     QCOMPARE(unwritten.status, 1);
     QVERIFY2(unwritten.err.contains(QStringLiteral("the report cannot be written to ")),
              qPrintable(unwritten.err));
@@ -608,14 +653,10 @@ void TestCli::existingFiles() {
     QFETCH(QStringList, pieces);
     QFETCH(QString, section);
     makePdf(m_in + QStringLiteral("/a.pdf"), 2);
-    // A one-page file of another's, made from page 9 of a longer one.
-    makePdf(m_in + QStringLiteral("/nine.pdf"), 9);
-    QVERIFY(QProcess::execute(QStringLiteral("pdftk"),
-                              {m_in + QStringLiteral("/nine.pdf"), QStringLiteral("cat"),
-                               QStringLiteral("9"), QStringLiteral("output"),
-                               m_out + QStringLiteral("/a-0001.pdf")}) == 0);
-    QStringList arguments{QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
-                          QStringLiteral("--output"), m_out};
+    QVERIFY(
+        QFile::copy(fixture(QStringLiteral("page9.pdf")), m_out + QStringLiteral("/a-0001.pdf")));
+    QStringList arguments = Builtin(
+        {QStringLiteral("--every"), QStringLiteral("1"), QStringLiteral("--output"), m_out});
     if (!policy.isEmpty())
         arguments << QStringLiteral("--existing") << policy;
     arguments << m_in + QStringLiteral("/a.pdf");
@@ -642,10 +683,9 @@ void TestCli::existingFiles() {
 
 void TestCli::missingOutputFolder() {
     makePdf(m_in + QStringLiteral("/a.pdf"), 2);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
-                      QStringLiteral("--output"), m_dir->filePath(QStringLiteral("nowhere")),
-                      m_in + QStringLiteral("/a.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("1"), QStringLiteral("--output"),
+                 m_dir->filePath(QStringLiteral("nowhere")), m_in + QStringLiteral("/a.pdf")}));
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(QStringLiteral("Folder does not exist. Please select another folder.")));
 }
@@ -701,8 +741,8 @@ void TestCli::dryRunWritesNothing() {
     makePdf(m_in + QStringLiteral("/a.pdf"), 5);
     makePdf(m_out + QStringLiteral("/a-0002.pdf"), 1); // an older piece, kept by a dry run
     const QByteArray before = readBytes(m_out + QStringLiteral("/a-0002.pdf"));
-    const QStringList base = {QStringLiteral("split"), QStringLiteral("--dry-run"),
-                              QStringLiteral("--output"), m_out};
+    const QStringList base =
+        Builtin({QStringLiteral("--dry-run"), QStringLiteral("--output"), m_out});
     const Result good =
         runTessaline(base + QStringList{QStringLiteral("--every"), QStringLiteral("2"),
                                         m_in + QStringLiteral("/a.pdf")});
@@ -734,10 +774,9 @@ void TestCli::sameNameClashFailsTheRun() {
     QVERIFY(QDir().mkpath(m_in + QStringLiteral("/B")));
     makePdf(m_in + QStringLiteral("/A/report.pdf"), 25);
     makePdf(m_in + QStringLiteral("/B/report.pdf"), 2);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("5"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/A/report.pdf"),
-                      m_in + QStringLiteral("/B/report.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("5"), QStringLiteral("--output"), m_out,
+                 m_in + QStringLiteral("/A/report.pdf"), m_in + QStringLiteral("/B/report.pdf")}));
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("These pieces of ") + m_in +
                             QStringLiteral("/A/report.pdf were replaced by pieces of ") + m_in +
@@ -752,8 +791,8 @@ void TestCli::controlCharactersNeverReachTheTerminal() {
     QVERIFY(notPdf.open(QIODevice::WriteOnly));
     notPdf.write("text\n");
     notPdf.close();
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every"),
-                                   QStringLiteral("1"), QStringLiteral("--output"), m_out, m_in});
+    const Result r = runTessaline(Builtin(
+        {QStringLiteral("--every"), QStringLiteral("1"), QStringLiteral("--output"), m_out, m_in}));
     QCOMPARE(r.status, 1);
     QVERIFY(QFile::exists(m_out + QStringLiteral("/evil\x1b]2;owned\x07\x1b[2J-0001.pdf")));
     QVERIFY2(!r.err.contains(QChar(0x1b)) && !r.err.contains(QChar(0x07)), qPrintable(r.err));
@@ -775,17 +814,16 @@ void TestCli::signalsStopTheRun_data() {
 void TestCli::signalsStopTheRun() {
     QFETCH(int, signal);
     QFETCH(int, status);
-    const QString bin =
-        standIn("printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$STARTED\"; sleep 60", 2);
-    QVERIFY(!bin.isEmpty());
+    StandInPdftk tool(m_dir->filePath(QStringLiteral("bin")));
+    tool.setPages(2);
+    tool.setPiece("printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$STARTED\"; sleep 60");
     const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkpath(tmp));
     makePdf(m_in + QStringLiteral("/one.pdf"), 2);
     makePdf(m_in + QStringLiteral("/two.pdf"), 2);
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), bin + u':' + env.value(QStringLiteral("PATH")));
+    QProcessEnvironment env = WithTool(tool);
     env.insert(QStringLiteral("TMPDIR"), tmp);
     env.insert(QStringLiteral("STARTED"), m_dir->filePath(QStringLiteral("started")));
     process.setProcessEnvironment(env);
@@ -817,34 +855,11 @@ void TestCli::signalsStopTheRun() {
 void TestCli::passwordFileThatNeverEnds() {
     makePdf(m_in + QStringLiteral("/a.pdf"), 1);
     const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
-                      QStringLiteral("--password-file"), QStringLiteral("/dev/zero"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
+        runTessaline(Builtin({QStringLiteral("--every"), QStringLiteral("1"),
+                              QStringLiteral("--password-file"), QStringLiteral("/dev/zero"),
+                              QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")}));
     QCOMPARE(r.status, 2);
     QVERIFY(r.err.contains(QStringLiteral("/dev/zero")));
-}
-
-QString TestCli::standIn(const QByteArray& piece, int pages) {
-    const QString bin = m_dir->filePath(QStringLiteral("bin"));
-    if (!QDir().mkpath(bin))
-        return QString();
-    writeScript(bin + QStringLiteral("/pdftk"),
-                "#!/bin/sh\n"
-                "prev=''; out=''\n"
-                "for a in \"$@\"; do [ \"$prev\" = output ] && out=\"$a\"; prev=\"$a\"; done\n"
-                "case \" $* \" in\n"
-                "*' data_dump '*) n=" +
-                    QByteArray::number(pages) + "\n{\n" + toolReportScript("n") +
-                    "} > \"$out\" ;;\n*) " + piece + " ;;\nesac\n");
-    return bin;
-}
-
-Result TestCli::runWithTool(const QString& bin, const QStringList& arguments) {
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
-    const Result result = runTessaline(arguments);
-    qputenv("PATH", path);
-    return result;
 }
 
 void TestCli::toolEndedAndNothingWritten(const QString& started) {
@@ -859,15 +874,17 @@ void TestCli::toolEndedAndNothingWritten(const QString& started) {
 // A tool that never returns is ended at the limit the command line sets, and
 // the piece is reported with the reason.
 void TestCli::hungToolIsEndedAtTheTimeout() {
-    const QString bin = standIn("echo $$ > \"$STARTED\"; sleep 60");
+    StandInPdftk tool(m_dir->filePath(QStringLiteral("bin")));
+    tool.setPiece("echo $$ > \"$STARTED\"; sleep 60");
     const QString started = m_dir->filePath(QStringLiteral("started"));
-    qputenv("STARTED", QFile::encodeName(started));
+    QProcessEnvironment env = WithTool(tool);
+    env.insert(QStringLiteral("STARTED"), started);
     makePdf(m_in + QStringLiteral("/a.pdf"), 1);
     const Result r =
-        runWithTool(bin, {QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
-                          QStringLiteral("--timeout"), QStringLiteral("1"),
-                          QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
-    qunsetenv("STARTED");
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                      QStringLiteral("--timeout"), QStringLiteral("1"), QStringLiteral("--output"),
+                      m_out, m_in + QStringLiteral("/a.pdf")},
+                     env);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(m_out + QStringLiteral("/a-0001.pdf: the tool pdftk was still at "
                                                    "work after ")),
@@ -879,11 +896,18 @@ void TestCli::hungToolIsEndedAtTheTimeout() {
 // Off a terminal, a piece that takes its time gives its own line and no
 // line for each tick of the wait.
 void TestCli::progressOffATerminalIsALinePerPiece() {
-    const QString bin = standIn("sleep 6; printf '%%PDF-1.4 stand-in\\n' > \"$out\"");
+    // The program's clock runs 20 times faster: 0.4 s of the piece are 8 s
+    // to it, past the 5 s after which the wait is counted on the bar. Its
+    // default time limit (120 s) shrinks alike, to 6 s.
+    StandInPdftk tool(m_dir->filePath(QStringLiteral("bin")));
+    tool.setDelay(0.4);
+    QProcessEnvironment env = WithTool(tool);
+    env.insert(QStringLiteral("TESSALINE_CLOCK_SPEED"), QStringLiteral("20"));
     makePdf(m_in + QStringLiteral("/a.pdf"), 1);
     const Result r =
-        runWithTool(bin, {QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
-                          QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")});
+        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("1"),
+                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/a.pdf")},
+                     env);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("Processing: a.pdf"),
@@ -893,10 +917,10 @@ void TestCli::progressOffATerminalIsALinePerPiece() {
 
 void TestCli::namingPattern() {
     makePdf(m_in + QStringLiteral("/report.pdf"), 7);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--every"), QStringLiteral("3"),
-                      QStringLiteral("--name"), QStringLiteral("{base}_p{first}-{last}"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/report.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("3"), QStringLiteral("--name"),
+                 QStringLiteral("{base}_p{first}-{last}"), QStringLiteral("--output"), m_out,
+                 m_in + QStringLiteral("/report.pdf")}));
     QCOMPARE(r.status, 0);
     QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QStringLiteral("report_p1-3.pdf"), QStringLiteral("report_p4-6.pdf"),
@@ -906,9 +930,9 @@ void TestCli::namingPattern() {
 
 void TestCli::patternWithoutNumberWritesTheFirstOnly() {
     makePdf(m_in + QStringLiteral("/report.pdf"), 3);
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--every=1"),
-                                   QStringLiteral("--name={base}_page"), QStringLiteral("--output"),
-                                   m_out, m_in + QStringLiteral("/report.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every=1"), QStringLiteral("--name={base}_page"),
+                 QStringLiteral("--output"), m_out, m_in + QStringLiteral("/report.pdf")}));
     QCOMPARE(r.status, 1);
     QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("report_page.pdf")});
@@ -922,9 +946,9 @@ void TestCli::patternWithoutNumberWritesTheFirstOnly() {
 // end with 1.
 void TestCli::fewerPagesThanPartsFailsTheRun() {
     makePdf(m_in + QStringLiteral("/short.pdf"), 2);
-    const Result r =
-        runTessaline({QStringLiteral("split"), QStringLiteral("--parts"), QStringLiteral("5"),
-                      QStringLiteral("--output"), m_out, m_in + QStringLiteral("/short.pdf")});
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--parts"), QStringLiteral("5"), QStringLiteral("--output"), m_out,
+                 m_in + QStringLiteral("/short.pdf")}));
     QCOMPARE(r.status, 1);
     QCOMPARE(pagesOf(m_out + QStringLiteral("/short-0002.pdf")), QList<int>({2}));
     QVERIFY2(r.err.contains(QStringLiteral("Worth knowing:\n") + m_in +
@@ -935,12 +959,8 @@ void TestCli::fewerPagesThanPartsFailsTheRun() {
 void TestCli::fileWithoutBookmarksIsNotSplit() {
     const QString plain = m_in + QStringLiteral("/plain.pdf");
     makePdf(plain, 3);
-    const QStringList split = {QStringLiteral("split"),
-                               QStringLiteral("--bookmarks"),
-                               QStringLiteral("1"),
-                               QStringLiteral("--output"),
-                               m_out,
-                               plain};
+    const QStringList split = Builtin({QStringLiteral("--bookmarks"), QStringLiteral("1"),
+                                       QStringLiteral("--output"), m_out, plain});
     const Result dry = runTessaline(split + QStringList{QStringLiteral("--dry-run")});
     QCOMPARE(dry.status, 1);
     QVERIFY2(dry.out.startsWith(plain + QStringLiteral(": 3 pages, not split (")),
@@ -961,15 +981,9 @@ void TestCli::jsonPlanIsWhatTheRunWrites() {
     const QString b = m_in + QStringLiteral("/b.pdf");
     makePdf(a, 5);
     makePdf(b, 3);
-    const QStringList split = {QStringLiteral("split"),
-                               QStringLiteral("--ranges"),
-                               QStringLiteral("1-2,2,3-"),
-                               QStringLiteral("--name"),
-                               QStringLiteral("{base}_{last}"),
-                               QStringLiteral("--output"),
-                               m_out,
-                               a,
-                               b};
+    const QStringList split =
+        Builtin({QStringLiteral("--ranges"), QStringLiteral("1-2,2,3-"), QStringLiteral("--name"),
+                 QStringLiteral("{base}_{last}"), QStringLiteral("--output"), m_out, a, b});
     const Result dry = runTessaline(split + QStringList{QStringLiteral("--json")});
     QCOMPARE(dry.status, 1);
     QJsonParseError error;
@@ -1030,15 +1044,10 @@ void TestCli::bookmarksKeptAndNamed() {
                        {{QStringLiteral("Intro"), 1, 3},
                         {QStringLiteral("Body"), 1, 6},
                         {QStringLiteral("Detail"), 2, 8}});
-    const QStringList split = {QStringLiteral("split"),
-                               QStringLiteral("--bookmarks"),
-                               QStringLiteral("1"),
-                               QStringLiteral("--keep-bookmarks"),
-                               QStringLiteral("--name"),
-                               QStringLiteral("{n:2} {title}"),
-                               QStringLiteral("--output"),
-                               m_out,
-                               book};
+    const QStringList split =
+        Builtin({QStringLiteral("--bookmarks"), QStringLiteral("1"),
+                 QStringLiteral("--keep-bookmarks"), QStringLiteral("--name"),
+                 QStringLiteral("{n:2} {title}"), QStringLiteral("--output"), m_out, book});
     const Result dry = runTessaline(split + QStringList{QStringLiteral("--json")});
     QCOMPARE(dry.status, 0);
     const QJsonArray pieces =
@@ -1073,9 +1082,9 @@ void TestCli::piecesWithinTheSize() {
     const QString big = m_in + QStringLiteral("/big.pdf");
     makePdf(big, 40);
     const qint64 limit = QFileInfo(big).size() / 3;
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--max-size"),
-                                   QString::number(limit / 1e6, 'f', 6), QStringLiteral("--output"),
-                                   m_out, big});
+    const Result r =
+        runTessaline(Builtin({QStringLiteral("--max-size"), QString::number(limit / 1e6, 'f', 6),
+                              QStringLiteral("--output"), m_out, big}));
     QCOMPARE(r.status, 0);
     const QStringList pieces = QDir(m_out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QVERIFY2(pieces.size() >= 3, qPrintable(pieces.join(u' ')));

@@ -13,6 +13,12 @@
 #include <QSettings>
 #include <QTest>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cmath>
+
 namespace testsupport {
 
 TempConfig::TempConfig() {
@@ -169,18 +175,23 @@ bool makeAes256Pdf(const QString& path, int pages, const QString& userPassword) 
 }
 
 QList<int> pagesOf(const QString& pdfPath) {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftk"), {pdfPath, QStringLiteral("dump_data")});
-    tool.closeWriteChannel();
-    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(pdfPath).constData());
+        QList<int> pages;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            const QPDFObjectHandle::Rectangle box =
+                page.getAttribute("/MediaBox", false).getArrayAsRectangle();
+            pages.append(static_cast<int>(std::lround(box.urx - box.llx)) - 200);
+        }
+        // A piece qpdf has to repair is no good piece.
+        if (pdf.anyWarnings())
+            return {};
+        return pages;
+    } catch (const std::exception&) {
         return {};
-    QList<int> pages;
-    static const QRegularExpression media(QStringLiteral("^PageMediaDimensions: (\\d+)"),
-                                          QRegularExpression::MultilineOption);
-    auto it = media.globalMatch(QString::fromUtf8(tool.readAllStandardOutput()));
-    while (it.hasNext())
-        pages.append(it.next().captured(1).toInt() - 200);
-    return pages;
+    }
 }
 
 bool processRuns(qint64 pid) {
@@ -243,6 +254,148 @@ Finished runProgram(const QString& program, const QStringList& arguments,
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+QStringList words(const char* line) {
+    return QString::fromUtf8(line).split(u' ');
+}
+
+Finished runTessaline(const QStringList& arguments, QProcessEnvironment environment) {
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return runProgram(builtProgram(), arguments, environment);
+}
+
+namespace {
+
+// Each call is recorded in a folder of its own, numbered in order (mkdir
+// is atomic, so calls at once still get numbers of their own): its arguments
+// NUL-separated and its standard input as given.
+const QByteArray StandInScript = QByteArray(R"SH(#!/bin/sh
+here="$(dirname "$0")"
+n=1
+while ! mkdir "$here/call-$n" 2>/dev/null; do n=$((n + 1)); done
+for a in "$@"; do printf '%s\0' "$a"; done > "$here/call-$n/args"
+cat > "$here/call-$n/stdin"
+prev=""; out=""; op=""
+for a in "$@"; do
+    [ "$prev" = output ] && out="$a"
+    case "$a" in data_dump|dump_data|cat) op="$a" ;; esac
+    prev="$a"
+done
+if [ "$op" = data_dump ] || [ "$op" = dump_data ]; then
+    [ -f "$here/delay-dump" ] && sleep "$(cat "$here/delay-dump")"
+    if [ -f "$here/report" ]; then
+        cat "$here/report" > "$out"
+        exit 0
+    fi
+    pages="$(cat "$here/pages")"
+    {
+)SH") + toolReportScript("pages") +
+                                 R"SH(    } > "$out"
+    exit 0
+fi
+if [ -f "$here/hold" ]; then
+    rm -f "$here/hold"
+    printf '%s' "$out" > "$here/writing"
+    n=0
+    while [ ! -f "$here/go" ] && [ "$n" -lt 300 ]; do sleep 0.1; n=$((n + 1)); done
+fi
+[ -f "$here/delay" ] && sleep "$(cat "$here/delay")"
+[ -f "$here/fail-cat" ] && exit 1
+if [ -f "$here/piece" ]; then
+    . "$here/piece"
+else
+    printf '%%PDF-1.4 stand-in\n' > "$out"
+fi
+)SH";
+
+} // namespace
+
+StandInPdftk::StandInPdftk(const QString& folder) : m_folder(folder) {
+    if (!QDir().mkpath(folder))
+        QTest::qFail(qPrintable(QStringLiteral("cannot make ") + folder), __FILE__, __LINE__);
+    writeScript(program(), StandInScript);
+    setPages(1);
+}
+
+QString StandInPdftk::program() const {
+    return file("pdftk");
+}
+
+QString StandInPdftk::file(const char* name) const {
+    return m_folder + u'/' + QLatin1String(name);
+}
+
+void StandInPdftk::setPages(int pages) {
+    writeBytes(file("pages"), QByteArray::number(pages));
+}
+
+void StandInPdftk::setReport(const QByteArray& report) {
+    writeBytes(file("report"), report);
+}
+
+void StandInPdftk::setPiece(const QByteArray& shell) {
+    writeBytes(file("piece"), shell + '\n');
+}
+
+void StandInPdftk::setDelay(double seconds) {
+    writeBytes(file("delay"), QByteArray::number(seconds));
+}
+
+void StandInPdftk::setDumpDelay(double seconds) {
+    writeBytes(file("delay-dump"), QByteArray::number(seconds));
+}
+
+void StandInPdftk::setFailing(bool failing) {
+    if (failing)
+        writeBytes(file("fail-cat"), QByteArray());
+    else
+        QFile::remove(file("fail-cat"));
+}
+
+void StandInPdftk::hold() {
+    QFile::remove(file("go"));
+    QFile::remove(file("writing"));
+    writeBytes(file("hold"), QByteArray());
+}
+
+void StandInPdftk::release() {
+    writeBytes(file("go"), QByteArray());
+}
+
+QString StandInPdftk::writingFile() const {
+    return file("writing");
+}
+
+QList<StandInPdftk::Call> StandInPdftk::calls() const {
+    QList<Call> calls;
+    for (int n = 1;; ++n) {
+        const QString call = m_folder + QStringLiteral("/call-") + QString::number(n);
+        if (!QFileInfo(call).isDir())
+            break;
+        QByteArray arguments = readBytes(call + QStringLiteral("/args"));
+        if (arguments.endsWith('\0'))
+            arguments.chop(1);
+        Call recorded;
+        if (!arguments.isEmpty()) {
+            for (const QByteArray& argument : arguments.split('\0'))
+                recorded.arguments.append(QString::fromUtf8(argument));
+        }
+        recorded.input = readBytes(call + QStringLiteral("/stdin"));
+        calls.append(recorded);
+    }
+    return calls;
+}
+
+void StandInPdftk::clearCalls() {
+    for (int n = 1;; ++n) {
+        QDir call(m_folder + QStringLiteral("/call-") + QString::number(n));
+        if (!call.exists())
+            break;
+        call.removeRecursively();
+    }
 }
 
 QString doneAll(int pieces, int files, const QString& folder) {

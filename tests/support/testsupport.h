@@ -136,8 +136,9 @@ bool makeEncryptedPdf(const QString& path, int pages, const QString& userPasswor
 // command line (an encryption pdftk cannot open).
 bool makeAes256Pdf(const QString& path, int pages, const QString& userPassword);
 
-// The original page numbers a PDF holds, in order, read from pdftk's per-page
-// media report of a file made by makePdf; empty when pdftk cannot read it.
+// The original page numbers a PDF holds, in order, read with qpdf's library
+// from the widths of a file made by makePdf (page k is 200 + k points wide);
+// empty when the file cannot be read or qpdf has to repair it.
 QList<int> pagesOf(const QString& pdfPath);
 
 // True while the process `pid` runs (an ended one that nobody has reaped yet
@@ -160,6 +161,9 @@ QByteArray readBytes(const QString& path);
 // test when it is not there.
 QString builtProgram();
 
+// The words of a line split at single spaces ("--every 2 --output /tmp").
+QStringList words(const char* line);
+
 // What a finished program did: its exit status (-1 when it crashed or did not
 // end within the time given) and what it wrote.
 struct Finished {
@@ -174,5 +178,54 @@ Finished
 runProgram(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
            int timeoutMs = 300000);
+
+// Runs the built program (builtProgram()) with `arguments` as runProgram does,
+// with no display at all: the command line must never need one.
+Finished runTessaline(const QStringList& arguments,
+                      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+
+// A stand-in for pdftk, for what the real tool cannot show on demand: the
+// exact arguments and input it is given, a slow, failing or hung child. It is
+// the executable `pdftk` in a folder of its own, steered by files there, so a
+// test can change its behaviour while the program under test runs it:
+// "data_dump" writes the report of a plain file of pages() pages (or the
+// report set by setReport) to the file after "output"; any other operation
+// writes a small PDF there, or runs the shell given to setPiece with `$out`
+// set to that file.
+class StandInPdftk {
+public:
+    // Made (with its folder) at `folder`, answering for a 1-page file.
+    explicit StandInPdftk(const QString& folder);
+
+    QString folder() const { return m_folder; }
+    QString program() const; // folder()/pdftk
+
+    void setPages(int pages);
+    void setReport(const QByteArray& report);
+    // Shell run for each piece instead of writing one; `$out` is the piece.
+    void setPiece(const QByteArray& shell);
+    // Seconds each piece (each page count) takes before it is written.
+    void setDelay(double seconds);
+    void setDumpDelay(double seconds);
+    // Pieces fail: exit status 1, nothing written.
+    void setFailing(bool failing);
+    // The next piece writes its output path to writingFile() and then waits
+    // (up to 30 s) for release() before it writes.
+    void hold();
+    void release();
+    QString writingFile() const;
+
+    struct Call {
+        QStringList arguments;
+        QByteArray input; // standard input, exactly as given
+    };
+    // Every call so far, in order.
+    QList<Call> calls() const;
+    void clearCalls();
+
+private:
+    QString file(const char* name) const;
+    QString m_folder;
+};
 
 } // namespace testsupport
