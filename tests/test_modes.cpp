@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,7 @@ const QList<minipdf::OutlineItem> Chapters = {
 class TestModes : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void piecesOfEachMode_data();
     void piecesOfEachMode();
@@ -59,22 +61,60 @@ private Q_SLOTS:
     void previewListsWhatTheRunWrites();
 
 private:
+    // The inputs, made once and only read: no run writes beside its inputs.
+    QTemporaryDir m_inputs;
+    QString m_book;   // twelve pages with Chapters
+    QString m_big;    // sixty pages with Chapters
+    QString m_plain;  // three pages without bookmarks
+    QString m_second; // five pages, one bookmark of level 2
+    // Three files of two pages with the password "s3cret", made by pdftk on
+    // first use: each share of the suite runs initTestCase, and only one
+    // needs them.
+    QStringList locked();
+    QStringList m_locked;
+    // Each case's own output folder.
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_out;
-    QString m_book;
 };
+
+void TestModes::initTestCase() {
+    QVERIFY(m_inputs.isValid());
+    m_book = m_inputs.filePath(QStringLiteral("book.pdf"));
+    testsupport::makePdfWithOutline(m_book, 12, Chapters);
+    m_big = m_inputs.filePath(QStringLiteral("big.pdf"));
+    testsupport::makePdfWithOutline(m_big, 60, Chapters);
+    m_plain = m_inputs.filePath(QStringLiteral("plain.pdf"));
+    testsupport::makePdf(m_plain, 3);
+    m_second = m_inputs.filePath(QStringLiteral("second.pdf"));
+    testsupport::makePdfWithOutline(m_second, 5, {{QStringLiteral("Only"), 2, 4}});
+}
+
+QStringList TestModes::locked() {
+    if (!m_locked.isEmpty())
+        return m_locked;
+    const QString first = m_inputs.filePath(QStringLiteral("a.pdf"));
+    if (!testsupport::makeEncryptedPdf(first, 2, QStringLiteral("s3cret")))
+        return {};
+    QStringList files{first};
+    for (const char* name : {"b.pdf", "c.pdf"}) {
+        files.append(m_inputs.filePath(QString::fromLatin1(name)));
+        if (!QFile::copy(first, files.last()))
+            return {};
+    }
+    m_locked = files;
+    return m_locked;
+}
 
 void TestModes::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_out = m_dir->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(m_out));
-    m_book = m_dir->filePath(QStringLiteral("book.pdf"));
-    testsupport::makePdfWithOutline(m_book, 12, Chapters);
 }
 
 void TestModes::piecesOfEachMode_data() {
     QTest::addColumn<bool>("builtin");
+    QTest::addColumn<int>("jobs"); // files the built-in engine splits at once (0: one a core)
     QTest::addColumn<SplitMode>("mode");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("expected");
@@ -94,29 +134,40 @@ void TestModes::piecesOfEachMode_data() {
     const QStringList open = {QStringLiteral("book-0001.pdf:9,10,11,12"),
                               QStringLiteral("book-0002.pdf:12,11,10"),
                               QStringLiteral("book-0003.pdf:1,2")};
-    for (const bool builtin : {false, true}) {
-        const char* engine = builtin ? "built-in" : "pdftk";
-        QTest::addRow("%s, bookmarks of level 1", engine)
-            << builtin << SplitMode(tess::plan::Bookmarks{1}) << QString() << atChapters;
-        QTest::addRow("%s, bookmarks of level 2", engine)
-            << builtin << SplitMode(tess::plan::Bookmarks{2}) << QString() << atSections;
-        QTest::addRow("%s, five parts", engine)
-            << builtin << SplitMode(tess::plan::Parts{5}) << QString() << parts;
-        QTest::addRow("%s, open ranges", engine)
-            << builtin << SplitMode(tess::plan::Ranges{QStringLiteral("9-, end-10, -2")})
-            << QString() << open;
-        QTest::addRow("%s, a naming pattern", engine)
-            << builtin << SplitMode(tess::plan::Bookmarks{1})
-            << QStringLiteral("{n:2} {title} ({first}-{last})")
-            << QStringList{QStringLiteral("01 (1-2).pdf:1,2"),
-                           QStringLiteral("02 Intro (3-5).pdf:3,4,5"),
-                           QStringLiteral("03 Body- part 1-2 (6-9).pdf:6,7,8,9"),
-                           QStringLiteral("04 Résumé (10-12).pdf:10,11,12")};
-    }
+    const QStringList named = {QStringLiteral("01 (1-2).pdf:1,2"),
+                               QStringLiteral("02 Intro (3-5).pdf:3,4,5"),
+                               QStringLiteral("03 Body- part 1-2 (6-9).pdf:6,7,8,9"),
+                               QStringLiteral("04 Résumé (10-12).pdf:10,11,12")};
+    const SplitMode chapters(tess::plan::Bookmarks{1});
+    const SplitMode sections(tess::plan::Bookmarks{2});
+    const SplitMode fiveParts(tess::plan::Parts{5});
+    const SplitMode openRanges(tess::plan::Ranges{QStringLiteral("9-, end-10, -2")});
+    const QString pattern = QStringLiteral("{n:2} {title} ({first}-{last})");
+
+    QTest::newRow("built-in, bookmarks of level 1")
+        << true << 0 << chapters << QString() << atChapters;
+    QTest::newRow("built-in, bookmarks of level 2")
+        << true << 0 << sections << QString() << atSections;
+    QTest::newRow("built-in, five parts") << true << 0 << fiveParts << QString() << parts;
+    QTest::newRow("built-in, open ranges") << true << 0 << openRanges << QString() << open;
+    QTest::newRow("built-in, a naming pattern") << true << 0 << chapters << pattern << named;
+    // pdftk is told each piece's pages and moves the piece to its name
+    // itself: a piece whose pages run backwards, names with spaces,
+    // brackets and accents.
+    QTest::newRow("pdftk, open ranges") << false << 0 << openRanges << QString() << open;
+    QTest::newRow("pdftk, a naming pattern") << false << 0 << chapters << pattern << named;
+    // The plan is the same whichever engine writes it: the other modes again
+    // on the built-in engine, one file at a time.
+    QTest::newRow("built-in, one job, bookmarks of level 1")
+        << true << 1 << chapters << QString() << atChapters;
+    QTest::newRow("built-in, one job, bookmarks of level 2")
+        << true << 1 << sections << QString() << atSections;
+    QTest::newRow("built-in, one job, five parts") << true << 1 << fiveParts << QString() << parts;
 }
 
 void TestModes::piecesOfEachMode() {
     QFETCH(bool, builtin);
+    QFETCH(int, jobs);
     QFETCH(SplitMode, mode);
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
@@ -129,6 +180,7 @@ void TestModes::piecesOfEachMode() {
     const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
     tess::run::SplitRun run(ui, batch, *engine);
+    run.setJobs(jobs);
     run.start();
     QCOMPARE(ui.errorReports, QStringList());
     QCOMPARE(ui.messages, QStringList{testsupport::doneAll(int(expected.size()), 1, m_out)});
@@ -147,8 +199,7 @@ void TestModes::piecesStayWithinTheSize_data() {
 void TestModes::piecesStayWithinTheSize() {
     QFETCH(bool, builtin);
     QFETCH(bool, keepBookmarks);
-    const QString big = m_dir->filePath(QStringLiteral("big.pdf"));
-    testsupport::makePdfWithOutline(big, 60, Chapters);
+    const QString& big = m_big;
     const qint64 limit = QFileInfo(big).size() / 4;
     tess::run::FixedBatch batch;
     batch.files = {big};
@@ -227,8 +278,7 @@ void TestModes::fileWithoutBookmarksIsNotSplit_data() {
 
 void TestModes::fileWithoutBookmarksIsNotSplit() {
     QFETCH(bool, builtin);
-    const QString plain = m_dir->filePath(QStringLiteral("plain.pdf"));
-    testsupport::makePdf(plain, 3);
+    const QString& plain = m_plain;
     tess::run::FixedBatch batch;
     batch.files = {plain, m_book};
     batch.folder = m_out;
@@ -249,31 +299,34 @@ void TestModes::fileWithoutBookmarksIsNotSplit() {
 }
 
 void TestModes::passwordForTheRestOfTheRun_data() {
+    QTest::addColumn<bool>("builtin");
     QTest::addColumn<QList<bool>>("forRest");
     QTest::addColumn<int>("prompts");
-    QTest::newRow("ticked: asked once") << QList<bool>{true} << 1;
-    QTest::newRow("not ticked: asked for each file") << QList<bool>{false, false, false} << 3;
+    // The prompts are the run's; pdftk, told the password kept for the rest
+    // on its standard input, opens the files of the first row.
+    QTest::newRow("ticked: asked once") << false << QList<bool>{true} << 1;
+    QTest::newRow("not ticked: asked for each file")
+        << true << QList<bool>{false, false, false} << 3;
 }
 
 void TestModes::passwordForTheRestOfTheRun() {
+    QFETCH(bool, builtin);
     QFETCH(QList<bool>, forRest);
     QFETCH(int, prompts);
-    QStringList files;
-    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
-        files.append(m_dir->filePath(QString::fromLatin1(name)));
-        QVERIFY(testsupport::makeEncryptedPdf(files.last(), 2, QStringLiteral("s3cret")));
-    }
+    const QStringList files = locked();
+    QVERIFY(!files.isEmpty());
     tess::run::FixedBatch batch;
     batch.files = files;
     batch.folder = m_out;
     batch.choice = tess::plan::SplitMode(tess::plan::Parts{2});
     batch.askPassword = true;
-    tess::engine::PdftkWithFallback engine;
+    const auto engine = MakeEngine(builtin);
     testsupport::FakeUi ui;
     ui.inputAnswers = {QStringLiteral("s3cret"), QStringLiteral("s3cret"),
                        QStringLiteral("s3cret")};
     ui.forRestAnswers = forRest;
-    tess::run::SplitRun run(ui, batch, engine);
+    tess::engine::QpdfEngine nextEngine; // the next run's; it outlives the run
+    tess::run::SplitRun run(ui, batch, *engine);
     run.start();
     QCOMPARE(ui.prompts.size(), prompts);
     QCOMPARE(ui.messages, QStringList{testsupport::doneAll(6, 3, m_out) +
@@ -281,7 +334,8 @@ void TestModes::passwordForTheRestOfTheRun() {
                                                      "pieces open without one:\r") +
                                       files.join(u'\r')});
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
-    // The next run asks again.
+    // The next run asks again, whichever engine it runs on.
+    run.setEngine(nextEngine);
     ui.inputAnswers = {QStringLiteral("s3cret")};
     ui.forRestAnswers = {true};
     run.start();
@@ -302,9 +356,7 @@ void TestModes::previewListsWhatTheRunWrites() {
     QFETCH(SplitMode, mode);
     if (auto* size = std::get_if<tess::plan::MaxSize>(&mode))
         size->bytes = QFileInfo(m_book).size() / 3 + 1;
-    const QString second = m_dir->filePath(QStringLiteral("second.pdf"));
-    testsupport::makePdfWithOutline(second, 5, {{QStringLiteral("Only"), 2, 4}});
-    const QStringList inputs = {m_book, second};
+    const QStringList inputs = {m_book, m_second};
     const auto engine = MakeEngine(builtin);
     const QList<tess::run::PlannedFile> preview =
         tess::run::PlanBatch(*engine, inputs, mode, m_out, QString());

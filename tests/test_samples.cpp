@@ -366,6 +366,7 @@ void TestSamples::builtProgramHasItsSamples() {
 
 void TestSamples::handbookSplitsAtItsBookmarks_data() {
     QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("jobs"); // "" for the default
     QTest::addColumn<QString>("level");
     QTest::addColumn<QStringList>("pieces");
     const QStringList chapters{
@@ -383,18 +384,23 @@ void TestSamples::handbookSplitsAtItsBookmarks_data() {
         QStringLiteral("handbook-0006-Bookmarks and Sizes.pdf:15,16,17,18"),
         QStringLiteral("handbook-0007-When Something Goes Wrong.pdf:19,20,21,22,23"),
         QStringLiteral("handbook-0008-Index.pdf:24,25")};
-    for (const char* engine : {"pdftk", "builtin"}) {
-        QTest::addRow("chapters, %s", engine)
-            << QString::fromLatin1(engine) << QStringLiteral("1") << chapters;
-        QTest::addRow("sections, %s", engine)
-            << QString::fromLatin1(engine) << QStringLiteral("2") << sections;
-    }
+    const QString pdftk = QStringLiteral("pdftk");
+    const QString builtin = QStringLiteral("builtin");
+    // The bookmarks are read by the built-in engine whichever is chosen:
+    // pdftk writes the chapters, every page of the handbook under names with
+    // spaces, and the built-in engine the rest.
+    QTest::newRow("chapters, pdftk") << pdftk << QString() << QStringLiteral("1") << chapters;
+    QTest::newRow("sections, builtin, one job")
+        << builtin << QStringLiteral("1") << QStringLiteral("2") << sections;
+    QTest::newRow("chapters, builtin") << builtin << QString() << QStringLiteral("1") << chapters;
+    QTest::newRow("sections, builtin") << builtin << QString() << QStringLiteral("2") << sections;
 }
 
 // The bundled handbook has chapters and sections, so splitting at bookmarks
 // can be tried on the samples, with either engine.
 void TestSamples::handbookSplitsAtItsBookmarks() {
     QFETCH(QString, engine);
+    QFETCH(QString, jobs);
     QFETCH(QString, level);
     QFETCH(QStringList, pieces);
     testsupport::TempConfig config;
@@ -403,10 +409,13 @@ void TestSamples::handbookSplitsAtItsBookmarks() {
     const QString handbook =
         QFileInfo(exe).absolutePath() + QStringLiteral("/Samples/handbook.pdf");
     QTemporaryDir out;
-    const testsupport::Finished split = testsupport::runProgram(
-        exe,
-        {QStringLiteral("split"), QStringLiteral("--quiet"), QStringLiteral("--engine"), engine,
-         QStringLiteral("--bookmarks"), level, QStringLiteral("--output"), out.path(), handbook});
+    QStringList arguments{QStringLiteral("split"), QStringLiteral("--quiet"),
+                          QStringLiteral("--engine"), engine};
+    if (!jobs.isEmpty())
+        arguments += {QStringLiteral("--jobs"), jobs};
+    arguments +=
+        {QStringLiteral("--bookmarks"), level, QStringLiteral("--output"), out.path(), handbook};
+    const testsupport::Finished split = testsupport::runProgram(exe, arguments);
     QVERIFY2(split.status == 0, qPrintable(split.err));
     QCOMPARE(testsupport::folderPieces(out.path()), pieces);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's additions: the third split mode, the options dialog, the
 // preview of the batch, the password prompt that serves the rest of a run,
-// and their settings. Real PDFs, the real pdftk, real settings files.
+// and their settings. Real PDFs and real settings files; the pieces are
+// written by the built-in engine, since nothing here depends on the engine.
 
 #include "testsupport.h"
 #include "windowsupport.h"
@@ -60,8 +61,8 @@ public:
 
 const QString Missing = QStringLiteral("<missing>");
 
-// The window shown on fresh settings, with a folder for inputs and an
-// output folder of its own.
+// The window shown on fresh settings that choose the built-in engine, with a
+// folder for inputs and an output folder of its own.
 struct Shown {
     testsupport::TempConfig config;
     QTemporaryDir dir;
@@ -71,6 +72,7 @@ struct Shown {
 
     Shown() {
         QDir().mkpath(out);
+        tess::util::SaveSetting(SettingKey(Setting::Engine), QStringLiteral("builtin"));
         form.Form_Load();
         form.show();
     }
@@ -156,6 +158,7 @@ class TestWindowSplitModes : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void placedInFreeSpace();
     void everyNEntries_data();
     void everyNEntries();
@@ -180,7 +183,36 @@ private Q_SLOTS:
     void pageViewOfLockedAndUnreadableFiles();
     void passwordForRest_data();
     void passwordForRest();
+
+private:
+    // The inputs more than one case reads, made once.
+    QTemporaryDir m_inputs;
+    QString m_report;         // four pages
+    QString m_invoices;       // six text pages; "Invoice" opens pages 1 and 3
+    QStringList m_lockedPair; // two pages each, password "s3cret"
 };
+
+void TestWindowSplitModes::initTestCase() {
+    QVERIFY(m_inputs.isValid());
+    m_report = m_inputs.filePath(QStringLiteral("report.pdf"));
+    testsupport::makePdf(m_report, 4);
+    QList<minipdf::Page> pages;
+    for (int number = 1; number <= 6; ++number) {
+        minipdf::Page page;
+        page.width = 200.0 + number;
+        page.texts.append({72, 700, 12,
+                           number == 1 || number == 3 ? QStringLiteral("Invoice %1").arg(number)
+                                                      : QStringLiteral("Terms %1").arg(number)});
+        pages.append(page);
+    }
+    m_invoices = m_inputs.filePath(QStringLiteral("s.pdf"));
+    QVERIFY(minipdf::writePages(m_invoices, pages));
+    // Locked by qpdf: the built-in engine opens them as it opens pdftk's.
+    for (const char* name : {"one.pdf", "two.pdf"}) {
+        m_lockedPair.append(m_inputs.filePath(QString::fromLatin1(name)));
+        QVERIFY(testsupport::makeAes256Pdf(m_lockedPair.last(), 2, QStringLiteral("s3cret")));
+    }
+}
 
 // The additions overlap no designed control and stay inside the window.
 void TestWindowSplitModes::placedInFreeSpace() {
@@ -379,7 +411,7 @@ void TestWindowSplitModes::unusableValueStopsBeforeRun() {
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     TestForm& form = w.form;
     const Form1::Controls& c = w.c;
-    w.list({w.pdf(QStringLiteral("report.pdf"), 4)});
+    w.list({m_report});
     chooseOther(form, OtherKind(kind), value);
     QTest::mouseClick(c.PushButton2, Qt::LeftButton);
     QCOMPARE(form.recorder().messages, QStringList{message});
@@ -733,19 +765,7 @@ void TestWindowSplitModes::pageViewIsWhatRunWrites() {
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     TestForm& form = w.form;
     const Form1::Controls& c = w.c;
-    // Six text pages; "Invoice" opens pages 1 and 3.
-    QList<minipdf::Page> pages;
-    for (int number = 1; number <= 6; ++number) {
-        minipdf::Page page;
-        page.width = 200.0 + number;
-        page.texts.append({72, 700, 12,
-                           number == 1 || number == 3 ? QStringLiteral("Invoice %1").arg(number)
-                                                      : QStringLiteral("Terms %1").arg(number)});
-        pages.append(page);
-    }
-    const QString input = w.dir.path() + QStringLiteral("/s.pdf");
-    QVERIFY(minipdf::writePages(input, pages));
-    w.list({input});
+    w.list({m_invoices});
     const QString value = mode.section(u' ', 1);
     if (mode.startsWith(QStringLiteral("every"))) {
         c.Option1->click();
@@ -883,7 +903,7 @@ void TestWindowSplitModes::pageViewOfLockedAndUnreadableFiles() {
     TestForm& form = w.form;
     const Form1::Controls& c = w.c;
     const QString locked = w.dir.path() + QStringLiteral("/locked.pdf");
-    QVERIFY(testsupport::makeEncryptedPdf(locked, 3, QStringLiteral("s3cret")));
+    QVERIFY(testsupport::makeAes256Pdf(locked, 3, QStringLiteral("s3cret")));
     const QString bad = w.dir.path() + QStringLiteral("/bad.pdf");
     testsupport::writeBytes(bad, "not a PDF at all");
     w.list({locked, bad});
@@ -943,11 +963,7 @@ void TestWindowSplitModes::passwordForRest() {
     TestForm& form = w.form;
     const Form1::Controls& c = w.c;
     const QString& out = w.out;
-    const QString one = w.dir.path() + QStringLiteral("/one.pdf");
-    const QString two = w.dir.path() + QStringLiteral("/two.pdf");
-    QVERIFY(testsupport::makeEncryptedPdf(one, 2, QStringLiteral("s3cret")));
-    QVERIFY(testsupport::makeEncryptedPdf(two, 2, QStringLiteral("s3cret")));
-    w.list({one, two});
+    w.list(m_lockedPair);
     c.Option1->click();
     c.Combo1->setCurrentIndex(0);
     QTest::mouseClick(c.Check1, Qt::LeftButton);
@@ -984,8 +1000,7 @@ void TestWindowSplitModes::passwordForRest() {
              QStringList{testsupport::doneAll(4, 2, out) +
                          QStringLiteral("\r\rThese files have a password; their pieces open "
                                         "without one:\r") +
-                         w.dir.path() + QStringLiteral("/one.pdf\r") + w.dir.path() +
-                         QStringLiteral("/two.pdf")});
+                         m_lockedPair.join(u'\r')});
     QCOMPARE(testsupport::pagesOf(out + QStringLiteral("/two-0002.pdf")), QList<int>({2}));
     QCOMPARE(filesIn(out).size(), 4);
 }
