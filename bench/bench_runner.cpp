@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what the runner adds to a child's own time: a trivial child is run
-// many times through RunAndWait and as many times directly (posix_spawn and
-// waitpid, and a plain blocking QProcess), and the means are compared.
+// many times through RunChild, as a piece of the pdftk engine is run, and as
+// many times directly (posix_spawn and waitpid, and a plain blocking
+// QProcess), and the means are compared.
 #include "runner/runner.h"
 #include "util/ui.h"
 
@@ -25,7 +26,7 @@ double viaRunner() {
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < Runs; ++i) {
-        if (tess::runner::RunAndWait(command, 0) != 0)
+        if (tess::runner::RunChild(command, {}).exitCode != 0)
             std::fprintf(stderr, "run %d failed\n", i);
     }
     return clock.nsecsElapsed() / 1e6;
@@ -40,10 +41,18 @@ double viaRunnerWithBar() {
         QString m_text;
     } bar;
     const tess::runner::Command command{QString::fromLatin1(Child), {}, {}};
+    // As the run drives the bar while a piece is written.
+    tess::runner::RunOptions options;
+    options.onTick = [&bar](qint64 cycle) {
+        if (const auto text = tess::runner::WaitingCaption(QStringLiteral("Caption"), cycle))
+            bar.setText(*text);
+        if (const auto value = tess::runner::WaitingPosition(cycle, 0, 1))
+            bar.setValue(*value);
+    };
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < Runs; ++i)
-        tess::runner::RunAndWaitProgress(command, 0, &bar, QStringLiteral("Caption"), 0, 1);
+        tess::runner::RunChild(command, options);
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -91,9 +100,9 @@ int main(int argc, char** argv) {
     const double runnerBar = viaRunnerWithBar();
     report("posix_spawn + waitpid (baseline)", spawn, spawn);
     report("QProcess start + waitForFinished", qprocess, spawn);
-    report("RunAndWait", runner, spawn);
-    report("RunAndWaitProgress with a bar", runnerBar, spawn);
-    std::printf("RunAndWait over plain QProcess: %+.3f ms/run\n", (runner - qprocess) / Runs);
+    report("RunChild", runner, spawn);
+    report("RunChild driving a bar", runnerBar, spawn);
+    std::printf("RunChild over plain QProcess: %+.3f ms/run\n", (runner - qprocess) / Runs);
     const double overhead = (runner - spawn) / Runs;
     std::printf("target: under 5 ms of overhead per run: %s\n", overhead < 5 ? "met" : "MISSED");
     return 0;

@@ -21,6 +21,11 @@ using tess::runner::StartErrorBase;
 
 namespace {
 
+// Runs `command` with nothing more asked and gives the child's exit code.
+int exitCodeOf(const Command& command) {
+    return tess::runner::RunChild(command, {}).exitCode;
+}
+
 // The positions a run of `cycles` ticks sets, in order.
 QList<int> positionsUpTo(qint64 cycles, int startValue, int fileCount) {
     QList<int> positions;
@@ -55,8 +60,6 @@ QStringList nulFields(const QString& path) {
 class TestRunner : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void windowStyle_data();
-    void windowStyle();
     void waitingCaption_data();
     void waitingCaption();
     void waitingPositions_data();
@@ -73,11 +76,6 @@ private Q_SLOTS:
     void childKeepsTheDescriptorAsked();
     void startFailureGivesTheErrorNumber_data();
     void startFailureGivesTheErrorNumber();
-    void startFailureLeavesTheBarAlone();
-    void shortRunOnlyRestoresTheCaption();
-    void longRunCountsOnTheBar_data();
-    void longRunCountsOnTheBar();
-    void noBarIsPlainWaiting();
     void childOutlivesTheProgram();
     void timeLimitEndsTheChild_data();
     void timeLimitEndsTheChild();
@@ -93,23 +91,6 @@ private:
         return file;
     }
 };
-
-void TestRunner::windowStyle_data() {
-    QTest::addColumn<std::optional<int>>("style");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("absent") << std::optional<int>() << 6;
-    QTest::newRow("-1") << std::optional<int>(-1) << 6;
-    QTest::newRow("7") << std::optional<int>(7) << 6;
-    QTest::newRow("0 hidden") << std::optional<int>(0) << 0;
-    QTest::newRow("3") << std::optional<int>(3) << 3;
-    QTest::newRow("6") << std::optional<int>(6) << 6;
-}
-
-void TestRunner::windowStyle() {
-    QFETCH(std::optional<int>, style);
-    QFETCH(int, expected);
-    QCOMPARE(tess::runner::NormalizeWindowStyle(style), expected);
-}
 
 void TestRunner::waitingCaption_data() {
     QTest::addColumn<QString>("caption");
@@ -209,7 +190,7 @@ void TestRunner::passesArgumentsAndInputExactly() {
                                                args.toUtf8() + "'\ncat > '" + in.toUtf8() + "'\n");
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
-    const int result = tess::runner::RunAndWait({recorder, arguments, input}, 0);
+    const int result = exitCodeOf({recorder, arguments, input});
     QDir::setCurrent(cwd);
     QCOMPARE(result, 0);
     QCOMPARE(nulFields(args), arguments);
@@ -231,9 +212,7 @@ void TestRunner::givesTheChildsExitCode() {
     QFETCH(QByteArray, body);
     QFETCH(int, expected);
     const QString child = script(QStringLiteral("exits"), body);
-    QCOMPARE(tess::runner::RunAndWait({child, {}, {}}), expected);
-    testsupport::RecordingBar bar;
-    QCOMPARE(tess::runner::RunAndWaitProgress({child, {}, {}}, 0, &bar, QString(), 0, 1), expected);
+    QCOMPARE(exitCodeOf({child, {}, {}}), expected);
 }
 
 void TestRunner::waitsUntilTheChildHasEnded() {
@@ -241,7 +220,7 @@ void TestRunner::waitsUntilTheChildHasEnded() {
     QFile::remove(mark);
     const QString child =
         script(QStringLiteral("late"), "sleep 0.4\necho done > '" + mark.toUtf8() + "'\nexit 5\n");
-    QCOMPARE(tess::runner::RunAndWait({child, {}, {}}, 0), 5);
+    QCOMPARE(exitCodeOf({child, {}, {}}), 5);
     QVERIFY(QFile::exists(mark));
 }
 
@@ -250,7 +229,7 @@ void TestRunner::keepsTheEventLoopRunning() {
     int fired = 0;
     QTimer::singleShot(50, [&fired] { ++fired; });
     QTimer::singleShot(100, [&fired] { ++fired; });
-    tess::runner::RunAndWait({child, {}, {}}, 0);
+    exitCodeOf({child, {}, {}});
     QCOMPARE(fired, 2);
 }
 
@@ -264,7 +243,7 @@ void TestRunner::discardsTheChildsOutput() {
                                  "out=$(readlink /proc/$$/fd/1)\nerr=$(readlink /proc/$$/fd/2)\n"
                                  "printf '%s\\n%s\\n' \"$out\" \"$err\" > '" +
                                      where.toUtf8() + "'\n");
-    QCOMPARE(tess::runner::RunAndWait({child, {}, {}}, 0), 0);
+    QCOMPARE(exitCodeOf({child, {}, {}}), 0);
     QCOMPARE(testsupport::readBytes(where), QByteArray("/dev/null\n/dev/null\n"));
 }
 
@@ -322,76 +301,12 @@ void TestRunner::startFailureGivesTheErrorNumber() {
     testsupport::writeScript(path(QStringLiteral("garbage")), QByteArray("\x7f"
                                                                          "ELF\x01\x01",
                                                                          6));
-    QCOMPARE(tess::runner::RunAndWait({program, {QStringLiteral("x")}, {}}, 0),
-             StartErrorBase + error);
-    QCOMPARE(tess::runner::RunAndWait({program, {}, QByteArray("secret\n")}),
-             StartErrorBase + error);
-}
-
-void TestRunner::startFailureLeavesTheBarAlone() {
-    testsupport::RecordingBar bar;
-    bar.setText(QStringLiteral("Processing: a.pdf"));
-    bar.setValue(40);
-    bar.events.clear();
-    const int result = tess::runner::RunAndWaitProgress(
-        {path(QStringLiteral("missing-tool")), {}, {}}, 0, &bar, QStringLiteral("Caption"), 40, 2);
-    QCOMPARE(result, StartErrorBase + ENOENT);
-    QCOMPARE(bar.events, QStringList());
-    QCOMPARE(bar.text(), QStringLiteral("Processing: a.pdf"));
-    QCOMPARE(bar.value(), 40);
-}
-
-void TestRunner::shortRunOnlyRestoresTheCaption() {
-    testsupport::RecordingBar bar;
-    QCOMPARE(tess::runner::RunAndWaitProgress({QStringLiteral("/bin/true"), {}, {}}, 0, &bar,
-                                              QStringLiteral("Please wait.. 1 of 3"), 30, 3),
-             0);
-    QCOMPARE(bar.events, QStringList{QStringLiteral("text:Please wait.. 1 of 3")});
-    bar.events.clear();
-    QCOMPARE(tess::runner::RunAndWaitProgress({QStringLiteral("/bin/false"), {}, {}}, 0, &bar,
-                                              QString(), 30, 3),
-             1);
-    QCOMPARE(bar.events, QStringList{QStringLiteral("text:Progress Bar")});
-}
-
-void TestRunner::longRunCountsOnTheBar_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QString>("restored");
-    QTest::newRow("caption") << QStringLiteral("Please wait.. 2 of 5")
-                             << QStringLiteral("Please wait.. 2 of 5, Please wait.. ")
-                             << QStringLiteral("Please wait.. 2 of 5");
-    QTest::newRow("empty caption")
-        << QString() << QStringLiteral("Please wait.. ") << QStringLiteral("Progress Bar");
-}
-
-void TestRunner::longRunCountsOnTheBar() {
-    QFETCH(QString, caption);
-    QFETCH(QString, prefix);
-    QFETCH(QString, restored);
-    // About 60 ticks: the caption counts from cycle 50 on, and the position
-    // is set once, at cycle 50, to the start value.
-    const QString child = script(QStringLiteral("long"), "sleep 6.2\nexit 4\n");
-    testsupport::RecordingBar bar;
-    QCOMPARE(tess::runner::RunAndWaitProgress({child, {}, {}}, 0, &bar, caption, 25, 4), 4);
-
-    QVERIFY2(bar.events.size() >= 3, qPrintable(bar.events.join(u'|')));
-    QCOMPARE(bar.events.first(), QStringLiteral("text:") + prefix + u'0');
-    QCOMPARE(bar.events.at(1), QStringLiteral("value:25"));
-    QCOMPARE(bar.events.last(), QStringLiteral("text:") + restored);
-    // Every tick after that adds one to the count; the position stays.
-    const QStringList waiting = bar.events.mid(2, bar.events.size() - 3);
-    QVERIFY2(waiting.size() <= 15, qPrintable(bar.events.join(u'|')));
-    for (qsizetype i = 0; i < waiting.size(); ++i)
-        QCOMPARE(waiting.at(i), QStringLiteral("text:") + prefix + QString::number(i + 1));
-    QCOMPARE(bar.values, QList<int>{25});
-}
-
-void TestRunner::noBarIsPlainWaiting() {
-    const QString child = script(QStringLiteral("plain"), "sleep 0.3\nexit 2\n");
-    QCOMPARE(tess::runner::RunAndWaitProgress({child, {}, {}}, 0, nullptr,
-                                              QStringLiteral("Caption"), 0, 1),
-             2);
+    for (const QByteArray& input : {QByteArray(), QByteArray("secret\n")}) {
+        const tess::runner::RunResult run =
+            tess::runner::RunChild({program, {QStringLiteral("x")}, input}, {});
+        QCOMPARE(run.exitCode, StartErrorBase + error);
+        QVERIFY(!run.started);
+    }
 }
 
 // The program ends itself in the middle of a run, the way the window does
@@ -464,7 +379,7 @@ int main(int argc, char** argv) {
     const QString exitDuringRun = qEnvironmentVariable("TESS_EXIT_DURING_RUN");
     if (!exitDuringRun.isEmpty()) {
         QTimer::singleShot(300, [] { _exit(0); });
-        tess::runner::RunAndWait({exitDuringRun, {}, QByteArray("secret\n")}, 0);
+        exitCodeOf({exitDuringRun, {}, QByteArray("secret\n")});
         return 3; // the run outlasted the program: wrong
     }
     TestRunner test;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner/runner.h"
 
+#include "util/clock.h"
 #include "util/numbers.h"
 #include "util/texts.h"
 #include "util/ui.h"
@@ -145,7 +146,7 @@ RunResult RunChild(const Command& command, const RunOptions& options) {
 
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(TickMilliseconds);
+    ticker.setInterval(static_cast<int>(util::RealMilliseconds(TickMilliseconds)));
     qint64 cycle = 0;
     if (options.onTick) {
         QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -161,7 +162,8 @@ RunResult RunChild(const Command& command, const RunOptions& options) {
     limit.setSingleShot(true);
     if (options.timeLimit > 0) {
         QObject::connect(&limit, &QTimer::timeout, [&outlasted] { outlasted = true; });
-        limit.start(static_cast<int>(std::min<qint64>(options.timeLimit, MaxTimerMilliseconds)));
+        limit.start(static_cast<int>(
+            std::min<qint64>(util::RealMilliseconds(options.timeLimit), MaxTimerMilliseconds)));
     }
 
     // A loop of our own rather than a nested QEventLoop: a request to leave
@@ -204,12 +206,6 @@ void WaitForWork(const std::function<void()>& work) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-int NormalizeWindowStyle(std::optional<int> windowStyle) {
-    if (!windowStyle || *windowStyle < 0 || *windowStyle > 6)
-        return 6;
-    return *windowStyle;
-}
-
 std::optional<QString> WaitingCaption(const QString& caption, qint64 cycle) {
     if (cycle < FirstWaitingCycle)
         return std::nullopt;
@@ -230,32 +226,6 @@ std::optional<int> WaitingPosition(qint64 cycle, int startValue, int fileCount) 
     const qint64 moves = (cycle - FirstWaitingCycle) / CyclesPerMove;
     const qint64 value = startValue + moves * *step;
     return value >= *cap ? *cap : static_cast<int>(value);
-}
-
-int RunAndWait(const Command& command, std::optional<int> windowStyle) {
-    NormalizeWindowStyle(windowStyle);
-    return RunChild(command, {}).exitCode;
-}
-
-int RunAndWaitProgress(const Command& command, std::optional<int> windowStyle,
-                       tess::ProgressBar* bar, const QString& caption, int startValue,
-                       int fileCount) {
-    if (!bar)
-        return RunAndWait(command, windowStyle);
-
-    const auto onTick = [&](qint64 cycle) {
-        if (const auto text = WaitingCaption(caption, cycle))
-            bar->setText(*text);
-        if (const auto value = WaitingPosition(cycle, startValue, fileCount))
-            bar->setValue(*value);
-    };
-    NormalizeWindowStyle(windowStyle);
-    RunOptions options;
-    options.onTick = onTick;
-    const RunResult result = RunChild(command, options);
-    if (result.started)
-        bar->setText(caption.isEmpty() ? texts::ProgressBarAtRest : caption);
-    return result.exitCode;
 }
 
 } // namespace tess::runner

@@ -72,10 +72,6 @@ RunResult RunChild(const Command& command, const RunOptions& options);
 // anything of the window's thread.
 void WaitForWork(const std::function<void()>& work);
 
-// The window style a run is started with: absent, below 0 or above 6 gives 6.
-// Children here have no windows, so it has no further effect.
-int NormalizeWindowStyle(std::optional<int> windowStyle);
-
 // The bar's caption on the 100 ms tick numbered `cycle` (from 1) of a run
 // still under way: nothing before cycle 50, then the caption, ", " when the
 // caption is not empty, "Please wait.. " and (cycle - 50).
@@ -86,20 +82,5 @@ std::optional<QString> WaitingCaption(const QString& caption, qint64 cycle);
 // file's share of the bar as whole numbers (ties to even). A file count below
 // 1 is taken as 1.
 std::optional<int> WaitingPosition(qint64 cycle, int startValue, int fileCount);
-
-// Starts the command and waits until the child ends, yielding to the event
-// loop meanwhile; no time limit. Returns the child's exit code (128 + the
-// signal number for a child killed by a signal), or StartErrorBase + errno at
-// once when it cannot be started.
-int RunAndWait(const Command& command, std::optional<int> windowStyle = std::nullopt);
-
-// As RunAndWait, and while it waits drives `bar` (may be null: then no bar
-// work at all) once per 100 ms tick by WaitingCaption and WaitingPosition.
-// When the child has ended the bar's caption becomes `caption`, or "Progress
-// Bar" when that is empty. A child that cannot be started leaves the bar
-// untouched.
-int RunAndWaitProgress(const Command& command, std::optional<int> windowStyle,
-                       tess::ProgressBar* bar, const QString& caption, int startValue,
-                       int fileCount);
 
 } // namespace tess::runner

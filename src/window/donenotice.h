@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "util/clock.h"
 #include "util/ui.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -47,7 +47,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
-    QElapsedTimer m_clock;
+    tess::util::Stopwatch m_clock;
     qint64 m_leastRunMs = LeastRunMs;
 };
 

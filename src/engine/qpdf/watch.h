@@ -2,10 +2,9 @@
 #pragma once
 
 #include "engine/splitengine.h"
+#include "util/clock.h"
 
 #include <qpdf/InputSource.hh>
-
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <memory>
@@ -42,7 +41,7 @@ private:
     const std::atomic_bool& m_stop;
     const qint64 m_limitMs;
     const Tick m_tick; // a copy: a caller may hand over a temporary
-    QElapsedTimer m_clock;
+    util::Stopwatch m_clock;
     qint64 m_ticks = 0;
 };
 
