@@ -100,7 +100,8 @@ void onNextModal(std::function<void(QWidget*)> inspect) {
 const char* const CloseDuringRunArgument = "--close-during-run";
 
 // Builds the window as the program does (with the real end), starts a run on
-// one file, and closes the window as soon as the tool has begun the piece.
+// one file, and closes the window as soon as the tool has begun the piece
+// (the stand-in tool in the folder's "bin" says so in its file "writing").
 int CloseDuringRun(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[2]);
@@ -113,7 +114,7 @@ int CloseDuringRun(int argc, char** argv) {
     form.controls().Combo1->setCurrentIndex(0);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QFile::exists(folder + QStringLiteral("/started")))
+        if (QFile::exists(folder + QStringLiteral("/bin/writing")))
             form.close();
     });
     poll.start(20);
@@ -1740,8 +1741,9 @@ void TestWindowForm1::stopDuringRun_data() {
     QTest::newRow("Escape") << true;
 }
 
-// A large file keeps the real tool busy: Stop shows over the bar's right end
-// only while the run is under way, and ends the piece without leaving a file.
+// A piece that takes its time (the tool holds it until it is ended): Stop
+// shows over the bar's right end only while the run is under way, and ends
+// the piece without leaving a file.
 void TestWindowForm1::stopDuringRun() {
     QFETCH(bool, escape);
     QTemporaryDir dir;
@@ -1750,6 +1752,12 @@ void TestWindowForm1::stopDuringRun() {
     const QString out = dir.path() + QStringLiteral("/out");
     testsupport::makePdf(in, 3000);
     QVERIFY(QDir().mkpath(out));
+    testsupport::StandInPdftk tool(dir.path() + QStringLiteral("/bin"));
+    tool.setPages(3000);
+    tool.hold();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tool.folder()) + ':' + path);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
 
     TestWindow& form = started();
     form.show();
@@ -1777,7 +1785,6 @@ void TestWindowForm1::stopDuringRun() {
         QVERIFY(c.StopButton->isVisible());
         QVERIFY(c.PreviewButton->isHidden());
         QCOMPARE(c.StopButton->geometry(), previewPlace);
-        QTest::qWait(300);
         if (escape)
             QTest::keyClick(c.Text2, Qt::Key_Escape);
         else
@@ -1822,25 +1829,13 @@ void TestWindowForm1::closingDuringRunLeavesWholePiece() {
     QVERIFY(QDir(root).mkpath(QStringLiteral("config")));
     QVERIFY(QDir(root).mkpath(QStringLiteral("tmp")));
     testsupport::makePdf(root + QStringLiteral("/in/report.pdf"), 1);
-    testsupport::writeScript(root + QStringLiteral("/bin/pdftk"), R"(#!/bin/sh
-out=""
-prev=""
-for a in "$@"; do
-    [ "$prev" = output ] && out="$a"
-    prev="$a"
-done
-case " $* " in
-*" data_dump "*) printf 'NumberOfPages: 1\nPageMediaBegin\nPageMediaNumber: 1\n' > "$out" ;;
-*" cat "*)
-    : > "$STARTED"
-    sleep 3
-    printf 'first half,' > "$out.part"
-    printf 'second half\n' >> "$out.part"
-    mv "$out.part" "$out"
-    ;;
-esac
-exit 0
-)");
+    // The piece is held until the program has gone, then written in two
+    // steps under a name of the tool's own, as pdftk does.
+    testsupport::StandInPdftk tool(root + QStringLiteral("/bin"));
+    tool.setPiece("printf 'first half,' > \"$out.part\"\n"
+                  "printf 'second half\\n' >> \"$out.part\"\n"
+                  "mv \"$out.part\" \"$out\"");
+    tool.hold();
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1849,7 +1844,6 @@ exit 0
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("STARTED"), root + QStringLiteral("/started"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -1860,17 +1854,15 @@ exit 0
     QCOMPARE(child.exitCode(), 0);
 
     const QString piece = root + QStringLiteral("/out/report-0001.pdf");
-    QVERIFY(QFile::exists(root + QStringLiteral("/started")));
+    QVERIFY(QFile::exists(tool.writingFile()));
     QVERIFY2(!QFile::exists(piece), "the program waited for the tool instead of ending at once");
     // The private working folder went with the program.
     QCOMPARE(QDir(root + QStringLiteral("/tmp"))
                  .entryList({QStringLiteral("tessaline-*")}, QDir::AllEntries | QDir::Hidden),
              QStringList());
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(piece) && waited.elapsed() < 15000)
-        QTest::qWait(100);
+    tool.release();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(piece), 15000);
     QCOMPARE(testsupport::readText(piece), QStringLiteral("first half,second half\n"));
     // The piece was written under a temporary name, and nothing of it is left.
     QCOMPARE(QDir(root + QStringLiteral("/out"))
