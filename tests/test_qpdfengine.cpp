@@ -2,6 +2,7 @@
 #include "engine/inputfile.h"
 #include "engine/pdftk/pdftkengine.h"
 #include "engine/qpdf/qpdfengine.h"
+#include "engine/qpdf/trimresources.h"
 #include "hostilepdf.h"
 #include "testsupport.h"
 
@@ -24,12 +25,17 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using minipdf::OutlineItem;
 using minipdf::Target;
@@ -272,6 +278,87 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+// Where this process's descriptor on `file` stands; -1 while there is none.
+// The engine reads an input through a descriptor of its own, so a position
+// that moves tells that its work on the file is under way.
+qint64 readPosition(const QString& file) {
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() != target)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("pos:"))
+                return line.mid(4).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// The reading end of a FIFO that a piece is written into, on a thread of its
+// own: one page of the pipe every 10 ms until letGo(), then the rest at once.
+// Writing the piece goes on, but slowly enough for the engine's 100 ms ticks
+// to come while it is under way, whatever the machine's speed.
+class SlowReader {
+public:
+    explicit SlowReader(const QString& fifo)
+        : m_fifo(QFile::encodeName(fifo)), m_thread([this] { read(); }) {}
+    ~SlowReader() {
+        letGo();
+        // Opening a FIFO waits for its other end: one the writer never came
+        // to is opened here.
+        while (!m_opened) {
+            const int end = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (end >= 0)
+                ::close(end);
+            std::this_thread::yield();
+        }
+        m_thread.join();
+    }
+    SlowReader(const SlowReader&) = delete;
+    SlowReader& operator=(const SlowReader&) = delete;
+
+    void letGo() {
+        {
+            const std::lock_guard guard(m_mutex);
+            m_go = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void read() {
+        const int fd = ::open(m_fifo.constData(), O_RDONLY | O_CLOEXEC);
+        m_opened = true;
+        if (fd < 0)
+            return;
+        char page[4096];
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_go; })) {
+            lock.unlock();
+            const bool more = ::read(fd, page, sizeof page) > 0;
+            lock.lock();
+            if (!more)
+                break;
+        }
+        lock.unlock();
+        while (::read(fd, page, sizeof page) > 0) {
+        }
+        ::close(fd);
+    }
+
+    const QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_go = false;
+    std::atomic_bool m_opened = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 } // namespace
 
 class TestQpdfEngine : public QObject {
@@ -454,6 +541,33 @@ void TestQpdfEngine::initTestCase() {
         for (QPDFObjectHandle& page : pages)
             page.replaceKey("/Resources", resources);
     });
+
+    // The signature a little later than at the start, where readers still
+    // look for it.
+    QVERIFY(writeFile(path(QStringLiteral("early-header.pdf")),
+                      QByteArray(1000, ' ') + testsupport::readBytes(plain)));
+
+    // A piece of this one outgrows a FIFO's pipe and the engine's write
+    // buffer, so writing it into a FIFO read slowly lasts past a tick.
+    testsupport::makePdf(path(QStringLiteral("long.pdf")), 1000, QStringLiteral("Long"));
+
+    // Files that each phase of the engine's work takes a while over, long
+    // enough that a stop asked once the engine starts reading them finds the
+    // phase under way: one to repair, one with 1,000 bookmarks, one whose
+    // pages share resources and carry packed content to trim.
+    const QString damaged = path(QStringLiteral("damaged-long.pdf"));
+    testsupport::makePdf(damaged, 1000, QStringLiteral("Long"));
+    const QByteArray whole = testsupport::readBytes(damaged);
+    QVERIFY(
+        writeFile(damaged, whole.left(whole.lastIndexOf("startxref")) + "startxref\n12\n%%EOF\n"));
+    QList<OutlineItem> items;
+    for (int k = 0; k < 1000; ++k)
+        items.append({QStringLiteral("Item %1").arg(k), 1 + k % 2, 1 + k % 10});
+    testsupport::makePdfWithOutline(path(QStringLiteral("marks.pdf")), 10, items);
+    QList<int> all(12);
+    std::iota(all.begin(), all.end(), 1);
+    QVERIFY(hostilepdf::writeSharedResources(path(QStringLiteral("bloated.pdf")), 12, all,
+                                             3 * 1024 * 1024));
 }
 
 QString TestQpdfEngine::piecePath(const QString& name) {
@@ -536,10 +650,8 @@ void TestQpdfEngine::unreadableFiles_data() {
     QTest::addColumn<Problem::Kind>("kind");
     QTest::addColumn<QString>("detail"); // checked when not empty
 
-    const QByteArray plain = testsupport::readBytes(path(QStringLiteral("plain.pdf")));
     QVERIFY(writeFile(path(QStringLiteral("text.pdf")), "Just some text, not a PDF.\n"));
     QVERIFY(writeFile(path(QStringLiteral("empty.pdf")), QByteArray()));
-    QVERIFY(writeFile(path(QStringLiteral("early-header.pdf")), QByteArray(1000, ' ') + plain));
     QVERIFY(writeFile(path(QStringLiteral("garbage.pdf")), "%PDF-1.4\nnothing of a PDF follows\n"));
     QCOMPARE(run(QStringLiteral("qpdf"),
                  {QStringLiteral("--empty"), path(QStringLiteral("no-pages.pdf"))})
@@ -956,11 +1068,12 @@ void TestQpdfEngine::trimsWhatContentDoesNotName() {
     }
 }
 
-// A page whose content unpacks to far more than the trimming reads keeps its
+// A page whose content unpacks to more than the trimming reads keeps its
 // resources whole and is split at once; its neighbours are trimmed.
 void TestQpdfEngine::hugeContentKeepsItsResources() {
     const QString input = path(QStringLiteral("bomb.pdf"));
-    const qint64 unpacked = 256 * 1024 * 1024;
+    // One byte beyond what the trimming decodes of a page.
+    const qint64 unpacked = tess::engine::ResourceTrimmer::DefaultBudget + 1;
     QVERIFY(hostilepdf::writeSharedResources(input, 3, {1}, unpacked));
     QVERIFY(QFileInfo(input).size() * 500 < unpacked);
     QpdfEngine engine;
@@ -1152,29 +1265,24 @@ void TestQpdfEngine::opensFileOncePerRun() {
 
 void TestQpdfEngine::stopEndsPiece() {
     const QString input = path(QStringLiteral("long.pdf"));
-    testsupport::makePdf(input, 1000, QStringLiteral("Long"));
     QpdfEngine engine;
     QCOMPARE(engine.pageCount(input, QString()).pages, 1000);
 
-    // The piece goes into a FIFO whose reader starts late, so the piece is
-    // still being written when the first tick asks for a stop.
+    // The piece goes into a FIFO read slowly until the first tick asks for a
+    // stop, so the piece is still being written then.
     const QString fifo = path(QStringLiteral("out/stopped.pdf"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    std::thread reader([&fifo] {
-        QFile end(fifo);
-        if (!end.open(QIODevice::ReadOnly))
-            return;
-        QThread::msleep(300);
-        while (!end.read(4096).isEmpty()) {
-        }
-    });
     QList<qint64> ticks;
     PieceJob job{input, QString(), 1, 1000, fifo, QString(), 1000};
-    PieceOutcome outcome = engine.writePiece(job, [&](qint64 tick) {
-        ticks.append(tick);
-        engine.stop();
-    });
-    reader.join();
+    PieceOutcome outcome;
+    {
+        SlowReader reader(fifo);
+        outcome = engine.writePiece(job, [&](qint64 tick) {
+            ticks.append(tick);
+            engine.stop();
+            reader.letGo();
+        });
+    }
     QCOMPARE(outcome.problem.kind, Kind::Stopped);
     QVERIFY(outcome.started);
     QCOMPARE(ticks, QList<qint64>{1});
@@ -1201,27 +1309,10 @@ void TestQpdfEngine::stopEndsEveryPhase_data() {
 // part-way is not used again.
 void TestQpdfEngine::stopEndsEveryPhase() {
     QFETCH(QString, phase);
-    // Files that each phase takes a while over: a long one to repair, one
-    // with 100,000 bookmarks, one with pages of packed content to trim.
-    const QString damaged = path(QStringLiteral("damaged-long.pdf"));
-    const QString marks = path(QStringLiteral("marks.pdf"));
-    const QString bloated = path(QStringLiteral("bloated.pdf"));
-    if (!QFileInfo::exists(damaged)) {
-        testsupport::makePdf(damaged, 50000, QStringLiteral("Long"));
-        const QByteArray whole = testsupport::readBytes(damaged);
-        QVERIFY(writeFile(damaged,
-                          whole.left(whole.lastIndexOf("startxref")) + "startxref\n12\n%%EOF\n"));
-        QList<OutlineItem> items;
-        for (int k = 0; k < 100000; ++k)
-            items.append({QStringLiteral("Item %1").arg(k), 1 + k % 2, 1 + k % 10});
-        testsupport::makePdfWithOutline(marks, 10, items);
-        QList<int> all(12);
-        std::iota(all.begin(), all.end(), 1);
-        QVERIFY(hostilepdf::writeSharedResources(bloated, 12, all, 48 * 1024 * 1024));
-    }
-    const QString input = phase == QStringLiteral("outline")    ? marks
-                          : phase == QStringLiteral("trimming") ? bloated
-                                                                : damaged;
+    const QString input =
+        path(phase == QStringLiteral("outline")    ? QStringLiteral("marks.pdf")
+             : phase == QStringLiteral("trimming") ? QStringLiteral("bloated.pdf")
+                                                   : QStringLiteral("damaged-long.pdf"));
     QpdfEngine engine;
     int pages = 0;
     if (phase != QStringLiteral("opening"))
@@ -1233,8 +1324,12 @@ void TestQpdfEngine::stopEndsEveryPhase() {
                  piecePath(QStringLiteral("stopped-phase.pdf")),
                  QString(),
                  pages};
-    std::thread stopper([&engine] {
-        QThread::msleep(100);
+    // The stop is asked once the engine reads the file for this call.
+    const qint64 before = readPosition(input);
+    std::atomic_bool ended = false;
+    std::thread stopper([&] {
+        while (!ended && readPosition(input) == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         engine.stop();
     });
     Problem problem;
@@ -1246,6 +1341,7 @@ void TestQpdfEngine::stopEndsEveryPhase() {
         problem = engine.measurePiece(job).problem;
     else
         problem = engine.writePiece(job, {}).problem;
+    ended = true;
     stopper.join();
     QCOMPARE(problem.kind, Kind::Stopped);
     QCOMPARE(engine.openFileCount(), 0);
@@ -1255,21 +1351,33 @@ void TestQpdfEngine::stopEndsEveryPhase() {
 // every later piece of the file gives the same at once, and the pieces
 // written before stay. Opening counts too.
 void TestQpdfEngine::timeLimitEndsTheFile() {
-    const QString input = path(QStringLiteral("limited.pdf"));
-    testsupport::makePdf(input, 5000, QStringLiteral("Limited"));
+    const QString input = path(QStringLiteral("long.pdf"));
     QpdfEngine engine;
     const tess::engine::ToolTimeLimit none{0, 0, 0};
-    const tess::engine::ToolTimeLimit second{1000, 0, 0};
+    const tess::engine::ToolTimeLimit limit{500, 0, 0};
     engine.setTimeLimit(none);
     PieceJob job{input,     QString(), 1, 1, piecePath(QStringLiteral("limited-1.pdf")),
-                 QString(), 5000};
+                 QString(), 1000};
     QCOMPARE(engine.writePiece(job, {}).problem, Problem());
     const Problem timedOut{Kind::FileTimedOut, QStringLiteral("1")};
-    // A piece whose work (its tick taking its time) outlasts the limit.
-    engine.setTimeLimit(second);
-    job.lastPage = 5000;
-    job.writePath = piecePath(QStringLiteral("limited-2.pdf"));
-    QCOMPARE(engine.writePiece(job, [](qint64) { QThread::msleep(1100); }).problem, timedOut);
+    // A piece whose work (its tick taking longer than the limit) outlasts the
+    // limit. It goes into a FIFO read slowly, so that its writing is still
+    // under way at its first tick.
+    engine.setTimeLimit(limit);
+    job.lastPage = 1000;
+    job.writePath = path(QStringLiteral("out/limited-2.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(job.writePath).constData(), 0600), 0);
+    {
+        SlowReader reader(job.writePath);
+        QCOMPARE(engine
+                     .writePiece(job,
+                                 [&](qint64) {
+                                     QThread::msleep(limit.baseMilliseconds * 11 / 10);
+                                     reader.letGo();
+                                 })
+                     .problem,
+                 timedOut);
+    }
     job.firstPage = job.lastPage = 2;
     job.writePath = piecePath(QStringLiteral("limited-3.pdf"));
     QElapsedTimer clock;
