@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -62,8 +65,25 @@ private Q_SLOTS:
 private:
     QScopedPointer<QTemporaryDir> m_dir;
     QString m_in;
+    // Read-only inputs that the rows of a table share, each made when it is
+    // first asked for.
+    QTemporaryDir m_shared;
+    QHash<QString, QString> m_made;
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString shared(const QString& name, const std::function<bool(const QString&)>& make);
 };
+
+// The shared input `name`, written by `make` the first time ("" when it
+// cannot be made).
+QString TestEngines::shared(const QString& name, const std::function<bool(const QString&)>& make) {
+    if (const auto made = m_made.constFind(name); made != m_made.cend())
+        return *made;
+    const QString file = m_shared.filePath(name);
+    if (!m_shared.isValid() || !make(file))
+        return QString();
+    m_made.insert(name, file);
+    return file;
+}
 
 void TestEngines::init() {
     m_dir.reset(new QTemporaryDir);
@@ -221,8 +241,16 @@ void TestEngines::builtinMeasuresAndKeepsBookmarks() {
 // pdftk cannot give a piece its input's password: with the pdftk setting the
 // built-in engine writes such pieces, and the run lands them.
 void TestEngines::keptEncryptionComesFromBuiltin() {
+    const QString plain = m_in + QStringLiteral("/plain.pdf");
     const QString locked = m_in + QStringLiteral("/locked.pdf");
-    QVERIFY(testsupport::makeEncryptedPdf(locked, 4, QStringLiteral("pw")));
+    testsupport::makePdf(plain, 4);
+    // Encrypted as pdftk encrypts (AES-128), by qpdf: it starts far faster.
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("qpdf"),
+                          {QStringLiteral("--encrypt"), QStringLiteral("pw"), QStringLiteral("pw"),
+                           QStringLiteral("128"), QStringLiteral("--use-aes=y"),
+                           QStringLiteral("--"), plain, locked}),
+        0);
     const QString writePath = path(QStringLiteral(".piece.part"));
     const QString finalPath = path(QStringLiteral("piece.pdf"));
     testsupport::writeBytes(writePath, {});
@@ -255,12 +283,14 @@ void TestEngines::titlesCannotForgeBookmarks() {
     QFETCH(bool, builtin);
     const QString forged = QStringLiteral(
         "\nBookmarkLevel: 1\nBookmarkPageNumber: 4\nBookmarkBegin\nBookmarkTitle: B");
-    const QString input = m_in + QStringLiteral("/forged.pdf");
-    using minipdf::OutlineItem;
-    testsupport::makePdfWithOutline(input, 6,
-                                    {OutlineItem{QStringLiteral("One"), 1, 1},
-                                     OutlineItem{forged, 1, 2},
-                                     OutlineItem{QStringLiteral("Five"), 1, 5}});
+    const QString input = shared(QStringLiteral("forged.pdf"), [&](const QString& file) {
+        using minipdf::OutlineItem;
+        return minipdf::writePdf(file, 6, QString(),
+                                 {OutlineItem{QStringLiteral("One"), 1, 1},
+                                  OutlineItem{forged, 1, 2},
+                                  OutlineItem{QStringLiteral("Five"), 1, 5}});
+    });
+    QVERIFY(!input.isEmpty());
     EitherEngine either;
     tess::engine::SplitEngine& engine = either.chosen(builtin);
     const tess::engine::Outline outline = engine.outline(input, QString());
@@ -277,8 +307,10 @@ void TestEngines::fileWithoutPages_data() {
 // A valid PDF without a page is not called damaged.
 void TestEngines::fileWithoutPages() {
     QFETCH(bool, builtin);
-    const QString input = m_in + QStringLiteral("/empty.pdf");
-    QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), input}), 0);
+    const QString input = shared(QStringLiteral("empty.pdf"), [](const QString& file) {
+        return QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--empty"), file}) == 0;
+    });
+    QVERIFY(!input.isEmpty());
     EitherEngine either;
     tess::engine::SplitEngine& engine = either.chosen(builtin);
     const tess::engine::PageCount count = engine.pageCount(input, QString());
@@ -295,11 +327,15 @@ void TestEngines::repairedFileIsNoted_data() {
 // whichever engine splits it.
 void TestEngines::repairedFileIsNoted() {
     QFETCH(bool, builtin);
-    const QString input = m_in + QStringLiteral("/repairable.pdf");
-    testsupport::makePdf(input, 3);
-    QByteArray bytes = testsupport::readBytes(input);
-    bytes.truncate(bytes.lastIndexOf("startxref"));
-    testsupport::writeBytes(input, bytes + "startxref\n12\n%%EOF\n");
+    const QString input = shared(QStringLiteral("repairable.pdf"), [](const QString& file) {
+        if (!minipdf::writePdf(file, 3))
+            return false;
+        QByteArray bytes = testsupport::readBytes(file);
+        bytes.truncate(bytes.lastIndexOf("startxref"));
+        testsupport::writeBytes(file, bytes + "startxref\n12\n%%EOF\n");
+        return true;
+    });
+    QVERIFY(!input.isEmpty());
     EitherEngine either;
     tess::engine::SplitEngine& engine = either.chosen(builtin);
     const tess::engine::PageCount count = engine.pageCount(input, QString());
@@ -428,8 +464,9 @@ void TestEngines::piecesHaveTheModeOfNewFiles() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     QCOMPARE(mask, mode_t(022));
-    const QString input = m_in + QStringLiteral("/r.pdf");
-    testsupport::makePdf(input, 2);
+    const QString input = shared(QStringLiteral("r.pdf"),
+                                 [](const QString& file) { return minipdf::writePdf(file, 2); });
+    QVERIFY(!input.isEmpty());
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     testsupport::FakeUi ui;

@@ -2,7 +2,7 @@
 // Passwords in a split run: asked per file while the batch asks for them,
 // asked again when wrong, never fatal when not needed, and told how to give
 // one when the batch does not ask. With either engine, on real encrypted
-// files made by pdftk.
+// files encrypted as pdftk encrypts.
 
 #include "engine/fallback.h"
 #include "engine/qpdf/qpdfengine.h"
@@ -43,25 +43,35 @@ private:
     QTemporaryDir m_fixtures;
     QScopedPointer<QTemporaryDir> m_dir;
     QString m_out;
-    // Fixtures by name: plain, locked ("s3cret"), other ("other"), owner
-    // (an owner password only).
+    // Fixtures by name: plain, locked and locked2 ("s3cret"), other
+    // ("other"), owner (an owner password only).
     QString fixture(const QString& name) const {
         return m_fixtures.filePath(name + QStringLiteral(".pdf"));
     }
+    bool encrypt(const QString& name, const QString& user, const QString& owner);
 };
 
 void TestPasswords::initTestCase() {
     QVERIFY(m_fixtures.isValid());
     testsupport::makePdf(fixture(QStringLiteral("plain")), 2);
-    QVERIFY(testsupport::makeEncryptedPdf(fixture(QStringLiteral("locked")), 2,
-                                          QStringLiteral("s3cret")));
-    QVERIFY(testsupport::makeEncryptedPdf(fixture(QStringLiteral("other")), 2,
-                                          QStringLiteral("other")));
-    QCOMPARE(QProcess::execute(QStringLiteral("pdftk"),
-                               {fixture(QStringLiteral("plain")), QStringLiteral("output"),
-                                fixture(QStringLiteral("owner")), QStringLiteral("owner_pw"),
-                                QStringLiteral("the owner's")}),
-             0);
+    QVERIFY(encrypt(QStringLiteral("locked"), QStringLiteral("s3cret"), QStringLiteral("s3cret")));
+    QVERIFY(encrypt(QStringLiteral("other"), QStringLiteral("other"), QStringLiteral("other")));
+    QVERIFY(encrypt(QStringLiteral("owner"), QString(), QStringLiteral("the owner's")));
+    // "locked2": another file with the same password.
+    QVERIFY(QFile::copy(fixture(QStringLiteral("locked")), fixture(QStringLiteral("locked2"))));
+}
+
+// Writes the fixture `name`: "plain" encrypted as pdftk's user_pw and
+// owner_pw encrypt (AES-128, no printing, copying or changes). qpdf does it
+// in a fraction of the time pdftk's Java start takes; the cases are about
+// pdftk reading such files, not writing them.
+bool TestPasswords::encrypt(const QString& name, const QString& user, const QString& owner) {
+    return QProcess::execute(QStringLiteral("qpdf"),
+                             {QStringLiteral("--encrypt"), user, owner, QStringLiteral("128"),
+                              QStringLiteral("--use-aes=y"), QStringLiteral("--extract=n"),
+                              QStringLiteral("--print=none"), QStringLiteral("--modify=none"),
+                              QStringLiteral("--"), fixture(QStringLiteral("plain")),
+                              fixture(name)}) == 0;
 }
 
 void TestPasswords::init() {
@@ -137,8 +147,6 @@ void TestPasswords::flow() {
     QFETCH(QStringList, prompts);
     QFETCH(QStringList, written);
     QFETCH(QString, unreadable);
-    // "locked2" is a copy of "locked": another file with the same password.
-    QFile::copy(fixture(QStringLiteral("locked")), fixture(QStringLiteral("locked2")));
     tess::run::FixedBatch batch;
     for (const QString& name : std::as_const(files))
         batch.files.append(fixture(name));

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -364,6 +365,7 @@ class TestPieceKeeps : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void whatPiecesKeep_data();
     void whatPiecesKeep();
     void pdftkSettingSplitsWhatPdftkWouldLose_data();
@@ -371,17 +373,42 @@ private Q_SLOTS:
     void formShownByEitherSetting();
 
 private:
+    // pdftk's piece (pages 2 and 3) of a feature's document, or why none.
+    struct ToolPiece {
+        QString path;
+        Problem problem;
+    };
+
     QTemporaryDir m_dir;
+    // Each feature's document, pdftk's piece of it and its count with the
+    // pdftk setting, made once on first use and shared by the functions: a
+    // pdftk run starts a Java machine, and CTest may run the functions in
+    // separate processes.
+    QHash<QString, QString> m_inputs;
+    QHash<QString, ToolPiece> m_toolPieces;
+    QHash<QString, tess::engine::PageCount> m_counts;
+    // The pdftk setting that counted them; it splits what it counted.
+    tess::engine::PdftkWithFallback m_setting;
+
     QString path(const QString& name) const { return m_dir.filePath(name); }
     static Row rowNamed(const QString& feature);
+    QString inputOf(const QString& feature);
+    ToolPiece toolPiece(const QString& feature);
+    tess::engine::PageCount settingCount(const QString& feature);
     bool makeInput(const Row& row, const QString& input);
     QByteArray fieldArea(const QString& pdf, int page);
     QString keptBy(tess::engine::SplitEngine& engine, PieceJob job, const Probe& probe);
+    static QString shownBy(const QString& piece, const Probe& probe);
 };
 
 void TestPieceKeeps::initTestCase() {
     QVERIFY(m_dir.isValid());
     testsupport::makePdf(path(QStringLiteral("base.pdf")), 4, QStringLiteral("Keeps"));
+}
+
+void TestPieceKeeps::cleanupTestCase() {
+    for (const QString& input : std::as_const(m_inputs))
+        m_setting.releaseFile(input);
 }
 
 void TestPieceKeeps::whatPiecesKeep_data() {
@@ -432,14 +459,16 @@ void TestPieceKeeps::whatPiecesKeep() {
     QFETCH(QString, pdftk);
     QFETCH(QString, kept);
     const Row row = rowNamed(feature);
-    const QString input = path(QStringLiteral("input.pdf"));
-    QVERIFY(makeInput(row, input));
+    const QString input = inputOf(feature);
+    QVERIFY(!input.isEmpty());
     const QString password = row.encrypt ? User : QString();
     tess::engine::QpdfEngine qpdf;
-    tess::engine::PdftkEngine tool;
     PieceJob job{input, password, 2, 3, QString(), QString(), 4};
     QCOMPARE(keptBy(qpdf, job, row.probe), builtin);
-    QCOMPARE(keptBy(tool, job, row.probe), pdftk);
+    const ToolPiece byTool = toolPiece(feature);
+    QCOMPARE(byTool.problem ? QStringLiteral("no piece: ") + tess::plan::ReasonText(byTool.problem)
+                            : shownBy(byTool.path, row.probe),
+             pdftk);
     job.keepBookmarks = true;
     job.keepEncryption = true;
     QCOMPARE(keptBy(qpdf, job, row.probe), kept);
@@ -456,33 +485,30 @@ void TestPieceKeeps::pdftkSettingSplitsWhatPdftkWouldLose() {
     QFETCH(QString, feature);
     QFETCH(QString, fallback);
     const Row row = rowNamed(feature);
-    const QString input = path(QStringLiteral("input.pdf"));
-    QVERIFY(makeInput(row, input));
-    tess::engine::PdftkWithFallback engine;
-    const tess::engine::PageCount count = engine.pageCount(input, row.encrypt ? User : QString());
+    QVERIFY(!inputOf(feature).isEmpty());
+    const tess::engine::PageCount count = settingCount(feature);
     QCOMPARE(count.problem, Problem());
     QCOMPARE(count.pages, 4);
     QCOMPARE(count.byFallback, !fallback.isEmpty());
     const Problem reason = fallback.isEmpty() ? Problem() : Problem{Kind::BuiltinInstead, fallback};
     QCOMPARE(count.fallbackReason, reason);
     QCOMPARE(count.encrypted, row.encrypt);
-    engine.releaseFile(input);
 }
 
 // A form whose values the viewer draws: pdftk's piece shows the field empty
 // where the input shows the value; with the pdftk setting the piece shows
 // it as the input does.
 void TestPieceKeeps::formShownByEitherSetting() {
-    const QString input = path(QStringLiteral("form.pdf"));
-    QVERIFY(makeInput(rowNamed(QStringLiteral("text field, values drawn by the viewer")), input));
+    const QString feature = QStringLiteral("text field, values drawn by the viewer");
+    const QString input = inputOf(feature);
+    QVERIFY(!input.isEmpty());
+    const ToolPiece byTool = toolPiece(feature);
+    QCOMPARE(byTool.problem, Problem());
+    const QByteArray byPdftk = fieldArea(byTool.path, 1);
+    QCOMPARE(settingCount(feature).byFallback, true);
     PieceJob job{input, QString(), 2, 3, path(QStringLiteral("form-piece.pdf")), QString(), 4};
     testsupport::writeBytes(job.writePath, {});
-    tess::engine::PdftkEngine pdftk;
-    QCOMPARE(pdftk.writePiece(job, {}).problem, Problem());
-    const QByteArray byPdftk = fieldArea(job.writePath, 1);
-    tess::engine::PdftkWithFallback setting;
-    QCOMPARE(setting.pageCount(input, QString()).byFallback, true);
-    QCOMPARE(setting.writePiece(job, {}).problem, Problem());
+    QCOMPARE(m_setting.writePiece(job, {}).problem, Problem());
     const QByteArray bySetting = fieldArea(job.writePath, 1);
     const QByteArray original = fieldArea(input, 2);
     QVERIFY(original.count(char(0)) > 20); // "Alice" in black
@@ -551,9 +577,49 @@ QString TestPieceKeeps::keptBy(tess::engine::SplitEngine& engine, PieceJob job,
     const tess::engine::PieceOutcome outcome = engine.writePiece(job, {});
     if (outcome.problem)
         return QStringLiteral("no piece: ") + tess::plan::ReasonText(outcome.problem);
+    return shownBy(job.writePath, probe);
+}
+
+QString TestPieceKeeps::shownBy(const QString& piece, const Probe& probe) {
     QPDF read;
-    read.processFile(QFile::encodeName(job.writePath).constData(), User.toUtf8().constData());
+    read.processFile(QFile::encodeName(piece).constData(), User.toUtf8().constData());
     return probe(read);
+}
+
+// The feature's document, made on first use ("" when it cannot be made).
+QString TestPieceKeeps::inputOf(const QString& feature) {
+    if (const auto made = m_inputs.constFind(feature); made != m_inputs.cend())
+        return *made;
+    const QString input = path(QStringLiteral("input-%1.pdf").arg(m_inputs.size()));
+    if (!makeInput(rowNamed(feature), input))
+        return QString();
+    m_inputs.insert(feature, input);
+    return input;
+}
+
+// pdftk's piece of the feature's document, written on first use.
+TestPieceKeeps::ToolPiece TestPieceKeeps::toolPiece(const QString& feature) {
+    if (const auto made = m_toolPieces.constFind(feature); made != m_toolPieces.cend())
+        return *made;
+    const QString input = inputOf(feature);
+    ToolPiece piece{path(QStringLiteral("pdftk-%1.pdf").arg(m_toolPieces.size())), {}};
+    testsupport::writeBytes(piece.path, {});
+    tess::engine::PdftkEngine pdftk;
+    const PieceJob job{
+        input, rowNamed(feature).encrypt ? User : QString(), 2, 3, piece.path, QString(), 4};
+    piece.problem = pdftk.writePiece(job, {}).problem;
+    m_toolPieces.insert(feature, piece);
+    return piece;
+}
+
+// The count of the feature's document with the pdftk setting, asked on first
+// use.
+tess::engine::PageCount TestPieceKeeps::settingCount(const QString& feature) {
+    if (const auto made = m_counts.constFind(feature); made != m_counts.cend())
+        return *made;
+    const QString input = inputOf(feature);
+    return *m_counts.insert(
+        feature, m_setting.pageCount(input, rowNamed(feature).encrypt ? User : QString()));
 }
 
 QTEST_GUILESS_MAIN(TestPieceKeeps)
