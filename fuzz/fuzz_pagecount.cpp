@@ -91,12 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(count.pages <= records);
     FUZZ_REQUIRE(!listed.contains(false));
 
-    // The plain reader of the count reads it as documented, and agrees
-    // wherever the report is trusted.
-    const int plain = tess::engine::ParsePageCount(path);
-    FUZZ_REQUIRE(plain == DocumentedCount(text));
+    // Wherever the report is trusted, its count is the one its count line
+    // reads as, documented.
     if (count.ok())
-        FUZZ_REQUIRE(plain == count.pages);
+        FUZZ_REQUIRE(DocumentedCount(text) == count.pages);
 
     // The bookmarks of the same report: never more than its records, each
     // at a level from 1 and on a page of the file or none.

@@ -6,15 +6,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 
 using tess::engine::GetPageCount;
 using tess::engine::PageCountCommand;
-using tess::engine::ParsePageCount;
 using tess::engine::ReadTextFile;
 
 namespace {
@@ -38,6 +41,76 @@ QByteArray utf16Le(const QString& text) {
 
 QString dumpPath() {
     return tess::util::PrivateTempFolder() + QStringLiteral("/pagecount.txt");
+}
+
+// pdftk's info format's text with its character references ("&#10;") read.
+QString infoText(const QByteArray& value) {
+    static const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
+    const QString text = QString::fromUtf8(value);
+    QString result;
+    qsizetype done = 0;
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(done, match.capturedStart() - done) +
+                  QChar(static_cast<char16_t>(match.captured(1).toInt()));
+        done = match.capturedEnd();
+    }
+    return result + text.mid(done);
+}
+
+// Writes a PDF of `pages` pages with the document title and bookmarks that
+// `info` gives in pdftk's info format, as pdftk's update_info would, but
+// without a run of the tool: the bookmarks are written with the file, the
+// title (in UTF-16, as pdftk writes it) in an update appended to it, as an
+// editor saves one.
+bool writePdfWithInfo(const QString& path, int pages, const QByteArray& info) {
+    std::optional<QString> title;
+    QList<minipdf::OutlineItem> outline;
+    const QList<QByteArray> lines = info.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        if (line == "InfoKey: Title" && i + 1 < lines.size() &&
+            lines.at(i + 1).startsWith("InfoValue: "))
+            title = infoText(lines.at(i + 1).mid(11));
+        else if (line == "BookmarkBegin")
+            outline.append(minipdf::OutlineItem());
+        else if (outline.isEmpty())
+            continue;
+        else if (line.startsWith("BookmarkTitle: "))
+            outline.last().title = infoText(line.mid(15));
+        else if (line.startsWith("BookmarkLevel: "))
+            outline.last().level = line.mid(15).toInt();
+        else if (line.startsWith("BookmarkPageNumber: "))
+            outline.last().page = line.mid(20).toInt();
+    }
+    if (!minipdf::writePdf(path, pages, QString(), outline))
+        return false;
+    if (!title)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("/Size (\\d+)")).match(QString::fromLatin1(pdf));
+    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
+    if (!size.hasMatch() || startxref < 0)
+        return false;
+    const QByteArray previous = pdf.mid(startxref + 10).split('\n').value(0);
+    const QByteArray object = size.captured(1).toLatin1();
+    QByteArray units("\xFE\xFF", 2);
+    for (const QChar c : *title) {
+        units.append(char(c.unicode() >> 8));
+        units.append(char(c.unicode() & 0xFF));
+    }
+    const QByteArray body = object + " 0 obj\n<< /Title <" + units.toHex() + "> >>\nendobj\n";
+    const QByteArray xref = QByteArray::number(pdf.size() + body.size());
+    const QByteArray update =
+        body + "xref\n" + object + " 1\n" + QByteArray::number(pdf.size()).rightJustified(10, '0') +
+        " 00000 n \ntrailer\n<< /Size " + QByteArray::number(object.toInt() + 1) +
+        " /Root 1 0 R /Info " + object + " 0 R /Prev " + previous + " >>\nstartxref\n" + xref +
+        "\n%%EOF\n";
+    return file.write(update) == update.size();
 }
 
 // Puts a folder at the front of PATH for the lifetime of the object.
@@ -65,8 +138,6 @@ private Q_SLOTS:
     void command();
     void readTextFile_data();
     void readTextFile();
-    void parsePageCount_data();
-    void parsePageCount();
     void parseMissingFile();
 
     void countsRealPdfs_data();
@@ -95,16 +166,20 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_fixtures; // made once, only read
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    // A stand-in pdftk on PATH that records its arguments (one per line) and
-    // its input, and writes `dump` as its report.
-    QString standIn(const QByteArray& dump);
+    // The stand-in pdftk, fresh, writing `dump` as its report; put it on
+    // PATH (PathFront) for the queries that run "pdftk".
+    testsupport::StandInPdftk standIn(const QByteArray& dump);
+    // A copy at `path` of the suite's 9-page file encrypted by pdftk with
+    // `userPassword`, made once for each password.
+    bool copyEncrypted(const QString& path, const QString& userPassword);
 };
 
 void TestPageCount::initTestCase() {
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftk")).isEmpty(),
              "pdftk is missing: install the pdftk-java package");
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_dir.isValid() && m_fixtures.isValid());
     QVERIFY(!tess::util::PrivateTempFolder().isEmpty());
     // Nothing beside the test program stands in for the tool.
     QCOMPARE(tess::util::ToolPath(), QStringLiteral("pdftk"));
@@ -190,56 +265,10 @@ void TestPageCount::readTextFile() {
     QCOMPARE(ReadTextFile(file), expected);
 }
 
-void TestPageCount::parsePageCount_data() {
-    QTest::addColumn<QByteArray>("dump");
-    QTest::addColumn<int>("expected");
-    const QByteArray head("InfoBegin\nInfoKey: Title\nInfoValue: x\nPdfID0: 3f2a\n");
-    QTest::newRow("line break after") << head + "NumberOfPages: 12\nPageMediaBegin\n" << 12;
-    QTest::newRow("CR LF after") << head + "NumberOfPages: 12\r\nPageMediaBegin\r\n" << 12;
-    QTest::newRow("end of file") << head + "NumberOfPages: 12" << 12;
-    QTest::newRow("blank then next line") << QByteArray("NumberOfPages: 12 \nX: 1\n") << 12;
-    QTest::newRow("letters straight after") << QByteArray("NumberOfPages: 12abc") << 12;
-    QTest::newRow("next line is a number") << QByteArray("NumberOfPages: 12\n34") << 12;
-    QTest::newRow("two labels") << QByteArray("NumberOfPages: 7\nNumberOfPages: 9\n") << 7;
-    // Only a line that begins with the label counts: the report copies the
-    // document's own info ahead of the real count.
-    QTest::newRow("label inside a longer key") << QByteArray("XNumberOfPages: 5\n") << 0;
-    QTest::newRow("label inside a copied title")
-        << QByteArray("InfoBegin\nInfoKey: Title\nInfoValue: NumberOfPages: 1\n"
-                      "NumberOfPages: 20\n")
-        << 20;
-    QTest::newRow("label after a CR") << QByteArray("PdfID0: 1\rNumberOfPages: 6\r") << 6;
-    QTest::newRow("UTF-16 label on the first line")
-        << utf16Le(QStringLiteral("NumberOfPages: 13\n")) << 13;
-    QTest::newRow("fraction") << QByteArray("NumberOfPages: 3.25\n") << 3;
-    QTest::newRow("half to even down") << QByteArray("NumberOfPages: 2.5\n") << 2;
-    QTest::newRow("half to even up") << QByteArray("NumberOfPages: 3.5\n") << 4;
-    QTest::newRow("second point ends it") << QByteArray("NumberOfPages: 1.2.3\n") << 1;
-    QTest::newRow("no label") << head + "PageMediaBegin\n" << 0;
-    QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("label only") << QByteArray("NumberOfPages: ") << 0;
-    QTest::newRow("label and letters") << QByteArray("NumberOfPages: many\n") << 0;
-    QTest::newRow("two blanks") << QByteArray("NumberOfPages:  12\n") << 0;
-    QTest::newRow("sign first") << QByteArray("NumberOfPages: -12\n") << 0;
-    QTest::newRow("other case") << QByteArray("numberofpages: 12\n") << 0;
-    QTest::newRow("too large") << QByteArray("NumberOfPages: 99999999999\n") << 0;
-    QTest::newRow("UTF-16 report")
-        << utf16Le(QStringLiteral("PdfID0: 1\nNumberOfPages: 21\n")) << 21;
-}
-
-void TestPageCount::parsePageCount() {
-    QFETCH(QByteArray, dump);
-    QFETCH(int, expected);
-    const QString file = path(QStringLiteral("dump.txt"));
-    QVERIFY(writeBytes(file, dump));
-    QCOMPARE(ParsePageCount(file), expected);
-}
-
 void TestPageCount::parseMissingFile() {
     QCOMPARE(ReadTextFile(path(QStringLiteral("nowhere.txt"))), QString());
     QCOMPARE(ReadTextFile(QString()), QString());
     QCOMPARE(ReadTextFile(m_dir.path()), QString());
-    QCOMPARE(ParsePageCount(path(QStringLiteral("nowhere.txt"))), 0);
 }
 
 void TestPageCount::countsRealPdfs_data() {
@@ -303,7 +332,7 @@ void TestPageCount::encryptedPdf() {
     if (userPassword.isEmpty())
         testsupport::makePdf(pdf, 9);
     else
-        QVERIFY(testsupport::makeEncryptedPdf(pdf, 9, userPassword));
+        QVERIFY(copyEncrypted(pdf, userPassword));
     QCOMPARE(GetPageCount(pdf, given), expected);
 }
 
@@ -326,18 +355,29 @@ void TestPageCount::unreadableFilesCountZero() {
     else if (!content.isNull())
         QVERIFY(writeBytes(file, content));
     // A good query first, so an old report lies where the next one goes:
-    // it must not be taken for the unreadable file's count.
+    // it must not be taken for the unreadable file's count. The file is
+    // refused before any tool runs, so the stand-in may write that report.
     const QString good = path(QStringLiteral("good.pdf"));
     testsupport::makePdf(good, 8);
-    QCOMPARE(GetPageCount(good, QString()), 8);
+    {
+        const testsupport::StandInPdftk tool = standIn(testsupport::toolReport(8));
+        const PathFront front(tool.folder());
+        QCOMPARE(GetPageCount(good, QString()), 8);
+        QCOMPARE(tool.calls().size(), 1);
+    }
     QCOMPARE(GetPageCount(file, QString()), 0);
     QCOMPARE(GetPageCount(file, QStringLiteral("pw")), 0);
 }
 
+// Where the report goes is the program's choice, not the tool's: the
+// stand-in writes it.
 void TestPageCount::dumpIsPrivate() {
     const QString pdf = path(QStringLiteral("kept.pdf"));
     testsupport::makePdf(pdf, 3);
+    const testsupport::StandInPdftk tool = standIn(testsupport::toolReport(3));
+    const PathFront front(tool.folder());
     QCOMPARE(GetPageCount(pdf, QString()), 3);
+    QCOMPARE(tool.calls().size(), 1);
     // The report stays after the query, in a folder only this user can enter.
     QVERIFY(QFileInfo(dumpPath()).isFile());
     QVERIFY(testsupport::readBytes(dumpPath()).contains("NumberOfPages: 3"));
@@ -472,7 +512,8 @@ void TestPageCount::bookmarksFromDump() {
 }
 
 // Real files whose title or bookmark titles carry line breaks and words of
-// the tool's report: pdftk copies them into its report as they are.
+// the tool's report: pdftk copies them into its report as they are. Made
+// without pdftk; only reading them is its work.
 void TestPageCount::documentTextCannotSetTheCount_data() {
     QTest::addColumn<QByteArray>("info");
     QTest::addColumn<int>("expected");
@@ -497,7 +538,7 @@ void TestPageCount::documentTextCannotSetTheCount() {
     QFETCH(int, expected);
     const QString pdf = path(QStringLiteral("lying.pdf"));
     QFile::remove(pdf);
-    QVERIFY(testsupport::makePdfWithInfo(pdf, 25, info));
+    QVERIFY(writePdfWithInfo(pdf, 25, info));
     const tess::engine::PageCount count =
         tess::engine::QueryPageCount(QStringLiteral("pdftk"), pdf, QString());
     QCOMPARE(count.pages, expected);
@@ -563,7 +604,7 @@ void TestPageCount::reasonWhyUnreadable() {
     } else if (what.startsWith(u'/')) {
         file = what;
     } else if (what == QStringLiteral("locked")) {
-        QVERIFY(testsupport::makeEncryptedPdf(file, 2, QStringLiteral("s3cret")));
+        QVERIFY(copyEncrypted(file, QStringLiteral("s3cret")));
     } else if (what == QStringLiteral("aes256")) {
         QVERIFY(testsupport::makeAes256Pdf(file, 2, QStringLiteral("u")));
     } else if (what == QStringLiteral("no tool")) {
@@ -656,21 +697,23 @@ void TestPageCount::toolErrorLine() {
                        u'"');
 }
 
-QString TestPageCount::standIn(const QByteArray& dump) {
+testsupport::StandInPdftk TestPageCount::standIn(const QByteArray& dump) {
     const QString folder = path(QStringLiteral("standin"));
-    QDir().mkpath(folder);
-    if (!writeBytes(folder + QStringLiteral("/report.txt"), dump))
-        QTest::qFail("cannot write the report", __FILE__, __LINE__);
-    testsupport::writeScript(
-        folder + QStringLiteral("/pdftk"),
-        "#!/bin/sh\n"
-        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.rec\"\n"
-        "cat > \"$(dirname \"$0\")/stdin.rec\"\n"
-        "for last in \"$@\"; do :; done\n"
-        "cp \"$(dirname \"$0\")/report.txt\" \"$last\"\n");
-    QFile::remove(folder + QStringLiteral("/args.rec"));
-    QFile::remove(folder + QStringLiteral("/stdin.rec"));
-    return folder;
+    QDir(folder).removeRecursively();
+    testsupport::StandInPdftk tool(folder);
+    tool.setReport(dump);
+    return tool;
+}
+
+bool TestPageCount::copyEncrypted(const QString& target, const QString& userPassword) {
+    // One file for each password, named by its bytes in hex: made on first
+    // use, so that only the share of the suite that needs it pays for pdftk.
+    const QString made =
+        m_fixtures.filePath(QString::fromLatin1(userPassword.toUtf8().toHex()) + u".pdf");
+    if (!QFileInfo::exists(made) && !testsupport::makeEncryptedPdf(made, 9, userPassword))
+        return false;
+    QFile::remove(target);
+    return QFile::copy(made, target);
 }
 
 void TestPageCount::toolGetsArgumentsAndPasswordOnInput_data() {
@@ -696,35 +739,37 @@ void TestPageCount::toolGetsArgumentsAndPasswordOnInput() {
     QFETCH(QString, password);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
-    const QString folder = standIn(testsupport::toolReport(42));
-    const PathFront front(folder);
+    const testsupport::StandInPdftk tool = standIn(testsupport::toolReport(42));
+    const PathFront front(tool.folder());
     testsupport::makePdf(path(QStringLiteral("in file.pdf")), 1);
     QCOMPARE(GetPageCount(path(QStringLiteral("in file.pdf")), password), 42);
-    QCOMPARE(QString::fromUtf8(testsupport::readBytes(folder + QStringLiteral("/args.rec"))),
-             arguments.join(u'\n') + u'\n');
-    QCOMPARE(testsupport::readBytes(folder + QStringLiteral("/stdin.rec")), input);
+    const QList<testsupport::StandInPdftk::Call> calls = tool.calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0).arguments, arguments);
+    QCOMPARE(calls.at(0).input, input);
 }
 
 void TestPageCount::dumpWithoutLabelCountsZero() {
-    const QString folder = standIn("PdfID0: 1\nPageMediaBegin\nPageMediaNumber: 3\n");
-    const PathFront front(folder);
+    const testsupport::StandInPdftk tool =
+        standIn("PdfID0: 1\nPageMediaBegin\nPageMediaNumber: 3\n");
+    const PathFront front(tool.folder());
     testsupport::makePdf(path(QStringLiteral("x.pdf")), 1);
     QCOMPARE(GetPageCount(path(QStringLiteral("x.pdf")), QString()), 0);
-    QVERIFY(QFile::exists(folder + QStringLiteral("/args.rec")));
+    QCOMPARE(tool.calls().size(), 1);
 }
 
 void TestPageCount::oldDumpThatStaysGivesZero() {
     // A folder where the report goes cannot be removed: after a few seconds
     // the query gives up, without running the tool.
-    const QString folder = standIn(testsupport::toolReport(42));
-    const PathFront front(folder);
+    const testsupport::StandInPdftk tool = standIn(testsupport::toolReport(42));
+    const PathFront front(tool.folder());
     testsupport::makePdf(path(QStringLiteral("x.pdf")), 1);
     QFile::remove(dumpPath());
     QVERIFY(QDir().mkdir(dumpPath()));
     const int count = GetPageCount(path(QStringLiteral("x.pdf")), QString());
     QDir().rmdir(dumpPath());
     QCOMPARE(count, 0);
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/args.rec")));
+    QVERIFY(tool.calls().isEmpty());
     // The next query works again.
     QCOMPARE(GetPageCount(path(QStringLiteral("x.pdf")), QString()), 42);
 }

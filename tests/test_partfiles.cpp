@@ -13,13 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,36 +31,6 @@ using tess::run::SplitRun;
 using tess::run::SplitSummary;
 
 namespace {
-
-// A stand-in pdftk: answers "data_dump" with the page count in the file
-// "pages", and writes each "cat" output. While the file "hold" exists, the
-// first piece writes its part's path to "writing" and waits (up to 30 s)
-// for the file "go" before it writes: the test acts on the folder meanwhile.
-const QByteArray StandInTool = QByteArray(R"SH(#!/bin/sh
-here="$(dirname "$0")"
-echo CALL >> "$here/calls.log"
-prev=""; out=""; op=""
-for a in "$@"; do
-    [ "$prev" = output ] && out="$a"
-    case "$a" in data_dump|cat) op="$a" ;; esac
-    prev="$a"
-done
-if [ "$op" = data_dump ]; then
-    pages="$(cat "$here/pages")"
-    {
-)SH") + testsupport::toolReportScript("pages") +
-                               R"SH(
-    } > "$out"
-    exit 0
-fi
-if [ -f "$here/hold" ]; then
-    rm -f "$here/hold"
-    printf '%s' "$out" > "$here/writing"
-    n=0
-    while [ ! -f "$here/go" ] && [ "$n" -lt 300 ]; do sleep 0.1; n=$((n + 1)); done
-fi
-printf '%%PDF-1.4 stand-in\n' > "$out"
-)SH";
 
 // Every name in the folder, hidden ones too, sorted.
 QStringList everything(const QString& folder) {
@@ -106,58 +76,49 @@ private Q_SLOTS:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QString tool() const { return m_tool.filePath(QStringLiteral("pdftk")); }
-    int calls() const;
     // Acts on the output folder while the first piece is being written, then
     // lets the stand-in go on.
     void whileWriting(QTimer& poll, const std::function<void(const QString& part)>& act);
 
     QTemporaryDir m_dir;
-    QTemporaryDir m_tool;
+    std::optional<testsupport::StandInPdftk> m_tool; // fresh for each test, 3 pages
     QString m_in;
     QString m_out;
 };
 
 void TestPartFiles::initTestCase() {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftk")).isEmpty(),
-             "pdftk is not installed: these tests need the real tool");
-    QVERIFY(m_dir.isValid() && m_tool.isValid());
+    QVERIFY(m_dir.isValid());
 }
 
 void TestPartFiles::init() {
     m_in = path(QStringLiteral("in"));
     m_out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_out));
-    testsupport::writeScript(tool(), StandInTool);
-    testsupport::writeBytes(m_tool.filePath(QStringLiteral("pages")), "3");
+    m_tool.emplace(path(QStringLiteral("tool")));
+    m_tool->setPages(3);
 }
 
 void TestPartFiles::cleanup() {
     // Writable again, so that everything can go.
     ::chmod(QFile::encodeName(m_out).constData(), 0755);
+    m_tool.reset();
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
-    for (const QString& name : QDir(m_tool.path()).entryList(QDir::Files))
-        QFile::remove(m_tool.filePath(name));
-}
-
-int TestPartFiles::calls() const {
-    return static_cast<int>(testsupport::readText(m_tool.filePath(QStringLiteral("calls.log")))
-                                .count(QStringLiteral("CALL")));
 }
 
 void TestPartFiles::whileWriting(QTimer& poll,
                                  const std::function<void(const QString& part)>& act) {
-    testsupport::writeBytes(m_tool.filePath(QStringLiteral("hold")), "");
-    const QString writing = m_tool.filePath(QStringLiteral("writing"));
-    QObject::connect(&poll, &QTimer::timeout, [this, &poll, writing, act] {
-        if (!QFile::exists(writing))
+    m_tool->hold();
+    QObject::connect(&poll, &QTimer::timeout, [this, &poll, act] {
+        // The file is there a moment before its text is.
+        const QString part = testsupport::readText(m_tool->writingFile());
+        if (part.isEmpty())
             return;
         poll.stop();
-        act(testsupport::readText(writing));
-        testsupport::writeBytes(m_tool.filePath(QStringLiteral("go")), "");
+        act(part);
+        m_tool->release();
     });
-    poll.start(10);
+    poll.start(5);
 }
 
 void TestPartFiles::partNames_data() {
@@ -183,7 +144,8 @@ void TestPartFiles::partNames() {
 // What a run ended by force left (made here by hand: the run that made it is
 // gone, and nothing holds it) is removed when the next run starts in the
 // folder, and said once. A part another run holds locked, and anything that
-// only looks like a part, stay as they are.
+// only looks like a part, stay as they are. With either engine's way of
+// writing parts; the tool's own work plays no part, so pdftk's stands in.
 void TestPartFiles::leftoversOfEndedRunsAreRemoved_data() {
     QTest::addColumn<bool>("builtin");
     QTest::newRow("pdftk") << false;
@@ -228,7 +190,8 @@ void TestPartFiles::leftoversOfEndedRunsAreRemoved() {
     batch.files = {input};
     batch.folder = m_out;
     batch.choice = tess::plan::SplitMode(tess::plan::Ranges{QStringLiteral("1-2")});
-    tess::engine::PdftkEngine pdftk;
+    m_tool->setPages(2);
+    tess::engine::PdftkEngine pdftk(m_tool->program());
     tess::engine::QpdfEngine qpdf;
     SplitRun run(ui, batch, builtin ? static_cast<tess::engine::SplitEngine&>(qpdf) : pdftk);
     run.start();
@@ -275,7 +238,7 @@ void TestPartFiles::folderMovedAwayMidRun() {
     batch.files = {a, b};
     batch.folder = m_out;
     batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
-    tess::engine::PdftkEngine engine(tool());
+    tess::engine::PdftkEngine engine(m_tool->program());
     SplitRun run(ui, batch, engine);
     QTimer poll;
     bool heldWhileWritten = false;
@@ -293,7 +256,7 @@ void TestPartFiles::folderMovedAwayMidRun() {
     QVERIFY(leftAlone);
     QCOMPARE(everything(moved), QStringList());
     QVERIFY(!QFileInfo::exists(m_out));
-    QCOMPARE(calls(), 2); // a's page count and its first piece; nothing of b
+    QCOMPARE(m_tool->calls().size(), 2); // a's page count and its first piece; nothing of b
     const SplitSummary& summary = run.summary();
     QCOMPARE(summary.missingPieces, QStringList{m_out + QStringLiteral("/a-0001.pdf")});
     QCOMPARE(summary.missingWhy, (QList<Problem>{{Problem::Kind::FolderGone, {}}}));
@@ -327,7 +290,7 @@ void TestPartFiles::folderMadeReadOnlyMidRun() {
     batch.files = {a, b};
     batch.folder = m_out;
     batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
-    tess::engine::PdftkEngine engine(tool());
+    tess::engine::PdftkEngine engine(m_tool->program());
     SplitRun run(ui, batch, engine);
     QTimer poll;
     whileWriting(poll, [&](const QString&) {
@@ -339,7 +302,7 @@ void TestPartFiles::folderMadeReadOnlyMidRun() {
     QCOMPARE(parts.size(), 1);
     const QString part = m_out + u'/' + parts.first();
     QCOMPARE(everything(m_out), parts);
-    QCOMPARE(calls(), 2);
+    QCOMPARE(m_tool->calls().size(), 2);
     const SplitSummary& summary = run.summary();
     QCOMPARE(summary.partsLeft, QStringList{part});
     QCOMPARE(ui.messages,

@@ -1,27 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/pdftk/pdftkengine.h"
 #include "engine/piecefile.h"
+#include "engine/qpdf/qpdfengine.h"
 #include "plan/texts.h"
 #include "run/batchsource.h"
 #include "run/splitrun.h"
 #include "run/texts.h"
 #include "testsupport.h"
+#include "util/clock.h"
 #include "util/errortrap.h"
 #include "util/paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <future>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,10 +55,14 @@ struct Window {
         batch.choice = tess::plan::SplitMode(tess::plan::Ranges{text});
     }
     void press() { run.start(); }
+    // Splits with the built-in engine instead, for what the tool does not
+    // decide: plans, names, messages, folders.
+    void useBuiltin() { run.setEngine(builtin); }
 
     testsupport::FakeUi ui;
     tess::run::FixedBatch batch;
     tess::engine::PdftkEngine engine;
+    tess::engine::QpdfEngine builtin;
     SplitRun run;
 };
 
@@ -58,12 +70,73 @@ QString piece(const QString& folder, const QString& name) {
     return folder + u'/' + name;
 }
 
+// The password of the suite's encrypted file.
+const QString LockedPassword = QStringLiteral("open sesame");
+
 QList<int> pages(int first, int last) {
     QList<int> result;
     for (int page = first; page <= last; ++page)
         result.append(page);
     return result;
 }
+
+// Holds the stand-in's next piece; once it is under way (it has said which
+// file it writes), runs `act` with that file and lets the piece go on.
+void whileHeld(QTimer& poll, testsupport::StandInPdftk& tool,
+               const std::function<void(const QString& part)>& act) {
+    tool.hold();
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &tool, act] {
+        // The file is there a moment before its text is.
+        const QString part = testsupport::readText(tool.writingFile());
+        if (part.isEmpty())
+            return;
+        poll.stop();
+        act(part);
+        tool.release();
+    });
+    poll.start(5);
+}
+
+// A progress bar that records what it is given and tells `onText` of each
+// caption; one that keeps no caption reads back empty.
+class WatchedBar : public testsupport::RecordingBar {
+public:
+    QString text() const override { return keepsCaption ? RecordingBar::text() : QString(); }
+    void setText(const QString& text) override {
+        RecordingBar::setText(text);
+        if (onText)
+            onText(text);
+    }
+
+    bool keepsCaption = true;
+    std::function<void(const QString&)> onText;
+};
+
+// A front end with that bar, or none.
+class WatchedUi : public testsupport::FakeUi {
+public:
+    tess::ProgressBar* progressBar() override { return hasBar ? &watched : nullptr; }
+    WatchedBar watched;
+};
+
+// The program's clock at `speed` times real time until the end of the scope.
+class FastClock {
+public:
+    explicit FastClock(int speed) { tess::util::SetClockSpeed(speed); }
+    ~FastClock() { tess::util::SetClockSpeed(1); }
+    FastClock(const FastClock&) = delete;
+    FastClock& operator=(const FastClock&) = delete;
+};
+
+// While set, an environment string longer than the kernel takes for one
+// (128 KiB): every child this process starts fails to, with E2BIG.
+const char* const Oversized = "TESSALINE_TEST_OVERSIZED";
+
+class NoChildStarts {
+public:
+    ~NoChildStarts() { qunsetenv(Oversized); }
+    void begin() { qputenv(Oversized, QByteArray(256 * 1024, 'x')); }
+};
 
 // Captions the runner paints while a slow tool runs; they depend on timing.
 QStringList withoutWaitingCaptions(const QStringList& captions) {
@@ -74,43 +147,6 @@ QStringList withoutWaitingCaptions(const QStringList& captions) {
     }
     return result;
 }
-
-// A stand-in pdftk: records every call (arguments, then standard input),
-// answers "data_dump" with the page count in the file "pages", and writes each
-// "cat" output unless the file "fail-cat" exists (then it exits 1 without
-// output). The file "delay" holds seconds to sleep in each "cat", the file
-// "delay-dump" in each "data_dump".
-const QByteArray StandInTool = QByteArray(R"SH(#!/bin/sh
-here="$(dirname "$0")"
-{
-    echo CALL
-    for a in "$@"; do printf 'ARG %s\n' "$a"; done
-    printf 'STDIN %s\n' "$(cat)"
-} >> "$here/calls.log"
-prev=""; out=""; op=""
-for a in "$@"; do
-    [ "$prev" = output ] && out="$a"
-    case "$a" in data_dump|cat) op="$a" ;; esac
-    prev="$a"
-done
-if [ "$op" = data_dump ]; then
-    [ -f "$here/delay-dump" ] && sleep "$(cat "$here/delay-dump")"
-    pages="$(cat "$here/pages")"
-    {
-)SH") + testsupport::toolReportScript("pages") +
-                               R"SH(
-    } > "$out"
-    exit 0
-fi
-[ -f "$here/delay" ] && sleep "$(cat "$here/delay")"
-[ -f "$here/fail-cat" ] && exit 1
-printf '%%PDF-1.4 stand-in\n' > "$out"
-)SH";
-
-struct Call {
-    QStringList arguments;
-    QString input;
-};
 
 } // namespace
 
@@ -130,7 +166,8 @@ private Q_SLOTS:
     void doneMessage_data();
     void doneMessage();
 
-    // With the real pdftk.
+    // With the real pdftk; with the built-in engine where the run alone
+    // decides (names, folders, messages).
     void twentyPagesEveryTen();
     void rangesOnTwelvePages();
     void secondOfThreeUnreadable();
@@ -150,6 +187,8 @@ private Q_SLOTS:
     void stoppedBeforeTheLoop();
     void listShrinksDuringRun();
     void barShareOfEachFileIsExact();
+    void barWhileAPieceIsWritten_data();
+    void barWhileAPieceIsWritten();
     void typoStartsNothing_data();
     void typoStartsNothing();
     void failedToolRunsAreListed();
@@ -174,13 +213,15 @@ private Q_SLOTS:
     void hungToolIsEndedAtItsLimit();
 
 private:
-    void useStandIn(int pages);
-    QString standIn() const { return m_tool.filePath(QStringLiteral("pdftk")); }
-    QList<Call> calls() const;
+    // The stand-in pdftk of this test, answering for `pages` pages.
+    testsupport::StandInPdftk standIn(int pages);
     QString inputFile(const QString& name, int pages);
+    // A copy of the suite's encrypted 7-page file (password
+    // LockedPassword), made by pdftk once, at `path`.
+    bool copyLockedFile(const QString& path);
 
     QTemporaryDir m_dir;
-    QTemporaryDir m_tool;
+    QTemporaryDir m_fixtures; // made once, never written by a run
     QString m_out;
     QString m_in;
 };
@@ -188,15 +229,12 @@ private:
 void TestSplitRun::initTestCase() {
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftk")).isEmpty(),
              "pdftk is not installed: these tests need the real tool");
-    QVERIFY(m_dir.isValid() && m_tool.isValid());
+    QVERIFY(m_dir.isValid() && m_fixtures.isValid());
 }
 
 void TestSplitRun::cleanup() {
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
-    const QStringList toolFiles = QDir(m_tool.path()).entryList(QDir::Files);
-    for (const QString& name : toolFiles)
-        QFile::remove(m_tool.filePath(name));
     m_out.clear();
     m_in.clear();
 }
@@ -214,27 +252,20 @@ QString TestSplitRun::inputFile(const QString& name, int pageCount) {
     return path;
 }
 
-void TestSplitRun::useStandIn(int pageCount) {
-    testsupport::writeScript(m_tool.filePath(QStringLiteral("pdftk")), StandInTool);
-    QFile pagesFile(m_tool.filePath(QStringLiteral("pages")));
-    QVERIFY(pagesFile.open(QIODevice::WriteOnly));
-    pagesFile.write(QByteArray::number(pageCount));
-    pagesFile.close();
+testsupport::StandInPdftk TestSplitRun::standIn(int pageCount) {
+    testsupport::StandInPdftk tool(m_dir.filePath(QStringLiteral("tool")));
+    tool.setPages(pageCount);
+    return tool;
 }
 
-QList<Call> TestSplitRun::calls() const {
-    QList<Call> result;
-    const QStringList lines =
-        testsupport::readText(m_tool.filePath(QStringLiteral("calls.log"))).split(u'\n');
-    for (const QString& line : lines) {
-        if (line == QStringLiteral("CALL"))
-            result.append(Call());
-        else if (line.startsWith(QStringLiteral("ARG ")))
-            result.last().arguments.append(line.mid(4));
-        else if (line.startsWith(QStringLiteral("STDIN ")))
-            result.last().input = line.mid(6);
-    }
-    return result;
+bool TestSplitRun::copyLockedFile(const QString& path) {
+    // Made on first use: only the share of the suite that needs it pays for
+    // pdftk's encryption.
+    const QString locked = m_fixtures.filePath(QStringLiteral("locked.pdf"));
+    if (!QFileInfo::exists(locked) && !testsupport::makeEncryptedPdf(locked, 7, LockedPassword))
+        return false;
+    QFile::remove(path);
+    return QFile::copy(locked, path);
 }
 
 // ---- Pure parts ------------------------------------------------------------
@@ -599,7 +630,7 @@ void TestSplitRun::doneMessage() {
                 closing.details.size() > expected.size());
 }
 
-// ---- With the real pdftk ---------------------------------------------------
+// ---- With the real pdftk, or the built-in engine ---------------------------
 
 void TestSplitRun::twentyPagesEveryTen() {
     const QString input = inputFile(QStringLiteral("report.pdf"), 20);
@@ -671,8 +702,8 @@ void TestSplitRun::secondOfThreeUnreadable() {
 void TestSplitRun::encryptedWithPassword() {
     inputFile(QStringLiteral("plain.pdf"), 1); // makes the folders
     const QString input = m_in + QStringLiteral("/locked.pdf");
-    const QString password = QStringLiteral("open sesame");
-    QVERIFY(testsupport::makeEncryptedPdf(input, 7, password));
+    const QString password = LockedPassword;
+    QVERIFY(copyLockedFile(input));
 
     Window w({input}, m_out);
     w.ui.inputAnswers = {password};
@@ -699,6 +730,7 @@ void TestSplitRun::rangeBeyondFileReported() {
     testsupport::makePdf(stale, 9);
 
     Window w({input}, m_out);
+    w.useBuiltin();
     w.splitByRange(QStringLiteral("1-2,5-6"));
     w.press();
 
@@ -715,6 +747,7 @@ void TestSplitRun::rangeBeyondFileReported() {
 void TestSplitRun::outputFolderEndingInSlash() {
     const QString input = inputFile(QStringLiteral("slash.pdf"), 4);
     Window w({input}, m_out + u'/');
+    w.useBuiltin();
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
     w.press();
 
@@ -730,6 +763,7 @@ void TestSplitRun::sameNameFromTwoFolders() {
     const QString first = inputFile(QStringLiteral("a/report.pdf"), 4);
     const QString second = inputFile(QStringLiteral("b/report.pdf"), 6);
     Window w({first, second}, m_out);
+    w.useBuiltin();
     w.press();
 
     // The later file's piece replaces the earlier one's, and the closing
@@ -786,15 +820,15 @@ void TestSplitRun::typoStartsNothing_data() {
 void TestSplitRun::typoStartsNothing() {
     QFETCH(tess::run::ModeChoice, mode);
     QFETCH(QString, message);
-    useStandIn(5);
+    const testsupport::StandInPdftk tool = standIn(5);
     const QString input = inputFile(QStringLiteral("doc.pdf"), 1);
-    Window w({input}, m_out, standIn());
+    Window w({input}, m_out, tool.program());
     w.batch.choice = mode;
     w.press();
 
     QCOMPARE(w.ui.messages, QStringList{message});
     QVERIFY(w.ui.errorReports.isEmpty());
-    QVERIFY(calls().isEmpty());
+    QVERIFY(tool.calls().isEmpty());
     QVERIFY(w.ui.bar.events.isEmpty());
     QCOMPARE(testsupport::folderPieces(m_out), QStringList());
     QCOMPARE(w.run.summary().end, SplitSummary::End::BadMode);
@@ -806,29 +840,30 @@ void TestSplitRun::typoStartsNothing() {
 void TestSplitRun::exactArgumentsAndInput_data() {
     QTest::addColumn<bool>("askPassword");
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("expectedInput");
-    QTest::newRow("no prompt") << false << QStringList() << QString();
-    QTest::newRow("prompt answered with nothing") << true << QStringList{QString()} << QString();
+    QTest::addColumn<QByteArray>("expectedInput"); // exactly, final line break and all
+    QTest::newRow("no prompt") << false << QStringList() << QByteArray();
+    QTest::newRow("prompt answered with nothing") << true << QStringList{QString()} << QByteArray();
     QTest::newRow("password with blanks") << true << QStringList{QStringLiteral("my \"pass\" word")}
-                                          << QStringLiteral("my \"pass\" word");
+                                          << QByteArray("my \"pass\" word\n");
 }
 
 void TestSplitRun::exactArgumentsAndInput() {
     QFETCH(bool, askPassword);
     QFETCH(QStringList, answers);
-    QFETCH(QString, expectedInput);
-    useStandIn(12);
+    QFETCH(QByteArray, expectedInput);
+    const testsupport::StandInPdftk tool = standIn(12);
     const QString input = inputFile(QStringLiteral("my report.pdf"), 1);
 
-    Window w({input}, m_out, standIn());
+    Window w({input}, m_out, tool.program());
     w.ui.inputAnswers = answers;
     w.batch.askPassword = askPassword;
     w.press();
 
-    const QList<Call> recorded = calls();
+    const QList<testsupport::StandInPdftk::Call> recorded = tool.calls();
     QCOMPARE(recorded.size(), 3); // the page count, then two pieces
     QCOMPARE(recorded.at(0).arguments.mid(recorded.at(0).arguments.size() - 3, 2),
              (QStringList{QStringLiteral("data_dump"), QStringLiteral("output")}));
+    QCOMPARE(recorded.at(0).input, expectedInput);
     const QStringList ranges = {QStringLiteral("1-10"), QStringLiteral("11-12")};
     // The tool writes a hidden temporary file in the output folder; the piece
     // takes its own name once the tool has ended well.
@@ -858,10 +893,10 @@ void TestSplitRun::exactArgumentsAndInput() {
 }
 
 void TestSplitRun::barValuesAndCaptionsInOrder() {
-    useStandIn(20);
+    const testsupport::StandInPdftk tool = standIn(20);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out, standIn());
+    Window w({a, b}, m_out, tool.program());
     w.press();
 
     const QStringList pieces = {
@@ -877,19 +912,16 @@ void TestSplitRun::barValuesAndCaptionsInOrder() {
 }
 
 void TestSplitRun::secondPressDuringRunDoesNothing() {
-    useStandIn(2);
-    QFile delay(m_tool.filePath(QStringLiteral("delay")));
-    QVERIFY(delay.open(QIODevice::WriteOnly));
-    delay.write("0.6");
-    delay.close();
+    testsupport::StandInPdftk tool = standIn(2);
     const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
 
-    Window w({input}, m_out, standIn());
+    Window w({input}, m_out, tool.program());
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
 
     // Presses while the tool writes the first piece, and at the file's yield.
     bool busyAtTimerPress = false;
-    QTimer::singleShot(300, [&] {
+    QTimer poll;
+    whileHeld(poll, tool, [&](const QString&) {
         busyAtTimerPress = w.run.busy();
         w.press();
     });
@@ -906,22 +938,22 @@ void TestSplitRun::secondPressDuringRunDoesNothing() {
 
     QVERIFY(busyAtTimerPress);
     QVERIFY(busyAtYieldPress);
-    QCOMPARE(calls().size(), 3); // one page count, two pieces: nothing more
+    QCOMPARE(tool.calls().size(), 3); // one page count, two pieces: nothing more
     QCOMPARE(w.ui.messages, QStringList{testsupport::doneAll(2, 1, m_out)});
     QCOMPARE(w.run.summary().writtenPieces.size(), 2);
     QVERIFY(!w.run.busy());
 }
 
 void TestSplitRun::customCancelledAtFirstFile() {
-    useStandIn(20);
+    const testsupport::StandInPdftk tool = standIn(20);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out, standIn());
+    Window w({a, b}, m_out, tool.program());
     w.batch.choice = tess::run::AskEveryN{};
     w.press();
 
     QCOMPARE(w.ui.prompts.size(), 1);
-    QVERIFY(calls().isEmpty()); // no page count, no piece
+    QVERIFY(tool.calls().isEmpty()); // no page count, no piece
     QCOMPARE(w.ui.messages, QStringList{QStringLiteral(
                                 "Done.\rNothing was written: no number of pages was given.")});
     QCOMPARE(w.ui.bar.events,
@@ -933,17 +965,17 @@ void TestSplitRun::customCancelledAtFirstFile() {
 }
 
 void TestSplitRun::customAskedOncePerRun() {
-    useStandIn(7);
+    const testsupport::StandInPdftk tool = standIn(7);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out, standIn());
+    Window w({a, b}, m_out, tool.program());
     w.ui.inputAnswers = {QStringLiteral("abc"), QStringLiteral("3"), QStringLiteral("7")};
     w.batch.choice = tess::run::AskEveryN{};
     w.press();
 
     QCOMPARE(w.ui.prompts.size(), 2); // "abc" is asked again, "3" serves both files
     QCOMPARE(QDir(m_out).entryList(QDir::Files).size(), 6);
-    QCOMPARE(calls().at(3).arguments.at(2), QStringLiteral("7-7"));
+    QCOMPARE(tool.calls().at(3).arguments.at(2), QStringLiteral("7-7"));
 
     w.press(); // a new run asks again
     QCOMPARE(w.ui.prompts.size(), 3);
@@ -967,30 +999,30 @@ void TestSplitRun::stoppedBeforeTheLoop() {
     QFETCH(bool, files);
     QFETCH(QString, folder);
     QFETCH(QString, message);
-    useStandIn(3);
+    const testsupport::StandInPdftk tool = standIn(3);
     const QString input = inputFile(QStringLiteral("x.pdf"), 1);
     QFile file(m_out + QStringLiteral("/file.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
     Window w(files ? QStringList{input} : QStringList(),
-             QString(folder).replace(QStringLiteral("<out>"), m_out), standIn());
+             QString(folder).replace(QStringLiteral("<out>"), m_out), tool.program());
     w.press();
 
     QCOMPARE(w.ui.messages, QStringList{message});
     QVERIFY(w.ui.bar.events.isEmpty());
     QVERIFY(w.ui.busyChanges.isEmpty());
-    QVERIFY(calls().isEmpty());
+    QVERIFY(tool.calls().isEmpty());
     QVERIFY(!w.run.busy());
     QCOMPARE(w.run.summary().end, files ? SplitSummary::End::NoFolder : SplitSummary::End::NoFiles);
 }
 
 void TestSplitRun::listShrinksDuringRun() {
-    useStandIn(1);
+    const testsupport::StandInPdftk tool = standIn(1);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
     const QString c = inputFile(QStringLiteral("c.pdf"), 1);
-    Window w({a, b, c}, m_out, standIn());
+    Window w({a, b, c}, m_out, tool.program());
     // The user clears the list's tail while the first file is under way.
     w.ui.onYield = [&] { w.batch.files = {w.batch.files.first()}; };
     w.press();
@@ -1005,11 +1037,12 @@ void TestSplitRun::listShrinksDuringRun() {
 }
 
 void TestSplitRun::barShareOfEachFileIsExact() {
-    useStandIn(0); // every file unreadable: no pieces, one message each
+    // Every file unreadable: no pieces, one message each.
+    const testsupport::StandInPdftk tool = standIn(0);
     QStringList files;
     for (int i = 1; i <= 100; ++i)
         files << m_dir.filePath(QStringLiteral("f%1.pdf").arg(i));
-    Window w(files, m_dir.path(), standIn());
+    Window w(files, m_dir.path(), tool.program());
     w.press();
 
     QList<int> expected;
@@ -1020,16 +1053,174 @@ void TestSplitRun::barShareOfEachFileIsExact() {
     QCOMPARE(w.ui.messages.size(), 101);
 }
 
+// The bar while the tool writes a piece, on the run's own path: a piece under
+// way for 5 s shows its caption with a count of the 100 ms ticks after that,
+// the position is set once, at the 50th tick, to where it was, and the
+// caption comes back when the tool has ended ("Progress Bar" for a bar that
+// reads back none); a piece done before shows nothing more; a child that
+// cannot be started leaves the bar as it is; with no bar, the run waits all
+// the same. The program's clock runs 50 times faster for the first file.
+void TestSplitRun::barWhileAPieceIsWritten_data() {
+    QTest::addColumn<bool>("hasBar");
+    QTest::addColumn<bool>("keepsCaption");
+    QTest::addColumn<QString>("prefix"); // of the waiting captions
+    QTest::addColumn<QString>("restoredFirst");
+    QTest::addColumn<QString>("restoredSecond");
+    const QString first = QStringLiteral("Please wait.. 1 of 2");
+    const QString second = QStringLiteral("Please wait.. 2 of 2");
+    QTest::newRow("caption") << true << true << first + QStringLiteral(", Please wait.. ") << first
+                             << second;
+    QTest::newRow("empty caption")
+        << true << false << QStringLiteral("Please wait.. ") << QStringLiteral("Progress Bar")
+        << QStringLiteral("Progress Bar");
+    QTest::newRow("no bar") << false << false << QString() << QString() << QString();
+}
+
+void TestSplitRun::barWhileAPieceIsWritten() {
+    QFETCH(bool, hasBar);
+    QFETCH(bool, keepsCaption);
+    QFETCH(QString, prefix);
+    QFETCH(QString, restoredFirst);
+    QFETCH(QString, restoredSecond);
+    // Back to real time however the test ends: it shrinks time limits too.
+    const FastClock fast(50);
+    NoChildStarts noChild;
+    testsupport::StandInPdftk tool = standIn(2);
+    // a's first piece waits until a line comes through the FIFO "end"; b's
+    // second fails at once.
+    const QString end = tool.folder() + QStringLiteral("/end");
+    QCOMPARE(::mkfifo(QFile::encodeName(end).constData(), 0600), 0);
+    tool.setPiece("case \"$*\" in\n"
+                  "*'/a.pdf cat 1-1 output '*) read -r line < \"$here/end\" ;;\n"
+                  "*'/b.pdf cat 2-2 output '*) exit 1 ;;\n"
+                  "esac\n"
+                  "printf '%%PDF-1.4 stand-in\\n' > \"$out\"");
+    const QString a = inputFile(QStringLiteral("a.pdf"), 1);
+    const QString b = inputFile(QStringLiteral("b.pdf"), 1);
+    WatchedUi ui;
+    ui.hasBar = hasBar;
+    ui.watched.keepsCaption = keepsCaption;
+    tess::run::FixedBatch batch;
+    batch.files = {a, b};
+    batch.folder = m_out;
+    batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
+    tess::engine::PdftkEngine engine(tool.program());
+    SplitRun run(ui, batch, engine);
+
+    // Long enough for a slow machine: the clock shrinks limits as well.
+    tess::engine::ToolTimeLimit limit;
+    limit.baseMilliseconds *= 50;
+    engine.setTimeLimit(limit);
+
+    // a's first piece is let go once the bar has counted ten ticks (with no
+    // bar: once it reads); from then on no child can be started, until b.
+    // The FIFO's write end opens once the piece reads from it.
+    const QByteArray fifo = QFile::encodeName(end);
+    std::future<int> reading =
+        std::async(std::launch::async, [fifo] { return ::open(fifo.constData(), O_WRONLY); });
+    const auto unblock = qScopeGuard([&] {
+        if (!reading.valid())
+            return;
+        // The piece never read: a reader of our own lets the open return.
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        const int writer = reading.get();
+        ::close(writer);
+        ::close(reader);
+    });
+    bool waited = false; // the piece was under way, and the run with it
+    bool released = false;
+    const auto release = [&](std::chrono::milliseconds patience) {
+        if (!reading.valid() || reading.wait_for(patience) != std::future_status::ready)
+            return;
+        const int writer = reading.get();
+        waited = run.busy() && !QFileInfo::exists(piece(m_out, QStringLiteral("a-0001.pdf")));
+        noChild.begin();
+        released = writer >= 0 && ::write(writer, "\n", 1) == 1;
+        ::close(writer);
+    };
+    // The event loop, and the bar's ticks with it, waits until the piece
+    // reads: no tick is painted meanwhile.
+    bool tried = false;
+    ui.watched.onText = [&](const QString& text) {
+        bool counted = false;
+        const int count = text.startsWith(prefix) ? text.mid(prefix.size()).toInt(&counted) : 0;
+        if (!tried && counted && count >= 10) {
+            tried = true;
+            release(std::chrono::seconds(60));
+        }
+    };
+    QTimer poll;
+    if (!hasBar) {
+        QObject::connect(&poll, &QTimer::timeout, [&] { release(std::chrono::milliseconds(0)); });
+        poll.start(5);
+    }
+    QElapsedTimer clock;
+    qint64 untilB = -1;
+    ui.onYield = [&] {
+        if (!released)
+            return;
+        // b: children start again, and its pieces are short in real time.
+        poll.stop();
+        untilB = clock.elapsed();
+        qunsetenv(Oversized);
+        tess::util::SetClockSpeed(1);
+    };
+    clock.start();
+    run.start();
+
+    QVERIFY(released);
+    QVERIFY(waited);
+    const SplitSummary& summary = run.summary();
+    QCOMPARE(summary.writtenPieces, (QStringList{piece(m_out, QStringLiteral("a-0001.pdf")),
+                                                 piece(m_out, QStringLiteral("b-0001.pdf"))}));
+    QCOMPARE(summary.missingPieces, (QStringList{piece(m_out, QStringLiteral("a-0002.pdf")),
+                                                 piece(m_out, QStringLiteral("b-0002.pdf"))}));
+    QCOMPARE(tool.calls().size(), 5); // a's count and first piece, b's count and pieces
+    QVERIFY(ui.bar.events.isEmpty());
+    if (!hasBar) {
+        QVERIFY(ui.watched.events.isEmpty());
+        return;
+    }
+
+    const QStringList& events = ui.watched.events;
+    const QStringList before = {QStringLiteral("value:50"),
+                                QStringLiteral("text:Processing: a.pdf"),
+                                QStringLiteral("text:Please wait.. 1 of 2")};
+    const QStringList after = {
+        QStringLiteral("text:") + restoredFirst,
+        // A child that cannot be started: nothing after the piece's caption.
+        QStringLiteral("text:Please wait.. 2 of 2"), QStringLiteral("value:100"),
+        QStringLiteral("text:Processing: b.pdf"),
+        // Short runs, one ending well and one failing: the caption back only.
+        QStringLiteral("text:Please wait.. 1 of 2"), QStringLiteral("text:") + restoredFirst,
+        QStringLiteral("text:Please wait.. 2 of 2"), QStringLiteral("text:") + restoredSecond,
+        QStringLiteral("value:0"), QStringLiteral("text:Progress Bar")};
+    QVERIFY2(events.size() >= before.size() + 2 + after.size(), qPrintable(events.join(u'|')));
+    QCOMPARE(events.mid(0, before.size()), before);
+    QCOMPARE(events.mid(events.size() - after.size()), after);
+    const QStringList waiting =
+        events.mid(before.size(), events.size() - before.size() - after.size());
+    QCOMPARE(waiting.at(0), QStringLiteral("text:") + prefix + u'0');
+    QCOMPARE(waiting.at(1), QStringLiteral("value:50"));
+    // Every tick after that adds one to the count; the position stays.
+    const QStringList counting = waiting.mid(2);
+    QVERIFY2(counting.size() >= 10, qPrintable(waiting.join(u'|')));
+    for (qsizetype i = 0; i < counting.size(); ++i)
+        QCOMPARE(counting.at(i), QStringLiteral("text:") + prefix + QString::number(i + 1));
+    QCOMPARE(ui.watched.values, (QList<int>{50, 50, 100, 0}));
+    // No faster than a tick every 100 ms of the program's time.
+    const qint64 ticks = 50 + counting.size();
+    QVERIFY2(ticks <= untilB * 50 / 100 + 1, qPrintable(QString::number(untilB)));
+}
+
 void TestSplitRun::failedToolRunsAreListed() {
-    useStandIn(12);
-    QFile fail(m_tool.filePath(QStringLiteral("fail-cat")));
-    QVERIFY(fail.open(QIODevice::WriteOnly));
-    fail.close();
+    testsupport::StandInPdftk tool = standIn(12);
+    tool.setFailing(true);
     const QString input = inputFile(QStringLiteral("f.pdf"), 1);
     const QString stale = piece(m_out, QStringLiteral("f-0003.pdf"));
     testsupport::makePdf(stale, 1);
 
-    Window w({input}, m_out, standIn());
+    Window w({input}, m_out, tool.program());
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     w.press();
 
@@ -1080,6 +1271,7 @@ void TestSplitRun::pieceNeverReplacesAnInput() {
 
     // The folder scanned as a whole: both files are inputs.
     Window w({input, older}, m_out);
+    w.useBuiltin();
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{2});
     w.press();
 
@@ -1102,6 +1294,7 @@ void TestSplitRun::sameNameWithFewerPiecesIsReported() {
     const QString first = inputFile(QStringLiteral("A/report.pdf"), 25);
     const QString second = inputFile(QStringLiteral("B/report.pdf"), 2);
     Window w({first, second}, m_out);
+    w.useBuiltin();
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{5});
     w.press();
 
@@ -1170,16 +1363,17 @@ void TestSplitRun::unreadableFilesSayWhy() {
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("notes\n");
     } else if (what == QStringLiteral("locked")) {
-        QVERIFY(testsupport::makeEncryptedPdf(input, 3, QStringLiteral("s3cret")));
+        QVERIFY(copyLockedFile(input));
     } else if (what == QStringLiteral("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
     } else if (what == QStringLiteral("silent")) {
         testsupport::makePdf(input, 3);
-        tool = m_tool.filePath(QStringLiteral("pdftk"));
+        // Ends at once, status 3, not a word: no stand-in needed.
+        tool = m_dir.filePath(QStringLiteral("silent-pdftk"));
         testsupport::writeScript(tool, "#!/bin/sh\nexit 3\n");
     } else {
         testsupport::makePdf(input, 3);
-        tool = m_tool.filePath(QStringLiteral("not-there"));
+        tool = m_dir.filePath(QStringLiteral("not-there"));
     }
     Window w({input}, m_out, tool);
     w.batch.askPassword = !answer.isEmpty();
@@ -1220,20 +1414,19 @@ void TestSplitRun::damagedFileGivesTheToolsWords() {
     QCOMPARE(everything(m_out), QStringList());
 }
 
-// A large file keeps the real tool busy long enough to stop it mid-piece.
+// A large file keeps the real tool writing long enough to stop it mid-piece.
 void TestSplitRun::stopDuringRealPiece() {
-    const QString input = inputFile(QStringLiteral("big.pdf"), 3000);
+    const QString input = inputFile(QStringLiteral("big.pdf"), 300);
     Window w({input}, m_out);
-    w.splitByRange(QStringLiteral("1-3000"));
+    w.splitByRange(QStringLiteral("1-300"));
     QTimer poll;
     bool stopped = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        // The part file is made just before the tool starts.
-        if (!stopped &&
-            !QDir(m_out)
-                 .entryList({QStringLiteral(".tessaline-*")}, QDir::Hidden | QDir::Files)
-                 .isEmpty()) {
-            QTest::qWait(300); // well inside the tool's work
+        // The part file is made empty before the tool starts: its first bytes
+        // say the tool is at work on the piece.
+        const QFileInfoList parts =
+            QDir(m_out).entryInfoList({QStringLiteral(".tessaline-*")}, QDir::Hidden | QDir::Files);
+        if (!stopped && !parts.isEmpty() && parts.first().size() > 0) {
             stopped = true;
             w.run.stop();
         }
@@ -1254,46 +1447,43 @@ void TestSplitRun::stopDuringRealPiece() {
 }
 
 void TestSplitRun::stopEndsTheToolAndRemovesThePart() {
-    useStandIn(3);
+    testsupport::StandInPdftk tool = standIn(3);
     // The stand-in writes half a piece, says so, and would go on for a minute.
-    testsupport::writeScript(
-        m_tool.filePath(QStringLiteral("pdftk")),
-        QByteArray(StandInTool)
-            .replace("[ -f \"$here/delay\" ]",
-                     "printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$here/pid\"; "
-                     "sleep 60; [ -f \"$here/delay\" ]"));
+    tool.setPiece("printf '%%PDF-1.4 half' > \"$out\"; echo $$ > \"$here/pid\"; sleep 60");
+    const QString pidFile = tool.folder() + QStringLiteral("/pid");
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out, standIn());
+    Window w({a, b}, m_out, tool.program());
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QFile::exists(m_tool.filePath(QStringLiteral("pid"))))
+        // The whole line, not just the file: it is made before it is written.
+        if (testsupport::readBytes(pidFile).endsWith('\n'))
             w.run.stop();
     });
-    poll.start(10);
+    poll.start(5);
     w.press();
 
-    const QByteArray pid = testsupport::readBytes(m_tool.filePath(QStringLiteral("pid"))).trimmed();
-    QVERIFY(!pid.isEmpty());
+    const QByteArray pid = testsupport::readBytes(pidFile).trimmed();
+    QVERIFY(pid.toInt() > 0);
     // Ended with its whole process group; it may take a moment to go.
     QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::processRuns(pid.toInt()), "the tool still runs", 5000);
     QCOMPARE(everything(m_out), QStringList());
-    QCOMPARE(calls().size(), 2); // a's page count and its first piece: nothing of b
+    QCOMPARE(tool.calls().size(), 2); // a's page count and its first piece: nothing of b
     QCOMPARE(w.run.summary().missingPieces,
              QStringList{piece(m_out, QStringLiteral("a-0001.pdf"))});
     QCOMPARE(w.run.summary().missingWhy.value(0).kind, tess::plan::Problem::Kind::Stopped);
 }
 
 void TestSplitRun::stopAtAYieldEndsTheRun() {
-    useStandIn(2);
+    const testsupport::StandInPdftk tool = standIn(2);
     const QString a = inputFile(QStringLiteral("a.pdf"), 1);
     const QString b = inputFile(QStringLiteral("b.pdf"), 1);
-    Window w({a, b}, m_out, standIn());
+    Window w({a, b}, m_out, tool.program());
     w.ui.onYield = [&] { w.run.stop(); };
     w.press();
 
-    QVERIFY(calls().isEmpty());
+    QVERIFY(tool.calls().isEmpty());
     QCOMPARE(w.ui.messages,
              QStringList{QStringLiteral("Stopped. 0 pieces were written before the run was "
                                         "stopped.\rNothing was written.")});
@@ -1306,13 +1496,14 @@ void TestSplitRun::stopAtAYieldEndsTheRun() {
 }
 
 void TestSplitRun::fullFolderLeavesNoPartialPiece() {
-    const QString input = inputFile(QStringLiteral("big.pdf"), 400);
+    // About 30 KB once written: more than the disk holds.
+    const QString input = inputFile(QStringLiteral("big.pdf"), 100);
     const QString full = m_dir.filePath(QStringLiteral("full"));
     const Mount mount(full, QStringLiteral("size=16k"));
     if (!mount.mounted())
         QSKIP("needs root to mount a small tmpfs");
     Window w({input}, full);
-    w.splitByRange(QStringLiteral("1-400"));
+    w.splitByRange(QStringLiteral("1-100"));
     w.press();
 
     QCOMPARE(everything(full), QStringList());
@@ -1369,17 +1560,20 @@ void TestSplitRun::timeLimitGrowsWithTheFile() {
 // ended at the limit; the file or the piece is reported with the reason, no
 // part is left, and the run goes on.
 void TestSplitRun::hungToolIsEndedAtItsLimit_data() {
-    QTest::addColumn<QString>("delayFile");
-    QTest::newRow("page count") << QStringLiteral("delay-dump");
-    QTest::newRow("piece") << QStringLiteral("delay");
+    QTest::addColumn<bool>("countHangs"); // else the piece
+    QTest::newRow("page count") << true;
+    QTest::newRow("piece") << false;
 }
 
 void TestSplitRun::hungToolIsEndedAtItsLimit() {
-    QFETCH(QString, delayFile);
-    useStandIn(2);
-    testsupport::writeBytes(m_tool.filePath(delayFile), "60");
+    QFETCH(bool, countHangs);
+    testsupport::StandInPdftk tool = standIn(2);
+    if (countHangs)
+        tool.setDumpDelay(60);
+    else
+        tool.setDelay(60);
     const QString input = inputFile(QStringLiteral("slow.pdf"), 1);
-    Window w({input}, m_out, standIn());
+    Window w({input}, m_out, tool.program());
     w.batch.choice = tess::plan::SplitMode(tess::plan::EveryN{1});
     tess::engine::ToolTimeLimit limit;
     limit.baseMilliseconds = 1000;
@@ -1390,7 +1584,7 @@ void TestSplitRun::hungToolIsEndedAtItsLimit() {
     const tess::plan::Problem timedOut{tess::plan::Problem::Kind::TimedOut, QStringLiteral("1")};
     QCOMPARE(tess::plan::ReasonText(timedOut),
              QStringLiteral("the tool pdftk was still at work after 1 second and was ended"));
-    if (delayFile == QStringLiteral("delay-dump")) {
+    if (countHangs) {
         QCOMPARE(w.run.summary().unreadableFiles, QStringList{input});
         QCOMPARE(w.run.summary().unreadableWhy, QList<tess::plan::Problem>{timedOut});
         QCOMPARE(w.ui.messages.value(0), tess::run::UnreadableMessage(input, timedOut));

@@ -271,10 +271,11 @@ namespace {
 
 // Each call is recorded in a folder of its own, numbered in order (mkdir
 // is atomic, so calls at once still get numbers of their own): its arguments
-// NUL-separated and its standard input as given.
+// NUL-separated and its standard input as given. "writing" appears whole.
 const QByteArray StandInScript = QByteArray(R"SH(#!/bin/sh
 here="$(dirname "$0")"
 n=1
+for made in "$here"/call-*; do [ -d "$made" ] && n=$((n + 1)); done
 while ! mkdir "$here/call-$n" 2>/dev/null; do n=$((n + 1)); done
 for a in "$@"; do printf '%s\0' "$a"; done > "$here/call-$n/args"
 cat > "$here/call-$n/stdin"
@@ -298,9 +299,10 @@ if [ "$op" = data_dump ] || [ "$op" = dump_data ]; then
 fi
 if [ -f "$here/hold" ]; then
     rm -f "$here/hold"
-    printf '%s' "$out" > "$here/writing"
+    printf '%s' "$out" > "$here/writing.new"
+    mv "$here/writing.new" "$here/writing"
     n=0
-    while [ ! -f "$here/go" ] && [ "$n" -lt 300 ]; do sleep 0.1; n=$((n + 1)); done
+    while [ ! -f "$here/go" ] && [ "$n" -lt 1500 ]; do sleep 0.02; n=$((n + 1)); done
 fi
 [ -f "$here/delay" ] && sleep "$(cat "$here/delay")"
 [ -f "$here/fail-cat" ] && exit 1

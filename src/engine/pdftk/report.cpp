@@ -278,13 +278,4 @@ QString ReadTextFile(const QString& path) {
     return text;
 }
 
-int ParsePageCount(const QString& dumpPath) {
-    const QString text = ReadTextFile(dumpPath);
-    const QString label = QString::fromUtf16(NumberOfPagesLabel);
-    const QList<qsizetype> found = FindLineLabels(text, label);
-    if (found.isEmpty())
-        return 0;
-    return CountAt(text, found.first() + label.size()).value_or(0);
-}
-
 } // namespace tess::engine

@@ -61,12 +61,4 @@ plan::Problem ToolFailure(const QByteArray& errorOutput, int exitStatus, const Q
 // other as one Latin-1 character per byte.
 QString ReadTextFile(const QString& path);
 
-// The count after the first line of the dump file that begins with
-// "NumberOfPages: " (a label further inside a line, as in a copied document
-// title, does not count): the longest
-// run from there of which every leading part reads as a number, rounded to a
-// whole number (ties to even). 0 when the label is missing or is not
-// followed by a number.
-int ParsePageCount(const QString& dumpPath);
-
 } // namespace tess::engine
