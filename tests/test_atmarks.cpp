@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Cutting where the pages say so, end to end: the program itself, with each
-// engine, on stacks of scanned sheets and text pages the tests make, and the
-// run in-process where its progress and its stop are watched. Each page is
-// as wide as 200 points plus its number, so every piece tells which pages it
-// holds.
+// Cutting where the pages say so, end to end: the program itself on stacks
+// of scanned sheets and text pages the tests make, and the run in-process
+// where its progress and its stop are watched. What the pages decide is the
+// same whichever engine writes the pieces, so the cases run on the built-in
+// engine; the rows of the pieces table that show what pdftk itself writes
+// (pages left out, names through its child's arguments) and the jobs' row
+// whose pieces pdftk writes while the next files are read run with pdftk
+// too. Each page is as wide as 200 points plus its number, so every piece
+// tells which pages it holds. The stacks are made once and only read.
 #include "engine/qpdf/qpdfengine.h"
 #include "pages/marker.h"
 #include "run/batchsource.h"
@@ -12,6 +16,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,7 +62,7 @@ QStringList invoice(int number) {
 }
 
 // The sheets of the fixtures by the letter the table writes them with.
-minipdf::Page sheet(QChar letter, int number) {
+minipdf::Page makeSheet(QChar letter, int number) {
     switch (letter.unicode()) {
     case u'w': // a scanned white sheet: specks and show-through
         return scan(scansheets::scannedPaper(Dpi, quint32(number)));
@@ -78,15 +83,35 @@ minipdf::Page sheet(QChar letter, int number) {
         return withCode(QStringLiteral("QRCode"), QStringLiteral("SEP-X"));
     case u'i':
         return text(invoice(2000 + number));
-    case u'o': // an invoice scanned: its words are pixels only
-        return scan(scansheets::scannedText(invoice(2000 + number), 200, quint32(number), 16), 200);
+    case u'o': // an invoice scanned: its words are pixels only. The strip of
+               // the sheet that holds them: OCR takes a fraction of a whole page's time.
+        return scan(
+            scansheets::scannedText(invoice(2000 + number), 200, quint32(number), 16, 320, 170),
+            200);
+    case u'O': // an invoice scanned on a whole sheet, the same for every page:
+               // long enough to read that a stop comes within a page
+    {
+        static const minipdf::Page whole =
+            scan(scansheets::scannedText(invoice(2001), 200, 1, 16), 200);
+        return whole;
+    }
     default: // a text page
         return text({QStringLiteral("Page %1 of the letter").arg(number)});
     }
 }
 
+// Each sheet made once: stacks share their first pages.
+minipdf::Page sheet(QChar letter, int number) {
+    static QHash<QString, minipdf::Page> made;
+    const QString key = QString(letter) + QString::number(number);
+    if (!made.contains(key))
+        made.insert(key, makeSheet(letter, number));
+    return made.value(key);
+}
+
 // A file of the sheets `letters` spells, page k 200 + k points wide.
 void makeStack(const QString& path, const QString& letters, bool encrypted = false) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QList<minipdf::Page> pages;
     for (qsizetype i = 0; i < letters.size(); ++i) {
         minipdf::Page page = sheet(letters.at(i), int(i + 1));
@@ -149,11 +174,66 @@ QList<int> upTo(int last) {
     return pages;
 }
 
+// Each mode and its options on a stack: the pieces written (name and the
+// pages each holds) and what the closing message notes. The rows marked for
+// pdftk also run with it: pieces that leave pages out, and names that reach
+// its child as arguments.
+struct PiecesRow {
+    const char* name;
+    const char* letters; // see sheet()
+    const char* options;
+    const char* pieces;
+    const char* said;
+    bool pdftk;
+};
+
+// t text, w white scan, s scan with a stroke, q/c codes, i invoice text,
+// o invoice scan, u codes with unsafe text.
+const PiecesRow PiecesRows[] = {
+    {"blank sheets, a run of them one separator", "twttwwt", "--at-blank",
+     "s-0001.pdf:1 s-0002.pdf:3,4 s-0003.pdf:7", "", true},
+    {"blank sheets at both ends make no piece", "wtwtw", "--at-blank", "s-0001.pdf:2 s-0002.pdf:4",
+     "", false},
+    {"a stroke is no blank page", "tstwt", "--at-blank", "s-0001.pdf:1,2,3 s-0002.pdf:5", "",
+     false},
+    {"duplex: only two in a row cut", "twttwwt", "--at-blank --blank-min 2",
+     "s-0001.pdf:1,2,3,4 s-0002.pdf:7", "", false},
+    {"duplex, single blank backs left out", "twttwwt", "--at-blank --blank-min 2 --drop-blank",
+     "s-0001.pdf:1,3,4 s-0002.pdf:7", "", true},
+    {"blank separator kept first", "twtt", "--at-blank --separator first",
+     "s-0001.pdf:1 s-0002.pdf:2,3,4", "", false},
+    {"blank separator kept last", "twtt", "--at-blank --separator last",
+     "s-0001.pdf:1,2 s-0002.pdf:3,4", "", false},
+    {"barcodes name their pieces", "qttct", "--at-barcode --name {match}",
+     "INV-4.pdf:5 SEP-1.pdf:2,3", "", false},
+    {"only the codes an expression keeps", "qttct", "--at-barcode --barcode-match ^INV-(\\d+)",
+     "s-0001.pdf:1,2,3 s-0002.pdf:5", "", false},
+    {"unsafe code texts make safe names", "tuttut", "--at-barcode --name {match}",
+     "-x.pdf:6 0001.pdf:1 [2J-x.pdf:3,4", "", true},
+    {"two codes alike: the later numbered", "rtrt", "--at-barcode --name {match}",
+     "SEP-X-2.pdf:4 SEP-X.pdf:2", "", false},
+    {"a phrase starts its piece", "itti", "--at-text invoice", "s-0001.pdf:1,2,3 s-0002.pdf:4", "",
+     false},
+    {"an expression's group names the piece", "titti",
+     "--at-text-regex Invoice\\sNo\\.\\s(\\d+) --name invoice-{match}",
+     "invoice-0001.pdf:1 invoice-2002.pdf:2,3,4 invoice-2005.pdf:5",
+     "piece 1 had nothing on its first page to be named by and is named by number", false},
+    {"a phrase ends the piece before", "titt", "--at-text invoice --separator last",
+     "s-0001.pdf:1,2 s-0002.pdf:3,4", "", false},
+    {"nothing matches: one piece, said", "ttt", "--at-text receipt", "s-0001.pdf:1,2,3",
+     "no separator found; one piece of all its pages", false},
+    {"a scan read by OCR", "oso", "--at-text-regex No\\.\\s*(\\d+) --name {match}",
+     "2001.pdf:1,2 2003.pdf:3", "", false},
+    {"a scan without OCR has nothing to search", "oso", "--at-text invoice --no-ocr", "",
+     "the file has no text to search", false},
+};
+
 } // namespace
 
 class TestAtMarks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void pieces_data();
     void pieces();
@@ -166,64 +246,59 @@ private Q_SLOTS:
     void stopWhileFilesAreReadAtOnce();
 
 private:
+    // Where each case writes: a folder of its own.
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    // The stacks the cases read, and the password file.
+    QTemporaryDir m_fixtures;
+    QString fixture(const QString& name) const { return m_fixtures.filePath(name); }
 };
+
+void TestAtMarks::initTestCase() {
+    QVERIFY(m_fixtures.isValid());
+    for (const PiecesRow& row : PiecesRows) {
+        const QString letters = QString::fromLatin1(row.letters);
+        const QString input = fixture(letters + QStringLiteral("/s.pdf"));
+        if (!QFileInfo::exists(input))
+            makeStack(input, letters);
+    }
+    makeStack(fixture(QStringLiteral("tt/s.pdf")), QStringLiteral("tt"));
+    makeStack(fixture(QStringLiteral("plan/codes.pdf")), QStringLiteral("tqtwtc"), true);
+    makeStack(fixture(QStringLiteral("plan/scans.pdf")), QStringLiteral("oto"));
+    // Among the files of a batch one needs its password and one is no PDF.
+    makeStack(fixture(QStringLiteral("jobs/a.pdf")), QStringLiteral("twtqtwwt"));
+    makeStack(fixture(QStringLiteral("jobs/b.pdf")), QStringLiteral("tqtwt"), true);
+    testsupport::writeBytes(fixture(QStringLiteral("jobs/c.pdf")), "not a PDF\n");
+    makeStack(fixture(QStringLiteral("jobs/d.pdf")), QStringLiteral("wtwct"));
+    makeStack(fixture(QStringLiteral("jobs/e.pdf")), QStringLiteral("ttt"));
+    makeStack(fixture(QStringLiteral("said/a.pdf")), QStringLiteral("twttwwt"));
+    makeStack(fixture(QStringLiteral("said/b.pdf")), QStringLiteral("twtt"), true);
+    testsupport::writeBytes(fixture(QStringLiteral("said/c.pdf")), "not a PDF\n");
+    makeStack(fixture(QStringLiteral("said/d.pdf")), QStringLiteral("wtwtw"));
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) // every page read by OCR
+        makeStack(fixture(QStringLiteral("stop/") + QString::fromLatin1(name)),
+                  QStringLiteral("OOOOOO"));
+    testsupport::writeBytes(fixture(QStringLiteral("pw")), Password.toUtf8() + '\n');
+}
 
 void TestAtMarks::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-// Each mode and its options on a stack, with both engines: the pieces each
-// writes (name and the pages it holds) and what the closing message notes.
 void TestAtMarks::pieces_data() {
     QTest::addColumn<QString>("letters");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("engines");
     const auto words = [](const char* line) { return QString::fromUtf8(line).split(u' '); };
-    const auto row = [&](const char* name, const char* letters, const char* options,
-                         const char* pieces, const char* said = "") {
-        QTest::newRow(name) << QString::fromLatin1(letters) << words(options) << words(pieces)
-                            << QString::fromUtf8(said);
-    };
-    // t text, w white scan, s scan with a stroke, q/c codes, i invoice text,
-    // o invoice scan, u codes with unsafe text.
-    row("blank sheets, a run of them one separator", "twttwwt", "--at-blank",
-        "s-0001.pdf:1 s-0002.pdf:3,4 s-0003.pdf:7");
-    row("blank sheets at both ends make no piece", "wtwtw", "--at-blank",
-        "s-0001.pdf:2 s-0002.pdf:4");
-    row("a stroke is no blank page", "tstwt", "--at-blank", "s-0001.pdf:1,2,3 s-0002.pdf:5");
-    row("duplex: only two in a row cut", "twttwwt", "--at-blank --blank-min 2",
-        "s-0001.pdf:1,2,3,4 s-0002.pdf:7");
-    row("duplex, single blank backs left out", "twttwwt", "--at-blank --blank-min 2 --drop-blank",
-        "s-0001.pdf:1,3,4 s-0002.pdf:7");
-    row("blank separator kept first", "twtt", "--at-blank --separator first",
-        "s-0001.pdf:1 s-0002.pdf:2,3,4");
-    row("blank separator kept last", "twtt", "--at-blank --separator last",
-        "s-0001.pdf:1,2 s-0002.pdf:3,4");
-    row("barcodes name their pieces", "qttct", "--at-barcode --name {match}",
-        "INV-4.pdf:5 SEP-1.pdf:2,3");
-    row("only the codes an expression keeps", "qttct", "--at-barcode --barcode-match ^INV-(\\d+)",
-        "s-0001.pdf:1,2,3 s-0002.pdf:5");
-    row("unsafe code texts make safe names", "tuttut", "--at-barcode --name {match}",
-        "-x.pdf:6 0001.pdf:1 [2J-x.pdf:3,4");
-    row("two codes alike: the later numbered", "rtrt", "--at-barcode --name {match}",
-        "SEP-X-2.pdf:4 SEP-X.pdf:2");
-    row("a phrase starts its piece", "itti", "--at-text invoice", "s-0001.pdf:1,2,3 s-0002.pdf:4");
-    row("an expression's group names the piece", "titti",
-        "--at-text-regex Invoice\\sNo\\.\\s(\\d+) --name invoice-{match}",
-        "invoice-0001.pdf:1 invoice-2002.pdf:2,3,4 invoice-2005.pdf:5",
-        "piece 1 had nothing on its first page to be named by and is named by number");
-    row("a phrase ends the piece before", "titt", "--at-text invoice --separator last",
-        "s-0001.pdf:1,2 s-0002.pdf:3,4");
-    row("nothing matches: one piece, said", "ttt", "--at-text receipt", "s-0001.pdf:1,2,3",
-        "no separator found; one piece of all its pages");
-    row("a scan read by OCR", "oso", "--at-text-regex No\\.\\s*(\\d+) --name {match}",
-        "2001.pdf:1,2 2003.pdf:3");
-    row("a scan without OCR has nothing to search", "oso", "--at-text invoice --no-ocr", "",
-        "the file has no text to search");
+    for (const PiecesRow& row : PiecesRows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.letters) << words(row.options)
+                                << words(row.pieces) << QString::fromUtf8(row.said)
+                                << (row.pdftk ? QStringList{QStringLiteral("pdftk"),
+                                                            QStringLiteral("builtin")}
+                                              : QStringList{QStringLiteral("builtin")});
 }
 
 void TestAtMarks::pieces() {
@@ -231,16 +306,15 @@ void TestAtMarks::pieces() {
     QFETCH(QStringList, options);
     QFETCH(QStringList, pieces);
     QFETCH(QString, said);
+    QFETCH(QStringList, engines);
     pieces.removeAll(QString());
-    const QString input = path(QStringLiteral("s.pdf"));
-    makeStack(input, letters);
-    for (const char* engine : {"pdftk", "builtin"}) {
-        const QString out = path(QString::fromLatin1(engine));
+    const QString input = fixture(letters + QStringLiteral("/s.pdf"));
+    for (const QString& engine : engines) {
+        const QString out = path(engine);
         QVERIFY(QDir().mkpath(out));
-        const Result r =
-            runTessaline(QStringList{QStringLiteral("split")} + options +
-                         QStringList{QStringLiteral("--engine"), QString::fromLatin1(engine),
-                                     QStringLiteral("--output"), out, input});
+        const Result r = runTessaline(QStringList{QStringLiteral("split")} + options +
+                                      QStringList{QStringLiteral("--engine"), engine,
+                                                  QStringLiteral("--output"), out, input});
         QCOMPARE(testsupport::folderPieces(out), pieces);
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         // Off a terminal, the reading of a file is said once, not page by page.
@@ -254,13 +328,11 @@ void TestAtMarks::pieces() {
 // The dry run shows the cut before anything is written: the separator
 // pages, each piece's pages and match, the pages read by OCR.
 void TestAtMarks::planShowsTheCut() {
-    const QString input = path(QStringLiteral("codes.pdf"));
-    makeStack(input, QStringLiteral("tqtwtc"), true);
-    const QString passwordFile = path(QStringLiteral("pw"));
-    testsupport::writeBytes(passwordFile, Password.toUtf8() + '\n');
-    const Result r = runTessaline({QStringLiteral("split"), QStringLiteral("--at-barcode"),
-                                   QStringLiteral("--json"), QStringLiteral("--password-file"),
-                                   passwordFile, QStringLiteral("--output"), m_dir->path(), input});
+    const QString input = fixture(QStringLiteral("plan/codes.pdf"));
+    const Result r = runTessaline(
+        {QStringLiteral("split"), QStringLiteral("--at-barcode"), QStringLiteral("--json"),
+         QStringLiteral("--engine"), QStringLiteral("builtin"), QStringLiteral("--password-file"),
+         fixture(QStringLiteral("pw")), QStringLiteral("--output"), m_dir->path(), input});
     QCOMPARE(r.status, 0);
     const QJsonObject file =
         QJsonDocument::fromJson(r.out.toUtf8())[QStringLiteral("files")][0].toObject();
@@ -276,10 +348,10 @@ void TestAtMarks::planShowsTheCut() {
     QCOMPARE(pieces[1][QStringLiteral("match")].toString(), QStringLiteral("SEP-2"));
     QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("codes-*")}).isEmpty());
 
-    const QString scans = path(QStringLiteral("scans.pdf"));
-    makeStack(scans, QStringLiteral("oto"));
+    const QString scans = fixture(QStringLiteral("plan/scans.pdf"));
     const Result text = runTessaline({QStringLiteral("split"), QStringLiteral("--at-text"),
                                       QStringLiteral("invoice"), QStringLiteral("--dry-run"),
+                                      QStringLiteral("--engine"), QStringLiteral("builtin"),
                                       QStringLiteral("--output"), m_dir->path(), scans});
     QCOMPARE(text.status, 0);
     QVERIFY2(text.out.contains(QStringLiteral("  separator pages: 1, 3\n")), qPrintable(text.out));
@@ -307,20 +379,21 @@ void TestAtMarks::badInput_data() {
 void TestAtMarks::badInput() {
     QFETCH(QStringList, options);
     QFETCH(QString, said);
-    const QString input = path(QStringLiteral("s.pdf"));
-    makeStack(input, QStringLiteral("tt"));
+    const QString input = fixture(QStringLiteral("tt/s.pdf"));
     const Result r = runTessaline(QStringList{QStringLiteral("split")} + options +
-                                  QStringList{QStringLiteral("--output"), m_dir->path(), input});
+                                  QStringList{QStringLiteral("--engine"), QStringLiteral("builtin"),
+                                              QStringLiteral("--output"), m_dir->path(), input});
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(said), qPrintable(r.err));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("s.pdf")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // With two jobs the pages of two files are read at once; what the run does
 // is what it does reading one file after the other: the same pieces, the
 // same report, the same messages in the list's order, each file's reading
 // said once. Among the files one needs its password (given by a password
-// file) and one is no PDF at all.
+// file) and one is no PDF at all. With pdftk, its pieces are written here
+// while the next files are read on the workers.
 void TestAtMarks::jobsReadFilesAtOnce_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QStringList>("options");
@@ -335,25 +408,10 @@ void TestAtMarks::jobsReadFilesAtOnce_data() {
 void TestAtMarks::jobsReadFilesAtOnce() {
     QFETCH(QString, engine);
     QFETCH(QStringList, options);
-    const QString in = path(QStringLiteral("in"));
-    QVERIFY(QDir().mkpath(in));
-    const QList<std::pair<QString, QString>> stacks{
-        {QStringLiteral("a.pdf"), QStringLiteral("twtqtwwt")},
-        {QStringLiteral("b.pdf"), QStringLiteral("tqtwt")}, // encrypted
-        {QStringLiteral("c.pdf"), QString()},               // no PDF
-        {QStringLiteral("d.pdf"), QStringLiteral("wtwct")},
-        {QStringLiteral("e.pdf"), QStringLiteral("ttt")},
-    };
-    QStringList inputs;
-    for (const auto& [name, letters] : stacks) {
-        inputs.append(in + u'/' + name);
-        if (letters.isEmpty())
-            testsupport::writeBytes(inputs.last(), "not a PDF\n");
-        else
-            makeStack(inputs.last(), letters, name == QStringLiteral("b.pdf"));
-    }
-    const QString passwordFile = path(QStringLiteral("pw"));
-    testsupport::writeBytes(passwordFile, Password.toUtf8() + '\n');
+    QStringList inputs; // b.pdf encrypted, c.pdf no PDF
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"})
+        inputs.append(fixture(QStringLiteral("jobs/") + QString::fromLatin1(name)));
+    const QString passwordFile = fixture(QStringLiteral("pw"));
 
     QStringList pieces, reports, messages;
     for (const QString& jobs : {QStringLiteral("1"), QStringLiteral("2")}) {
@@ -398,12 +456,9 @@ void TestAtMarks::jobsReadFilesAtOnce() {
 void TestAtMarks::eachPageSaidOnce() {
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
-    const QStringList files{path(QStringLiteral("a.pdf")), path(QStringLiteral("b.pdf")),
-                            path(QStringLiteral("c.pdf")), path(QStringLiteral("d.pdf"))};
-    makeStack(files.at(0), QStringLiteral("twttwwt"));
-    makeStack(files.at(1), QStringLiteral("twtt"), true);
-    testsupport::writeBytes(files.at(2), "not a PDF\n");
-    makeStack(files.at(3), QStringLiteral("wtwtw"));
+    QStringList files; // b.pdf encrypted, c.pdf no PDF
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"})
+        files.append(fixture(QStringLiteral("said/") + QString::fromLatin1(name)));
     Run r(files, out, tess::plan::AtMarks{});
     r.batch.askPassword = true;
     r.ui.inputAnswers = QStringList{Password};
@@ -426,15 +481,15 @@ void TestAtMarks::eachPageSaidOnce() {
 }
 
 // A stop while two files are read at once ends both readings: neither
-// reads past the page it was on, nothing is written, and the run ends.
+// reads past the page it was on, nothing is written, and the run ends. Each
+// page is a whole sheet read by OCR, long enough to read that the stop
+// reaches both readings within a page.
 void TestAtMarks::stopWhileFilesAreReadAtOnce() {
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
-    QStringList files;
-    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
-        files.append(path(QString::fromLatin1(name)));
-        makeStack(files.last(), QStringLiteral("oooooo")); // every page read by OCR
-    }
+    QStringList files; // every page read by OCR
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+        files.append(fixture(QStringLiteral("stop/") + QString::fromLatin1(name)));
     tess::plan::AtMarks mode;
     mode.kind = tess::plan::SeparatorKind::Phrase;
     mode.phrase = QStringLiteral("never on any page");

@@ -2,6 +2,8 @@
 // The page reader on files made as scanners and word processors make them:
 // blank pages, phrases (in text and, by OCR, in scans), barcodes, thumbnails,
 // encrypted files, stopping. The fixtures are made once, from one table.
+// Most scanned sheets read by OCR or for codes are strips of a sheet with all
+// it carries: Tesseract and ZXing read them in a fraction of a page's time.
 #include "pages/document.h"
 #include "pages/marks.h"
 #include "pages/ocr.h"
@@ -34,6 +36,22 @@ namespace {
 
 constexpr int Dpi = 200;
 const QString Password = QStringLiteral("sesame");
+constexpr double A4Width = 595.28;
+constexpr double A4Height = 841.89;
+// Strips: the top of a sheet, about 106 mm, and an invoice's letterhead.
+constexpr double StripHeight = 300;
+constexpr double InvoiceWidth = 400;
+constexpr double InvoiceHeight = 240;
+
+// A scanned white sheet, made once for each seed and size: several sheets
+// are the same paper.
+Gray paper(quint32 seed, double heightPt = A4Height) {
+    static QHash<QString, Gray> made;
+    const QString key = QStringLiteral("%1 %2").arg(seed).arg(heightPt);
+    if (!made.contains(key))
+        made.insert(key, scansheets::scannedPaper(Dpi, seed, A4Width, heightPt));
+    return made.value(key);
+}
 
 // A picture scanned at `dpi` as a page of its own size, turned by `rotate`.
 minipdf::Page scanPage(const Gray& gray, int dpi = Dpi, int rotate = 0, bool colour = false) {
@@ -57,8 +75,9 @@ int mm(double millimetres, int dpi = Dpi) {
     return int(std::lround(millimetres / 25.4 * dpi));
 }
 
-Gray withCode(const QString& format, const QString& text, int module, int barHeight = 0) {
-    Gray gray = scansheets::scannedPaper(Dpi, 11);
+Gray withCode(const QString& format, const QString& text, int module, int barHeight = 0,
+              double heightPt = A4Height) {
+    Gray gray = paper(11, heightPt);
     scansheets::drawCode(gray, format, text, mm(40), mm(60), module, barHeight);
     return gray;
 }
@@ -91,7 +110,8 @@ QStringList invoice(int number) {
 }
 
 Gray scannedInvoice(int number) {
-    return scansheets::scannedText(invoice(number), Dpi, quint32(number), 16);
+    return scansheets::scannedText(invoice(number), Dpi, quint32(number), 16, InvoiceWidth,
+                                   InvoiceHeight);
 }
 
 // Every sheet of the fixtures, by name.
@@ -109,14 +129,14 @@ QHash<QString, std::function<minipdf::Page()>> sheets() {
         scansheets::addScannerEdges(gray, mm(4), mm(6), mm(12));
         return scanPage(gray);
     };
-    const auto strokeSheet = [](int dpi) {
-        Gray gray = scannedPaper(dpi, 5);
-        scansheets::stroke(gray, mm(90, dpi), mm(150, dpi), mm(120, dpi), mm(150, dpi),
+    const auto strokeSheet = [](int dpi, double heightPt, double atMm) {
+        Gray gray = scannedPaper(dpi, 5, A4Width, heightPt);
+        scansheets::stroke(gray, mm(90, dpi), mm(atMm, dpi), mm(120, dpi), mm(atMm, dpi),
                            mm(0.8, dpi), 30);
         return scanPage(gray, dpi);
     };
-    all[QStringLiteral("stroke")] = [=] { return strokeSheet(Dpi); };
-    all[QStringLiteral("stroke-300")] = [=] { return strokeSheet(300); };
+    all[QStringLiteral("stroke")] = [=] { return strokeSheet(Dpi, A4Height, 150); };
+    all[QStringLiteral("stroke-300")] = [=] { return strokeSheet(300, A4Height, 150); };
     all[QStringLiteral("signature")] = [] { return scanPage(signature()); };
     all[QStringLiteral("short-line")] = [] {
         return scanPage(scansheets::scannedText({QStringLiteral("Thank you.")}, Dpi, 6));
@@ -152,42 +172,50 @@ QHash<QString, std::function<minipdf::Page()>> sheets() {
 
     // JPEG pages that must be rendered: the JPEG alone does not show them.
     all[QStringLiteral("inverted")] = [] {
-        minipdf::Page page = scanPage(scannedPaper(Dpi, 9));
+        minipdf::Page page = scanPage(paper(9));
         page.image.extra = "/Decode [1 0]";
         return page;
     };
     all[QStringLiteral("jpeg-and-text")] = [] {
-        minipdf::Page page = scanPage(scannedPaper(Dpi, 9));
+        minipdf::Page page = scanPage(paper(9));
         page.texts.append({100, 400, 12, QStringLiteral("Approved")});
         return page;
     };
     all[QStringLiteral("jpeg-half")] = [] {
-        minipdf::Page page = scanPage(scannedPaper(Dpi, 9));
+        minipdf::Page page = scanPage(paper(9));
         page.imageBox = {0, page.height / 2, page.width, page.height / 2};
         return page;
     };
 
+    // Separator sheets as strips, but for the two turned ones: the page
+    // view and the rendering are checked on their shape.
     all[QStringLiteral("qr")] = [] {
-        return scanPage(withCode(QStringLiteral("QRCode"), QStringLiteral("SEP-0042"), 8));
+        return scanPage(
+            withCode(QStringLiteral("QRCode"), QStringLiteral("SEP-0042"), 8, 0, StripHeight));
     };
     all[QStringLiteral("code128")] = [] {
-        return scanPage(withCode(QStringLiteral("Code128"), QStringLiteral("INV-2001"), 3, 150));
+        return scanPage(
+            withCode(QStringLiteral("Code128"), QStringLiteral("INV-2001"), 3, 150, StripHeight));
     };
     all[QStringLiteral("code128-sideways")] = [] {
         return scanPage(
             rotated(withCode(QStringLiteral("Code128"), QStringLiteral("INV-2001"), 3, 150), 90));
     };
     all[QStringLiteral("datamatrix")] = [] {
-        return scanPage(withCode(QStringLiteral("DataMatrix"), QStringLiteral("DM-7731"), 8));
+        return scanPage(
+            withCode(QStringLiteral("DataMatrix"), QStringLiteral("DM-7731"), 8, 0, StripHeight));
     };
     all[QStringLiteral("code39")] = [] {
-        return scanPage(withCode(QStringLiteral("Code39"), QStringLiteral("SEP 39"), 3, 150));
+        return scanPage(
+            withCode(QStringLiteral("Code39"), QStringLiteral("SEP 39"), 3, 150, StripHeight));
     };
     all[QStringLiteral("ean13")] = [] {
-        return scanPage(withCode(QStringLiteral("EAN13"), QStringLiteral("4006381333931"), 3, 150));
+        return scanPage(withCode(QStringLiteral("EAN13"), QStringLiteral("4006381333931"), 3, 150,
+                                 StripHeight));
     };
     all[QStringLiteral("pdf417")] = [] {
-        return scanPage(withCode(QStringLiteral("PDF417"), QStringLiteral("PDF417 separator"), 3));
+        return scanPage(withCode(QStringLiteral("PDF417"), QStringLiteral("PDF417 separator"), 3, 0,
+                                 StripHeight));
     };
     // Stored turned back by a quarter, shown upright by /Rotate.
     all[QStringLiteral("qr-rotate")] = [] {
@@ -215,7 +243,7 @@ QHash<QString, std::function<minipdf::Page()>> sheets() {
     all[QStringLiteral("continued-scan")] = [] {
         return scanPage(scansheets::scannedText(
             {QStringLiteral("Terms and conditions"), QStringLiteral("Payment within 30 days.")},
-            Dpi, 12, 16));
+            Dpi, 12, 16, InvoiceWidth, InvoiceHeight));
     };
     // Lying sideways in its scan: only orientation detection turns it.
     all[QStringLiteral("invoice-2002-sideways")] = [] {
@@ -224,6 +252,10 @@ QHash<QString, std::function<minipdf::Page()>> sheets() {
     all[QStringLiteral("invoice-2003-rotated")] = [] {
         return scanPage(rotated(scannedInvoice(2003), 270), Dpi, 90);
     };
+
+    // Strips of a white sheet and of one with a stroke.
+    all[QStringLiteral("white-strip")] = [] { return scanPage(paper(1, StripHeight)); };
+    all[QStringLiteral("stroke-strip")] = [=] { return strokeSheet(Dpi, StripHeight, 50); };
     return all;
 }
 
@@ -242,13 +274,13 @@ QList<Fixture> fixtures() {
         {"scans-300", list("white-300 stroke-300")},
         {"documents", list("text page-number empty vector-stroke")},
         {"odd-jpegs", list("inverted jpeg-and-text jpeg-half")},
-        {"codes", list("qr code128 white code128-sideways datamatrix code39 ean13 pdf417 "
+        {"codes", list("qr code128 white-strip code128-sideways datamatrix code39 ean13 pdf417 "
                        "qr-rotate")},
         {"invoices-text", list("invoice-2001-text continued-text invoice-2002-text "
                                "invoice-2003-split invoice-2004-upper")},
         {"invoices-scan",
          list("invoice-2001-scan continued-scan invoice-2002-sideways invoice-2003-rotated")},
-        {"encrypted-scan", list("white qr stroke"), true},
+        {"encrypted-scan", list("white-strip qr stroke-strip"), true},
         {"giant", list("giant")},
     };
 }
@@ -337,11 +369,14 @@ FileMarks TestPages::find(const QString& fixture, const MarkQuery& query,
 void TestPages::initTestCase() {
     QVERIFY(m_dir.isValid());
     const auto all = sheets();
+    QHash<QString, minipdf::Page> made; // each sheet made once
     for (const Fixture& fixture : fixtures()) {
         QList<minipdf::Page> pages;
         for (const QString& sheet : fixture.sheets) {
             QVERIFY2(all.contains(sheet), qPrintable(sheet));
-            pages.append(all.value(sheet)());
+            if (!made.contains(sheet))
+                made.insert(sheet, all.value(sheet)());
+            pages.append(made.value(sheet));
         }
         const QString name = QString::fromLatin1(fixture.name);
         const QString plain =

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace scansheets {
 
@@ -41,11 +42,21 @@ Gray sheet(int dpi, int paper, double widthPt, double heightPt) {
 
 void addNoise(Gray& gray, int amplitude, quint32 seed) {
     QRandomGenerator random(seed);
-    for (qsizetype i = 0; i < gray.pixels.size(); ++i) {
-        // The sum of two uniform draws: most pixels move a little, few far.
-        const int offset =
-            int(random.bounded(amplitude + 1)) + int(random.bounded(amplitude + 1)) - amplitude;
-        gray.pixels[i] = char(clampLevel(uchar(gray.pixels[i]) + offset));
+    // The numbers drawn in bulk and scaled as bounded(amplitude + 1) scales
+    // them: the same noise as drawn one by one, in half the time.
+    const quint64 range = quint64(amplitude) + 1;
+    const auto scaled = [range](quint32 draw) { return int((draw * range) >> 32); };
+    constexpr qsizetype Chunk = 64 * 1024;
+    std::vector<quint32> draws(2 * Chunk);
+    char* pixels = gray.pixels.data();
+    for (qsizetype start = 0; start < gray.pixels.size(); start += Chunk) {
+        const qsizetype count = std::min(Chunk, gray.pixels.size() - start);
+        random.fillRange(draws.data(), 2 * count);
+        for (qsizetype i = 0; i < count; ++i) {
+            // The sum of two uniform draws: most pixels move a little, few far.
+            const int offset = scaled(draws[2 * i]) + scaled(draws[2 * i + 1]) - amplitude;
+            pixels[start + i] = char(clampLevel(uchar(pixels[start + i]) + offset));
+        }
     }
 }
 
@@ -172,9 +183,16 @@ Gray textSheet(const QStringList& lines, int dpi, double size, double widthPt, d
 }
 
 void overlay(Gray& gray, const Gray& ink) {
-    const qsizetype count = std::min(gray.pixels.size(), ink.pixels.size());
-    for (qsizetype i = 0; i < count; ++i)
-        gray.pixels[i] = char(std::min(uchar(gray.pixels[i]), uchar(ink.pixels[i])));
+    // pdftoppm rounds a page's pixels up, sheet() to the nearest: a raster
+    // may be a pixel wider than the sheet it goes on.
+    const int height = std::min(gray.height, ink.height);
+    const int width = std::min(gray.width, ink.width);
+    for (int y = 0; y < height; ++y) {
+        char* row = gray.pixels.data() + qsizetype(y) * gray.width;
+        const char* inkRow = ink.pixels.constData() + qsizetype(y) * ink.width;
+        for (int x = 0; x < width; ++x)
+            row[x] = char(std::min(uchar(row[x]), uchar(inkRow[x])));
+    }
 }
 
 Gray scannedPaper(int dpi, quint32 seed, double widthPt, double heightPt) {
@@ -196,9 +214,10 @@ Gray scannedPaper(int dpi, quint32 seed, double widthPt, double heightPt) {
     return gray;
 }
 
-Gray scannedText(const QStringList& lines, int dpi, quint32 seed, double size) {
-    Gray gray = scannedPaper(dpi, seed);
-    overlay(gray, textSheet(lines, dpi, size));
+Gray scannedText(const QStringList& lines, int dpi, quint32 seed, double size, double widthPt,
+                 double heightPt) {
+    Gray gray = scannedPaper(dpi, seed, widthPt, heightPt);
+    overlay(gray, textSheet(lines, dpi, size, widthPt, heightPt));
     return gray;
 }
 

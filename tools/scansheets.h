@@ -67,15 +67,18 @@ Gray textSheet(const QStringList& lines, int dpi, double size = 12, double width
                double heightPt = 841.89);
 
 // Ink from `ink` (pixels darker than `paper`) laid over `gray`, the
-// darker of the two kept at each pixel. Both the same size.
+// darker of the two kept at each pixel, where both have pixels.
 void overlay(Gray& gray, const Gray& ink);
 
 // A white sheet as a scanner gives it: paper with a little noise, a few
 // specks of dust and the faint show-through of a page printed on its back.
 Gray scannedPaper(int dpi, quint32 seed, double widthPt = 595.28, double heightPt = 841.89);
 
-// `lines` printed on a scanned white sheet (see textSheet, scannedPaper).
-Gray scannedText(const QStringList& lines, int dpi, quint32 seed, double size = 12);
+// `lines` printed on a scanned white sheet (see textSheet, scannedPaper) of
+// `widthPt` by `heightPt` points: a strip of a page is read by OCR in a
+// fraction of a whole page's time.
+Gray scannedText(const QStringList& lines, int dpi, quint32 seed, double size = 12,
+                 double widthPt = 595.28, double heightPt = 841.89);
 
 // The picture turned clockwise by `degrees` (0, 90, 180 or 270).
 Gray rotated(const Gray& gray, int degrees);
