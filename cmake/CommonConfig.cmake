@@ -22,6 +22,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(tessaline_config INTERFACE -Wno-maybe-uninitialized)
 endif()
 
+# LLVM's linker, where it is installed, links the many programs (every test
+# suite is one) several times faster than the default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TESSALINE_HAVE_LLD)
+if(TESSALINE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # AddressSanitizer and UndefinedBehaviorSanitizer on everything the project
 # compiles (Qt itself stays uninstrumented). The first report ends the
 # program, so a test cannot carry on past it.

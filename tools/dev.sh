@@ -17,6 +17,8 @@ action="${1:-run}"
 werror="${TESSALINE_WERROR:-OFF}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqpdf-dev
+          # LLVM's linker links the many test programs several times faster
+          lld
           pdftk-java qpdf poppler-utils xvfb xauth fonts-liberation zlib1g-dev
           # the window's notice at the end of a long run is tested on a bus of its own
           dbus-daemon
@@ -64,6 +66,37 @@ sanitizer_environment() {
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 }
 
+# Builds in folder $1, timed: the time is kept in build_seconds.
+timed_build() {
+    local began=$SECONDS
+    cmake --build "$1"
+    build_seconds=$((SECONDS - began))
+}
+
+# Runs the whole suite in folder $1 (extra ctest arguments after it), all
+# cores busy, and then prints the build's and the suite's times beside the
+# load average and the ten slowest test entries, so that every change sees
+# what it costs. Returns ctest's status.
+run_suite() {
+    local folder="$1"
+    shift
+    local load_before began status=0
+    load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+    began=$SECONDS
+    set +e
+    (cd "$folder" && ctest --output-on-failure -j"$(nproc)" "$@") 2>&1 | tee "$folder/ctest.log"
+    status=${PIPESTATUS[0]}
+    set -e
+    echo "==== Times ($(nproc) cores; load average 1, 5, 15 min: $load_before before the" \
+        "suite, $(cut -d' ' -f1-3 /proc/loadavg) after)"
+    echo "build: ${build_seconds:-?} s"
+    echo "suite: $((SECONDS - began)) s of wall time"
+    echo "the ten slowest test entries (seconds):"
+    sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$folder/ctest.log" |
+        sort -rn | head -n 10 | awk '{ printf "  %8.1f  %s\n", $1, $2 }'
+    return "$status"
+}
+
 # Prints every sanitizer report of the run in folder $1; fails when there is one.
 sanitizer_reports() {
     local logs="$1/sanitizer-logs"
@@ -84,10 +117,10 @@ sanitize)
     build="${TESSALINE_SANITIZE_DIR:-$root/build-asan}"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALINE_SANITIZE=ON \
         -DTESSALINE_WERROR="$werror" >/dev/null
-    cmake --build "$build"
+    timed_build "$build"
     sanitizer_environment "$build"
     status=0
-    (cd "$build" && ctest --output-on-failure --timeout 1800 -j2) || status=$?
+    run_suite "$build" --timeout 1800 || status=$?
     sanitizer_reports "$build" || status=1
     exit "$status"
     ;;
@@ -104,7 +137,7 @@ esac
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTESSALINE_WERROR="$werror" >/dev/null
-cmake --build "$build"
+timed_build "$build"
 
 case "$action" in
 run)
@@ -118,8 +151,7 @@ run)
     exec "$build/bin/tessaline" "${@:2}"
     ;;
 test)
-    cd "$build"
-    exec ctest --output-on-failure --timeout 900 -j2
+    run_suite "$build" --timeout 900
     ;;
 bench)
     cd "$build/bench"
