@@ -226,6 +226,11 @@ const PiecesRow PiecesRows[] = {
      "2001.pdf:1,2 2003.pdf:3", "", false},
     {"a scan without OCR has nothing to search", "oso", "--at-text invoice --no-ocr", "",
      "the file has no text to search", false},
+    // A file that gives nothing is not split, whatever the reason.
+    {"every page blank: no piece, a failure", "www", "--at-blank", "",
+     "every page is a separator or a blank page left out", true},
+    {"every page a separator: no piece, a failure", "qq", "--at-barcode", "",
+     "every page is a separator or a blank page left out", false},
 };
 
 } // namespace

@@ -66,6 +66,12 @@ private Q_SLOTS:
     void rangeBeyondFile();
     void missingOutputFolder();
     void reportReadBack();
+    void reportNeverReplacesWhatTheRunReads_data();
+    void reportNeverReplacesWhatTheRunReads();
+    void pieceNeverReplacesWhatTheRunReads_data();
+    void pieceNeverReplacesWhatTheRunReads();
+    void planThatCannotReachItsReaderFails_data();
+    void planThatCannotReachItsReaderFails();
     void keepEncryption_data();
     void keepEncryption();
     void repairedFileIsWorthKnowing();
@@ -172,6 +178,21 @@ void TestCli::planFile_data() {
                                           << QStringLiteral("files[0].size: not a size in bytes");
     QTest::newRow("a size in part bytes") << QStringLiteral("part size") << 2 << QStringList()
                                           << QStringLiteral("files[0].size: not a size in bytes");
+    // Names the program keeps for itself, or that no piece takes.
+    QTest::newRow("the name of a part file")
+        << QStringLiteral("part name") << 2 << QStringList()
+        << QStringLiteral("files[0].pieces[1].name: \".tessaline-ABCDEF.part\" is a hidden name");
+    QTest::newRow("a hidden name")
+        << QStringLiteral("hidden name") << 2 << QStringList()
+        << QStringLiteral("files[0].pieces[1].name: \".bashrc\" is a hidden name");
+    QTest::newRow("another extension")
+        << QStringLiteral("text name") << 2 << QStringList()
+        << QStringLiteral("files[0].pieces[1].name: \"notes.txt\" does not end in \".pdf\"");
+    // One input spelt two ways is one file: its two listings' pieces clash
+    // by name like any two, pages and all.
+    QTest::newRow("one input spelt two ways, one name")
+        << QStringLiteral("twice") << 1 << list("a-0001.pdf:2,1 a-0002.pdf:4,3 a-0003.pdf:6,5")
+        << QStringLiteral(" were replaced by pieces of ");
 }
 
 // A plan from --json carried out by --plan, as printed and as edited; every
@@ -222,13 +243,33 @@ void TestCli::planFile() {
         file[QStringLiteral("size")] = 8.32e114;
     } else if (edit == QStringLiteral("part size")) {
         file[QStringLiteral("size")] = 1000.5;
-    } else if (edit == QStringLiteral("folder name")) {
+    } else if (edit == QStringLiteral("folder name") || edit == QStringLiteral("part name") ||
+               edit == QStringLiteral("hidden name") || edit == QStringLiteral("text name")) {
+        const QHash<QString, QString> names{
+            {QStringLiteral("folder name"), QStringLiteral("../x.pdf")},
+            {QStringLiteral("part name"), QStringLiteral(".tessaline-ABCDEF.part")},
+            {QStringLiteral("hidden name"), QStringLiteral(".bashrc")},
+            {QStringLiteral("text name"), QStringLiteral("notes.txt")}};
         QJsonObject second = list[1].toObject();
-        second[QStringLiteral("name")] = QStringLiteral("../x.pdf");
+        second[QStringLiteral("name")] = names.value(edit);
         list[1] = second;
     }
     file[QStringLiteral("pieces")] = list;
     files[0] = file;
+    if (edit == QStringLiteral("twice")) {
+        // The same pieces' names for pages in another order.
+        QJsonObject again = file;
+        again[QStringLiteral("input")] = QString(m_in + QStringLiteral("/./a.pdf"));
+        QJsonArray reversed;
+        for (const QJsonValue& piece : std::as_const(list)) {
+            QJsonObject turned = piece.toObject();
+            turned[QStringLiteral("first")] = piece[QStringLiteral("last")];
+            turned[QStringLiteral("last")] = piece[QStringLiteral("first")];
+            reversed.append(turned);
+        }
+        again[QStringLiteral("pieces")] = reversed;
+        files.append(again);
+    }
     plan[QStringLiteral("files")] = files;
     text = edit == QStringLiteral("malformed") ? printed.out.toUtf8().left(40)
                                                : QJsonDocument(plan).toJson();
@@ -568,6 +609,129 @@ void TestCli::repairedFileIsWorthKnowing() {
 
 // --report writes what the run did, for scripts: every piece written or
 // not and why, every file and its problem.
+// The report is an output: it never replaces an input, the plan or the
+// password file. Refused before anything is read or written, naming both.
+void TestCli::reportNeverReplacesWhatTheRunReads_data() {
+    QTest::addColumn<QString>("report"); // in the temporary folder
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the input") << QStringLiteral("in/a.pdf") << QStringLiteral("is the input ");
+    QTest::newRow("the input by another spelling")
+        << QStringLiteral("in/../in/./a.pdf") << QStringLiteral("is the input ");
+    QTest::newRow("the input through a link")
+        << QStringLiteral("link.pdf") << QStringLiteral("is the input ");
+    QTest::newRow("the password file")
+        << QStringLiteral("pw.txt") << QStringLiteral("is the password file");
+}
+
+void TestCli::reportNeverReplacesWhatTheRunReads() {
+    QFETCH(QString, report);
+    QFETCH(QString, said);
+    const QString input = m_in + QStringLiteral("/a.pdf");
+    makePdf(input, 3);
+    const QByteArray inputBytes = readBytes(input);
+    QVERIFY(QFile::link(input, m_dir->filePath(QStringLiteral("link.pdf"))));
+    writeBytes(m_dir->filePath(QStringLiteral("pw.txt")), "\n");
+    const Result r = runTessaline(
+        Builtin({QStringLiteral("--every"), QStringLiteral("1"), QStringLiteral("--password-file"),
+                 m_dir->filePath(QStringLiteral("pw.txt")), QStringLiteral("--report"),
+                 m_dir->filePath(report), QStringLiteral("--output"), m_out, input}));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("--report ") + m_dir->filePath(report) +
+                            QStringLiteral(": ") + said),
+             qPrintable(r.err));
+    QCOMPARE(readBytes(input), inputBytes);
+    QCOMPARE(readBytes(m_dir->filePath(QStringLiteral("pw.txt"))), QByteArray("\n"));
+    QCOMPARE(folderPieces(m_out), QStringList());
+}
+
+// A piece that would land on the report, the plan or the password file (each
+// named like a piece here) is not written, says why and fails the run; the
+// file stays as it was.
+void TestCli::pieceNeverReplacesWhatTheRunReads_data() {
+    QTest::addColumn<QString>("name"); // the piece's name, in the output folder
+    QTest::addColumn<QString>("option");
+    QTest::newRow("the report") << QStringLiteral("run.pdf") << QStringLiteral("--report");
+    QTest::newRow("the plan") << QStringLiteral("plan.pdf") << QStringLiteral("--plan");
+    QTest::newRow("the password file")
+        << QStringLiteral("pw.pdf") << QStringLiteral("--password-file");
+}
+
+void TestCli::pieceNeverReplacesWhatTheRunReads() {
+    QFETCH(QString, name);
+    QFETCH(QString, option);
+    const QString input = m_in + QStringLiteral("/a.pdf");
+    makePdf(input, 2);
+    const QString planPath = m_out + QStringLiteral("/plan.pdf");
+    const Result printed =
+        runTessaline(Builtin({QStringLiteral("--every"), QStringLiteral("1"),
+                              QStringLiteral("--json"), QStringLiteral("--output"), m_out, input}));
+    QCOMPARE(printed.status, 0);
+    QJsonObject plan = QJsonDocument::fromJson(printed.out.toUtf8()).object();
+    QJsonArray files = plan[QStringLiteral("files")].toArray();
+    QJsonObject file = files[0].toObject();
+    QJsonArray pieces = file[QStringLiteral("pieces")].toArray();
+    QJsonObject second = pieces[1].toObject();
+    second[QStringLiteral("name")] = name;
+    pieces[1] = second;
+    file[QStringLiteral("pieces")] = pieces;
+    files[0] = file;
+    plan[QStringLiteral("files")] = files;
+    writeBytes(planPath, QJsonDocument(plan).toJson());
+    const QByteArray planBytes = readBytes(planPath);
+    const QString passwords = m_out + QStringLiteral("/pw.pdf");
+    writeBytes(passwords, "\n");
+    const QString report = m_out + QStringLiteral("/run.pdf");
+    writeBytes(report, "earlier");
+
+    QStringList arguments{QStringLiteral("--plan"), planPath};
+    if (option == QStringLiteral("--report"))
+        arguments += QStringList{option, report};
+    if (option == QStringLiteral("--password-file"))
+        arguments += QStringList{option, passwords};
+    const Result r = runTessaline(Builtin(arguments));
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral(", which this run reads or writes")), qPrintable(r.err));
+    QCOMPARE(readBytes(planPath), planBytes);
+    QCOMPARE(readBytes(passwords), QByteArray("\n"));
+    if (option == QStringLiteral("--report")) {
+        // The report is whole, and names the piece it kept out.
+        const QJsonObject written = QJsonDocument::fromJson(readBytes(report)).object();
+        QCOMPARE(written[QStringLiteral("pieces_written")], QJsonValue(1));
+        const QJsonValue kept = written[QStringLiteral("files")][0][QStringLiteral("pieces")][1];
+        QCOMPARE(kept[QStringLiteral("result")][QStringLiteral("kind")],
+                 QJsonValue(QStringLiteral("replaces_run_file")));
+    } else {
+        QCOMPARE(readBytes(report), QByteArray("earlier"));
+    }
+    QVERIFY(QFile::exists(m_out + QStringLiteral("/a-0001.pdf")));
+}
+
+// A plan that cannot all reach standard output (a full disk) fails the run
+// and says so; it is never taken for a plan shown.
+void TestCli::planThatCannotReachItsReaderFails_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("JSON") << QStringLiteral("--json");
+    QTest::newRow("text") << QStringLiteral("--dry-run");
+}
+
+void TestCli::planThatCannotReachItsReaderFails() {
+    QFETCH(QString, form);
+    const QString input = m_in + QStringLiteral("/a.pdf");
+    makePdf(input, 2);
+    QProcess sh;
+    sh.start(QStringLiteral("sh"),
+             {QStringLiteral("-c"), QStringLiteral("exec \"$@\" > /dev/full"), QStringLiteral("sh"),
+              builtProgram(), QStringLiteral("split"), QStringLiteral("--engine"),
+              QStringLiteral("builtin"), QStringLiteral("--every"), QStringLiteral("1"), form,
+              QStringLiteral("--output"), m_out, input});
+    QVERIFY(sh.waitForFinished(60000));
+    QCOMPARE(sh.exitCode(), 1);
+    const QString err = QString::fromUtf8(sh.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("the plan cannot be written to standard output: No space "
+                                         "left on device")),
+             qPrintable(err));
+}
+
 void TestCli::reportReadBack() {
     const QString good = m_in + QStringLiteral("/good.pdf");
     const QString bad = m_in + QStringLiteral("/bad.pdf");

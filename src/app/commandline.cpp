@@ -9,6 +9,7 @@
 #include "filelist/startfiles.h"
 #include "pages/marker.h"
 #include "pages/ocr.h"
+#include "plan/batchplanner.h"
 #include "run/batchplan.h"
 #include "run/batchsource.h"
 #include "run/checks.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -123,6 +125,41 @@ bool WriteReport(const QString& path, const QByteArray& json) {
     return false;
 }
 
+// Flushes standard output; false, after saying why, when what was written
+// there did not all arrive (a full disk, a closed pipe).
+bool StandardOutputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int error = errno;
+    write(stderr, QStringLiteral("tessaline: the plan cannot be written to standard output: ") +
+                      QString::fromLocal8Bit(std::strerror(error)) + u'\n');
+    return false;
+}
+
+// Why the report cannot go to `report`: it is an input of the batch, the
+// plan file or the password file, which it would replace. "" when it can.
+QString ReportProblem(const QString& report, const QStringList& inputs,
+                      const SplitCommand& command) {
+    const auto same = [](const QString& a, const QString& b) {
+        if (plan::CanonicalText(a) == plan::CanonicalText(b))
+            return true;
+        const std::optional<plan::FileId> idA = plan::IdentifyFile(a);
+        const std::optional<plan::FileId> idB = plan::IdentifyFile(b);
+        return idA && idB && *idA == *idB;
+    };
+    const QString named = QStringLiteral("--report ") + report + QStringLiteral(": ");
+    for (const QString& input : inputs) {
+        if (same(report, input))
+            return named + QStringLiteral("is the input ") + input +
+                   QStringLiteral(", which the report would replace");
+    }
+    if (!command.planFile.isEmpty() && same(report, command.planFile))
+        return named + QStringLiteral("is the plan file, which the report would replace");
+    if (!command.passwordFile.isEmpty() && same(report, command.passwordFile))
+        return named + QStringLiteral("is the password file, which the report would replace");
+    return QString();
+}
+
 // The plan of the whole batch, as lines of text or as JSON, on standard
 // output (and as JSON in the report file); no piece is written.
 int DryRun(engine::SplitEngine& engine, run::PageMarker& marker, const run::FixedBatch& batch,
@@ -142,7 +179,8 @@ int DryRun(engine::SplitEngine& engine, run::PageMarker& marker, const run::Fixe
         for (const QString& line : run::DescribeBatch(plan, batch.notes))
             write(stdout, line + u'\n');
     }
-    std::fflush(stdout);
+    if (!StandardOutputWritten())
+        return ExitFailed;
     return run::HasProblems(plan) || !batch.notes.isEmpty() ? ExitFailed : ExitSuccess;
 }
 
@@ -257,6 +295,17 @@ int RunCommandLine(const QStringList& arguments) {
         } else {
             batch.files.append(path);
         }
+    }
+
+    if (!command.reportFile.isEmpty()) {
+        if (const QString problem = ReportProblem(command.reportFile, batch.files, command);
+            !problem.isEmpty())
+            return usageError(problem);
+    }
+    // No piece may replace what the run itself reads or writes.
+    for (const QString& file : {command.planFile, command.passwordFile, command.reportFile}) {
+        if (!file.isEmpty())
+            batch.options.runFiles.append(file);
     }
 
     engine::PdftkWithFallback pdftk;

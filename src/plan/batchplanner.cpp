@@ -55,10 +55,27 @@ bool BatchPlanner::isInput(const QString& output) const {
     return id && m_inputIds.contains(*id);
 }
 
+QString BatchPlanner::runFile(const QString& output) const {
+    const QString text = CanonicalText(output);
+    const std::optional<FileId> id = IdentifyFile(output);
+    for (const QString& file : m_options.runFiles) {
+        if (CanonicalText(file) == text)
+            return file;
+        const std::optional<FileId> fileId = IdentifyFile(file);
+        if (id && fileId && *id == *fileId)
+            return file;
+    }
+    return QString();
+}
+
 QString BatchPlanner::earlierClaim(const QString& output, const QString& input) const {
     const QString claimant = m_claims.value(CanonicalText(output));
     if (claimant.isEmpty())
         return QString();
+    // A plan file gives each listing of a file pieces of its own, pages
+    // included: two of them with one name clash like any two.
+    if (m_givenPieces)
+        return claimant;
     // The same file listed twice replaces its own pieces with the same pages.
     const auto sameFile = [this](const QString& a, const QString& b) {
         if (CanonicalText(a) == CanonicalText(b))
@@ -83,6 +100,11 @@ void BatchPlanner::check(PlannedPiece& piece, const QString& input, int pages) {
     }
     if (isInput(piece.output)) {
         piece.problem = {Kind::ReplacesInput, {}};
+        piece.write = false;
+        return;
+    }
+    if (const QString file = runFile(piece.output); !file.isEmpty()) {
+        piece.problem = {Kind::ReplacesRunFile, util::ShownName(file)};
         piece.write = false;
         return;
     }
@@ -162,6 +184,7 @@ Plan HandPieces(const PageCuts& cuts, const Plan& modePieces, const QList<PageMa
 
 FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mode,
                             const QString& folder, const FileFacts& facts) {
+    m_givenPieces = std::holds_alternative<Given>(mode);
     FilePlan result;
     result.input = input;
     result.folder = folder;
@@ -204,6 +227,10 @@ FilePlan BatchPlanner::plan(const QString& input, int pages, const SplitMode& mo
         }
         if (separated.noSeparator && !cutByHand)
             result.notes.append({Problem::Kind::NoSeparator, {}});
+        // A file all of whose pages are left out gives nothing: that is a
+        // file not split, never a quiet success.
+        if (bounds.isEmpty() && !facts.marks.isEmpty())
+            result.problem = {Problem::Kind::EveryPageLeftOut, {}};
     } else if (const auto* given = std::get_if<Given>(&mode)) {
         if (const GivenFile* file = given->find(input))
             bounds = file->pieces;

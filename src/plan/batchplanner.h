@@ -97,12 +97,15 @@ private:
     void meetExisting(PlannedPiece& piece, const QString& folder);
     bool claimed(const QString& output) const;
     bool isInput(const QString& output) const;
+    // The file of the run's own (options().runFiles) that `output` is, or "".
+    QString runFile(const QString& output) const;
 
     QList<FileId> m_inputIds;
     QStringList m_inputTexts;
     QHash<QString, QString> m_claims; // canonical output -> input
     QHash<QString, std::optional<FileId>> m_inputIdOf;
     PlanOptions m_options;
+    bool m_givenPieces = false; // the mode planned last is a plan file's
 };
 
 } // namespace tess::plan

@@ -46,12 +46,6 @@ Placeholder ReadPlaceholder(const QString& pattern, qsizetype at) {
     return placeholder;
 }
 
-QString PieceExtension(const QString& name) {
-    // Every piece is a PDF: a name without any "." would otherwise take the
-    // whole name as its extension.
-    return name.contains(u'.') ? GetExtension(name) : QStringLiteral("pdf");
-}
-
 // `text` cut at a character boundary to at most `bytes` bytes of UTF-8.
 QString CutToBytes(const QString& text, qsizetype bytes) {
     QString cut;
@@ -76,6 +70,12 @@ bool IsSeparator(QChar c) {
 }
 
 } // namespace
+
+QString PieceExtension(const QString& name) {
+    // Every piece is a PDF: a name without any "." would otherwise take the
+    // whole name as its extension.
+    return name.contains(u'.') ? GetExtension(name) : QStringLiteral("pdf");
+}
 
 QString MakePatternName(const QString& pattern, const QString& inputPath, const SplitPiece& piece,
                         int limitBytes) {

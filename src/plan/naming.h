@@ -56,6 +56,10 @@ QString StripExtension(const QString& name);
 // holds no ".".
 QString GetExtension(const QString& name);
 
+// The extension a piece of the input named `name` takes: its input's (case
+// kept), or "pdf" for a name without one.
+QString PieceExtension(const QString& name);
+
 // Decimal text of `number` with "0"s put in front until it is `width` long.
 QString PadNumber(int number, int width);
 

@@ -39,6 +39,9 @@ QString ReasonText(const Problem& problem) {
                                                       : QStringLiteral(" pages"));
     case Kind::ReplacesInput:
         return QStringLiteral("would replace an input file of this batch");
+    case Kind::ReplacesRunFile:
+        return QStringLiteral("would replace ") + problem.detail +
+               QStringLiteral(", which this run reads or writes");
     case Kind::ReplacesOtherPieces:
         return QStringLiteral("replaces a piece of ") + problem.detail;
     case Kind::NoSpace:
@@ -57,6 +60,9 @@ QString ReasonText(const Problem& problem) {
                (problem.detail == QStringLiteral("1") ? QStringLiteral(" second")
                                                       : QStringLiteral(" seconds")) +
                QStringLiteral(" and was ended");
+    case Kind::EveryPageLeftOut:
+        return QStringLiteral("every page is a separator or a blank page left out: "
+                              "there is no piece to write");
     case Kind::NoBookmarks:
         return problem.detail == QStringLiteral("1")
                    ? QStringLiteral("the document has no bookmarks")
@@ -166,6 +172,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("beyond_file");
     case Kind::ReplacesInput:
         return QStringLiteral("replaces_input");
+    case Kind::ReplacesRunFile:
+        return QStringLiteral("replaces_run_file");
     case Kind::ReplacesOtherPieces:
         return QStringLiteral("replaces_other_pieces");
     case Kind::NoSpace:
@@ -182,6 +190,8 @@ QString KindName(Problem::Kind kind) {
         return QStringLiteral("timed_out");
     case Kind::NoBookmarks:
         return QStringLiteral("no_bookmarks");
+    case Kind::EveryPageLeftOut:
+        return QStringLiteral("every_page_left_out");
     case Kind::NeedsBuiltinEngine:
         return QStringLiteral("needs_builtin_engine");
     case Kind::LargerThanLimit:

@@ -60,6 +60,8 @@ struct Problem {
                            // many); a note
         ToolFailed,        // the tool could not read the file (detail: its first "Error:"
                            // line, made safe to show, or its exit status when it gave none)
+        EveryPageLeftOut,  // every page is a separator or a blank page left out: no piece
+        ReplacesRunFile,   // the piece's path is a file the run reads or writes (detail: it)
     };
 
     Kind kind = Kind::None;

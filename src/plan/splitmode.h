@@ -95,6 +95,9 @@ struct PlanOptions {
     // Files cut by hand in the page view, by input path: their pieces in
     // place of the mode's.
     QHash<QString, PageCuts> byHand;
+    // Files the run itself reads or writes besides the batch's PDFs (a plan
+    // file, a password file, the report): no piece may replace one.
+    QStringList runFiles;
 };
 
 // Sizes are decimal, as file managers show them.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/planfile.h"
 
+#include "plan/naming.h"
+#include "util/paths.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -52,6 +55,12 @@ QString bareName(const QJsonValue& value, const QString& where) {
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             refuse(where, QStringLiteral("a file name cannot hold control characters"));
     }
+    // Hidden names are the program's own (its part files) or a user's
+    // settings, never a piece.
+    if (name.startsWith(u'.'))
+        refuse(where, QStringLiteral("\"") + name +
+                          QStringLiteral("\" is a hidden name; a piece's name never begins with "
+                                         "a dot"));
     return name;
 }
 
@@ -124,6 +133,13 @@ void readFile(const QJsonValue& value, const QString& where, plan::Given& given)
             piece.value(QStringLiteral("last")).isNull())
             continue;
         file.pieces.append(readPiece(piece, place));
+        // Pieces are PDFs named as the run names them: with their input's
+        // extension.
+        const QString extension = u'.' + plan::PieceExtension(util::GetFileName(input.toString()));
+        if (!file.pieces.last().name.endsWith(extension))
+            refuse(at(place, "name"), QStringLiteral("\"") + file.pieces.last().name +
+                                          QStringLiteral("\" does not end in \"") + extension +
+                                          QStringLiteral("\" as the pieces of its input do"));
     }
     for (auto& [path, known] : given.files) {
         if (path == input.toString()) {

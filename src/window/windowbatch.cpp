@@ -57,8 +57,8 @@ QString WindowBatch::passwordHint() const {
 }
 
 plan::PlanOptions WindowBatch::planOptions() const {
-    return {m_form.namePattern(), m_form.keepBookmarks(), m_form.existing(),
-            m_form.keepEncryption(), m_form.handCuts()};
+    return {m_form.namePattern(),    m_form.keepBookmarks(), m_form.existing(),
+            m_form.keepEncryption(), m_form.handCuts(),      {}};
 }
 
 } // namespace tess::window
