@@ -13,7 +13,12 @@
 #include <QTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tess::util;
@@ -86,6 +91,7 @@ private Q_SLOTS:
     void defaultOutputFolder();
     void programFolder();
     void privateTempFolder();
+    void leftoverPrivateFoldersAreRemoved();
 
     void parseNumber_data();
     void parseNumber();
@@ -365,6 +371,66 @@ void TestUtil::defaultOutputFolder() {
     const QString wanted = expected.isEmpty() ? home.path() : home.path() + u'/' + expected;
     QCOMPARE(folder, wanted + u'/');
     QVERIFY(IsFolder(folder));
+}
+
+// A run that was killed leaves its private folder (it may hold a dump of an
+// input): the next program to make one removes it, and only such folders.
+void TestUtil::leftoverPrivateFoldersAreRemoved() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", previous); });
+    const auto make = [&](const QString& name, bool held, bool old) {
+        const QString folder = temp.filePath(name);
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/names")));
+        QFile dump(folder + QStringLiteral("/pagecount.txt"));
+        QVERIFY(dump.open(QIODevice::WriteOnly));
+        dump.close();
+        if (held) {
+            QFile mark(folder + QStringLiteral("/.held"));
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.close();
+        }
+        if (old) {
+            const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), hourAgo, 0), 0);
+        }
+    };
+    make(QStringLiteral("tessaline-left"), true, true);
+    make(QStringLiteral("tessaline-recent"), true, false);
+    make(QStringLiteral("tessaline-older-program"), false, true);
+    make(QStringLiteral("tessaline-running"), true, true);
+    make(QStringLiteral("linked"), true, true);
+    QVERIFY(QFile::link(temp.filePath(QStringLiteral("linked")),
+                        temp.filePath(QStringLiteral("tessaline-link"))));
+    // Another run holds its folder.
+    const int held =
+        ::open(QFile::encodeName(temp.filePath(QStringLiteral("tessaline-running"))).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    // This program's folder goes (as a cleaner takes it), so a new one is
+    // made under the temporary folder set above.
+    QVERIFY(QDir(PrivateTempFolder()).removeRecursively());
+    const QString own = PrivateTempFolder();
+    ::close(held);
+    QVERIFY(own.startsWith(temp.path() + u'/'));
+    QStringList left =
+        QDir(temp.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDir::Name);
+    left.removeAll(QFileInfo(own).fileName());
+    QCOMPARE(left, (QStringList{QStringLiteral("linked"), QStringLiteral("tessaline-link"),
+                                QStringLiteral("tessaline-older-program"),
+                                QStringLiteral("tessaline-recent"),
+                                QStringLiteral("tessaline-running")}));
+    QVERIFY(QFile::exists(temp.filePath(QStringLiteral("linked/pagecount.txt"))));
+    // The new folder is marked as held, for the runs after this one.
+    QVERIFY(QFile::exists(own + QStringLiteral("/.held")));
+    // Let the next test have a folder outside this temporary one.
+    QVERIFY(QDir(own).removeRecursively());
 }
 
 void TestUtil::programFolder() {

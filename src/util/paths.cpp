@@ -2,6 +2,7 @@
 #include "util/paths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace tess::util {
@@ -226,6 +229,49 @@ QString ToolPath() {
     return QStringLiteral("pdftk");
 }
 
+namespace {
+
+// Marks a private folder as one its program holds locked while it runs, so
+// that a folder without it (made by an older program) is never taken for a
+// leftover.
+const QString HeldMark = QStringLiteral(".held");
+// A run makes its folder and locks it at once; a folder nobody holds must
+// also have stood unchanged this long before it counts as left over.
+constexpr qint64 LeftoverAgeSeconds = 60;
+
+// An open descriptor of the folder at `path`, not followed through a link;
+// -1 when it cannot be opened.
+int OpenFolder(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes the private folders that runs which were ended (killed, or gone
+// with their machine) left in the temporary folder: they may hold a dump of
+// an input. Only this user's, never a link, marked as held by their program,
+// unchanged for a while, and held by no process now.
+void RemoveLeftoverFolders(const QString& own) {
+    const QFileInfoList found =
+        QDir(QDir::tempPath())
+            .entryInfoList({QStringLiteral("tessaline-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& info : found) {
+        const QString path = info.absoluteFilePath();
+        if (path == own || info.isSymLink() || info.ownerId() != ::geteuid() ||
+            !QFileInfo::exists(path + u'/' + HeldMark) ||
+            info.lastModified().toUTC().secsTo(now) < LeftoverAgeSeconds)
+            continue;
+        const int fd = OpenFolder(path);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(path).removeRecursively();
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 QString PrivateTempFolder() {
     // QTemporaryDir makes the folder with mode 0700 and removes it when the
     // static goes away at exit. A window may stay open for weeks, and cleaners
@@ -244,6 +290,18 @@ QString PrivateTempFolder() {
             folder->setAutoRemove(false);
         folder =
             std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessaline-XXXXXX"));
+        // Held for as long as this program runs: a run that is killed lets go
+        // of it with its other descriptors, and the next run removes it.
+        static int held = -1;
+        if (held >= 0)
+            ::close(held);
+        held = folder->isValid() ? OpenFolder(folder->path()) : -1;
+        if (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0) {
+            QFile mark(folder->path() + u'/' + HeldMark);
+            if (mark.open(QIODevice::WriteOnly))
+                mark.close();
+        }
+        RemoveLeftoverFolders(folder->isValid() ? folder->path() : QString());
     }
     return folder->isValid() ? folder->path() : QString();
 }

@@ -70,7 +70,9 @@ QString StandInPath(const QByteArray& rawPath);
 QString OriginalPath(const QString& path);
 
 // A private folder (mode 0700) made once per process under the temporary
-// folder and removed at exit. Empty when it cannot be made.
+// folder, held locked while the process runs and removed at exit. Making it
+// also removes the folders of runs that were ended before they could remove
+// their own. Empty when it cannot be made.
 QString PrivateTempFolder();
 
 } // namespace tess::util
