@@ -40,13 +40,6 @@ QStringList Builtin(const QStringList& arguments) {
            arguments;
 }
 
-// The environment with the stand-in's folder first on PATH.
-QProcessEnvironment WithTool(const StandInPdftk& tool) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), tool.folder() + u':' + env.value(QStringLiteral("PATH")));
-    return env;
-}
-
 } // namespace
 
 class TestCli : public QObject {
@@ -987,7 +980,7 @@ void TestCli::signalsStopTheRun() {
     makePdf(m_in + QStringLiteral("/two.pdf"), 2);
 
     QProcess process;
-    QProcessEnvironment env = WithTool(tool);
+    QProcessEnvironment env = tool.environment();
     env.insert(QStringLiteral("TMPDIR"), tmp);
     env.insert(QStringLiteral("STARTED"), m_dir->filePath(QStringLiteral("started")));
     process.setProcessEnvironment(env);
@@ -1041,7 +1034,7 @@ void TestCli::hungToolIsEndedAtTheTimeout() {
     StandInPdftk tool(m_dir->filePath(QStringLiteral("bin")));
     tool.setPiece("echo $$ > \"$STARTED\"; sleep 60");
     const QString started = m_dir->filePath(QStringLiteral("started"));
-    QProcessEnvironment env = WithTool(tool);
+    QProcessEnvironment env = tool.environment();
     env.insert(QStringLiteral("STARTED"), started);
     makePdf(m_in + QStringLiteral("/a.pdf"), 1);
     const Result r =
@@ -1065,7 +1058,7 @@ void TestCli::progressOffATerminalIsALinePerPiece() {
     // default time limit (120 s) shrinks alike, to 6 s.
     StandInPdftk tool(m_dir->filePath(QStringLiteral("bin")));
     tool.setDelay(0.4);
-    QProcessEnvironment env = WithTool(tool);
+    QProcessEnvironment env = tool.environment();
     env.insert(QStringLiteral("TESSALINE_CLOCK_SPEED"), QStringLiteral("20"));
     makePdf(m_in + QStringLiteral("/a.pdf"), 1);
     const Result r =

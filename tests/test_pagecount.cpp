@@ -19,6 +19,7 @@
 using tess::engine::GetPageCount;
 using tess::engine::PageCountCommand;
 using tess::engine::ReadTextFile;
+using testsupport::PathFront;
 
 namespace {
 
@@ -112,18 +113,6 @@ bool writePdfWithInfo(const QString& path, int pages, const QByteArray& info) {
         "\n%%EOF\n";
     return file.write(update) == update.size();
 }
-
-// Puts a folder at the front of PATH for the lifetime of the object.
-class PathFront {
-public:
-    explicit PathFront(const QString& folder) : m_previous(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(folder) + ':' + m_previous);
-    }
-    ~PathFront() { qputenv("PATH", m_previous); }
-
-private:
-    QByteArray m_previous;
-};
 
 } // namespace
 

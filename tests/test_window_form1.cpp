@@ -1755,9 +1755,7 @@ void TestWindowForm1::stopDuringRun() {
     testsupport::StandInPdftk tool(dir.path() + QStringLiteral("/bin"));
     tool.setPages(3000);
     tool.hold();
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(tool.folder()) + ':' + path);
-    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const testsupport::PathFront toolFirst(tool.folder());
 
     TestWindow& form = started();
     form.show();
@@ -1838,9 +1836,7 @@ void TestWindowForm1::closingDuringRunLeavesWholePiece() {
     tool.hold();
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"),
-               root + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
+    QProcessEnvironment env = tool.environment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -140,22 +140,16 @@ bool StandardOutputWritten() {
 // plan file or the password file, which it would replace. "" when it can.
 QString ReportProblem(const QString& report, const QStringList& inputs,
                       const SplitCommand& command) {
-    const auto same = [](const QString& a, const QString& b) {
-        if (plan::CanonicalText(a) == plan::CanonicalText(b))
-            return true;
-        const std::optional<plan::FileId> idA = plan::IdentifyFile(a);
-        const std::optional<plan::FileId> idB = plan::IdentifyFile(b);
-        return idA && idB && *idA == *idB;
-    };
+    using plan::SameFile;
     const QString named = QStringLiteral("--report ") + report + QStringLiteral(": ");
     for (const QString& input : inputs) {
-        if (same(report, input))
+        if (SameFile(report, input))
             return named + QStringLiteral("is the input ") + input +
                    QStringLiteral(", which the report would replace");
     }
-    if (!command.planFile.isEmpty() && same(report, command.planFile))
+    if (!command.planFile.isEmpty() && SameFile(report, command.planFile))
         return named + QStringLiteral("is the plan file, which the report would replace");
-    if (!command.passwordFile.isEmpty() && same(report, command.passwordFile))
+    if (!command.passwordFile.isEmpty() && SameFile(report, command.passwordFile))
         return named + QStringLiteral("is the password file, which the report would replace");
     return QString();
 }

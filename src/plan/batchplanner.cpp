@@ -55,14 +55,17 @@ bool BatchPlanner::isInput(const QString& output) const {
     return id && m_inputIds.contains(*id);
 }
 
+bool SameFile(const QString& a, const QString& b) {
+    if (CanonicalText(a) == CanonicalText(b))
+        return true;
+    const std::optional<FileId> idA = IdentifyFile(a);
+    const std::optional<FileId> idB = IdentifyFile(b);
+    return idA && idB && *idA == *idB;
+}
+
 QString BatchPlanner::runFile(const QString& output) const {
-    const QString text = CanonicalText(output);
-    const std::optional<FileId> id = IdentifyFile(output);
     for (const QString& file : m_options.runFiles) {
-        if (CanonicalText(file) == text)
-            return file;
-        const std::optional<FileId> fileId = IdentifyFile(file);
-        if (id && fileId && *id == *fileId)
+        if (SameFile(output, file))
             return file;
     }
     return QString();

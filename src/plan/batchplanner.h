@@ -69,6 +69,10 @@ bool PathTaken(const QString& path);
 // against the current folder: two texts that name one path compare equal.
 QString CanonicalText(const QString& path);
 
+// True when the two paths name one file: the same canonical text, or the
+// same file through a link or another hard link.
+bool SameFile(const QString& a, const QString& b);
+
 // What the plans of one batch must know of each other: every input of the
 // batch (no piece may replace one), and which input's plan claimed each
 // output path so far (a later input of the same name replaces those pieces).

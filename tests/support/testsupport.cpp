@@ -315,6 +315,19 @@ fi
 
 } // namespace
 
+PathFront::PathFront(const QString& folder) : m_previous(qgetenv("PATH")) {
+    qputenv("PATH", QFile::encodeName(folder) + ':' + m_previous);
+}
+
+PathFront::~PathFront() {
+    qputenv("PATH", m_previous);
+}
+
+QProcessEnvironment StandInPdftk::environment(QProcessEnvironment base) const {
+    base.insert(QStringLiteral("PATH"), m_folder + u':' + base.value(QStringLiteral("PATH")));
+    return base;
+}
+
 StandInPdftk::StandInPdftk(const QString& folder) : m_folder(folder) {
     if (!QDir().mkpath(folder))
         QTest::qFail(qPrintable(QStringLiteral("cannot make ") + folder), __FILE__, __LINE__);

@@ -192,6 +192,19 @@ Finished runTessaline(const QStringList& arguments,
 // report set by setReport) to the file after "output"; any other operation
 // writes a small PDF there, or runs the shell given to setPiece with `$out`
 // set to that file.
+// Puts a folder at the front of this process's PATH for the lifetime of the
+// object (a stand-in tool found before the real one).
+class PathFront {
+public:
+    explicit PathFront(const QString& folder);
+    ~PathFront();
+    PathFront(const PathFront&) = delete;
+    PathFront& operator=(const PathFront&) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
 class StandInPdftk {
 public:
     // Made (with its folder) at `folder`, answering for a 1-page file.
@@ -199,6 +212,9 @@ public:
 
     QString folder() const { return m_folder; }
     QString program() const; // folder()/pdftk
+    // `base` with folder() first on PATH, for a child that must find it.
+    QProcessEnvironment
+    environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
     void setPages(int pages);
     void setReport(const QByteArray& report);
